@@ -1,0 +1,42 @@
+#include "platform/apperror.h"
+#include "platform/codepage.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char kUsage[] = "Usage: tessmark-cli COMMAND [ARGUMENTS]\n"
+                      "\n"
+                      "Works on Tessmark documents and code lists without the window.\n"
+                      "\n"
+                      "Commands:\n"
+                      "  --help    show this text\n"
+                      "\n"
+                      "Plain-text files without a signature are read in the narrow code page\n"
+                      "of the locale; set TESSMARK_CODEPAGE (for example windows-1251 or GBK)\n"
+                      "to choose another.\n";
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty() || args.first() == u"--help" || args.first() == u"-h") {
+        out << kUsage;
+        return args.isEmpty() ? 2 : 0;
+    }
+    try {
+        NarrowCodePage::system();
+    } catch (const AppError& error) {
+        err << error.message() << u'\n';
+        return 2;
+    }
+    err << u"tessmark-cli: unknown command \"%1\"; see tessmark-cli --help\n"_s.arg(args.first());
+    return 2;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// A colour with red in the lowest byte, then green, then blue; the top byte 0.
+using TColor = qint32;
+
+// One code of the code list (one section of its file). An entry named "-" is a separator.
+struct TTagInfo {
+    QString Name;
+    QString Abbr; // at most 4 bytes in the narrow code page
+    QString BeginTag;
+    QString EndTag;
+    TColor Color = 0;
+    QString ColorText; // the colour as written, RRGGBB
+    QString IconFile;
+    QString Description;
+    QString RegExpr;
+    QString RegExprCase;
+
+    bool isSeparator() const { return Name == u"-"; }
+};
+
+// The code table: one entry per section, in file order; an entry's index is its identity.
+using TTagArray = QList<TTagInfo>;

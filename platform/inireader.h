@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class NarrowCodePage;
+
+// Reads an ini file: sections in square brackets, each followed by lines of key "=" value.
+// Blank lines and lines starting with ";" or "#" are skipped, and blanks around a key are
+// dropped. A file with a UTF-8 or UTF-16 signature is read in that encoding, any other in
+// the narrow code page. The file is read at the first question, not at creation; a file
+// that cannot be read has no sections.
+class IniReader {
+public:
+    IniReader(QString path, const NarrowCodePage& narrow);
+
+    const QString& fileName() const { return m_path; }
+    const NarrowCodePage& codePage() const { return m_narrow; }
+
+    // The name of every section in file order, each occurrence on its own, as written
+    // between the brackets.
+    QStringList sectionNames() const;
+
+    // The lines "key=value" of the section at `index` in sectionNames(), in file order.
+    QStringList sectionLines(qsizetype index) const;
+
+private:
+    struct Section {
+        QString name;
+        QStringList lines;
+    };
+    const std::vector<Section>& sections() const;
+
+    QString m_path;
+    const NarrowCodePage& m_narrow;
+    mutable std::optional<std::vector<Section>> m_sections;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// True when `text` holds no character with a code above 32.
+bool isBlank(QStringView text);
+
+// `text` without the characters of code 32 or below at either end.
+QString trimBlank(QStringView text);
+
+// Splits at CR LF, lone CR or lone LF; a final line break gives no empty last line.
+QStringList splitLines(QStringView text);
+
+// Joins `lines` with CR LF after every line, the last one included.
+QString joinLines(const QStringList& lines);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class NarrowCodePage;
+
+// The whole content of the file at `path`; throws AppError "Cannot open file ..." when it
+// cannot be read.
+QByteArray readFileBytes(const QString& path);
+
+// The lines of the text file at `path`, decoded by its signature (see decodeText).
+QStringList loadTextLines(const QString& path, const NarrowCodePage& narrow);
+
+// Replaces the file at `path` with `bytes` in one step, so that a failed write leaves an
+// earlier file of that name whole; throws AppError on failure.
+void writeFileAtomically(const QString& path, QByteArrayView bytes);
+
+// Writes `lines` as UTF-16 LE with signature and CR LF after every line (see writeFileAtomically).
+void saveTextLinesUtf16(const QString& path, const QStringList& lines);
