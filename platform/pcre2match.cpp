@@ -1,0 +1,100 @@
+#include "platform/pcre2match.h"
+
+#include "platform/apperror.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A lazy group over a segment of several megabytes needs tens of MB of JIT stack.
+constexpr size_t kJitStackStart = 32 * 1024;
+constexpr size_t kJitStackMax = 64 * 1024 * 1024;
+
+QString pcre2Message(int code) {
+    PCRE2_UCHAR buffer[256];
+    const int length = pcre2_get_error_message(code, buffer, sizeof buffer / sizeof buffer[0]);
+    return length > 0 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), length)
+                      : u"unknown error %1"_s.arg(code);
+}
+
+template <typename T, void (*Free)(T*)> struct Deleter {
+    void operator()(T* p) const { Free(p); }
+};
+
+template <typename T, void (*Free)(T*)> using Owned = std::unique_ptr<T, Deleter<T, Free>>;
+
+} // namespace
+
+struct Pcre2Program::Handles {
+    Owned<pcre2_code, pcre2_code_free> code;
+    Owned<pcre2_match_data, pcre2_match_data_free> matchData;
+    Owned<pcre2_match_context, pcre2_match_context_free> context;
+    Owned<pcre2_jit_stack, pcre2_jit_stack_free> jitStack;
+    int lastCount = 0;
+};
+
+Pcre2Program::Pcre2Program(const QString& pattern) : m_handles(std::make_unique<Handles>()) {
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    m_handles->code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()),
+                                        PCRE2_SIZE(pattern.size()), PCRE2_DOTALL, &errorCode,
+                                        &errorOffset, nullptr));
+    if (!m_handles->code)
+        throw AppError(pcre2Message(errorCode) + u" (pos 1)"_s);
+    m_handles->matchData.reset(pcre2_match_data_create_from_pattern(m_handles->code.get(), nullptr));
+    m_handles->context.reset(pcre2_match_context_create(nullptr));
+    if (!m_handles->matchData || !m_handles->context)
+        throw AppError(u"Out of memory for the regular expression"_s);
+    m_jit = pcre2_jit_compile(m_handles->code.get(), PCRE2_JIT_COMPLETE) == 0;
+    if (m_jit) {
+        m_handles->jitStack.reset(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr));
+        if (m_handles->jitStack)
+            pcre2_jit_stack_assign(m_handles->context.get(), nullptr, m_handles->jitStack.get());
+        else
+            m_jit = false;
+    }
+}
+
+Pcre2Program::~Pcre2Program() = default;
+
+int Pcre2Program::match(QStringView subject, qsizetype offset) {
+    const auto run = [&](uint32_t options) {
+        return pcre2_match(m_handles->code.get(), reinterpret_cast<PCRE2_SPTR>(subject.utf16()),
+                           PCRE2_SIZE(subject.size()), PCRE2_SIZE(offset), options,
+                           m_handles->matchData.get(), m_handles->context.get());
+    };
+    int rc = run(m_jit ? 0 : PCRE2_NO_JIT);
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
+        rc = run(PCRE2_NO_JIT);
+    if (rc == PCRE2_ERROR_NOMATCH) {
+        m_handles->lastCount = 0;
+        return 0;
+    }
+    if (rc < 0) {
+        m_handles->lastCount = 0;
+        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
+            rc == PCRE2_ERROR_HEAPLIMIT)
+            throw AppError(u"The regular expression needs too many steps on this text; "
+                           u"simplify it (for example avoid nested repeats)"_s);
+        throw AppError(u"The regular expression failed: "_s + pcre2Message(rc));
+    }
+    m_handles->lastCount = rc;
+    return rc;
+}
+
+qsizetype Pcre2Program::start(int n) const {
+    if (n < 0 || n >= m_handles->lastCount)
+        return -1;
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(m_handles->matchData.get());
+    return ovector[2 * n] == PCRE2_UNSET ? -1 : qsizetype(ovector[2 * n]);
+}
+
+qsizetype Pcre2Program::end(int n) const {
+    if (n < 0 || n >= m_handles->lastCount)
+        return -1;
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(m_handles->matchData.get());
+    return ovector[2 * n + 1] == PCRE2_UNSET ? -1 : qsizetype(ovector[2 * n + 1]);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// An expression of the code-list dialect, translated into PCRE2 syntax.
+struct TranslatedPattern {
+    QString pattern; // for PCRE2's 16-bit API, compiled with PCRE2_DOTALL and nothing else
+    int groupCount = 0;
+};
+
+// The most capturing groups one expression may hold.
+inline constexpr int kMaxGroups = 14;
+
+// Checks `expression` against the dialect and translates it; `caseInsensitive` is the
+// engine's case mode at the start of the expression. Throws AppError naming the fault and
+// ending with " (pos N)", N the 1-based position in the expression.
+TranslatedPattern translateDialect(QStringView expression, bool caseInsensitive);

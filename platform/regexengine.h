@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+
+class Pcre2Program;
+
+// The regular-expression engine of code lists and tags. Fresh modes: case-sensitive,
+// "." matches every character, greedy quantifiers, "^"/"$" only at the very start/end of
+// the whole text. Positions are 1-based UTF-16 units of the subject.
+class RegexEngine {
+public:
+    RegexEngine();
+    ~RegexEngine();
+    RegexEngine(const RegexEngine&) = delete;
+    RegexEngine& operator=(const RegexEngine&) = delete;
+
+    // Sets the expression; it is checked only at the next search, so this never fails.
+    void setExpression(const QString& expression);
+    const QString& expression() const { return m_expression; }
+
+    // Case-insensitive mode folds A-Z with a-z and nothing else.
+    void setCaseInsensitive(bool caseInsensitive);
+
+    // Searches `subject` from its start; true when a match was found. Throws AppError
+    // ("... (pos N)") when the expression is malformed, or when the search exceeds the
+    // engine's step limits.
+    bool exec(const QString& subject);
+
+    // Searches on where the last match ended, one character further after an empty match.
+    // False, and no match, once the search has run off the end of the subject.
+    bool execNext();
+
+    // The number of capturing groups of the expression (known after the first search).
+    int groupCount() const { return m_groupCount; }
+
+    // Position (1-based) and length of group `n` of the current match; group 0 is the
+    // whole match. -1 when there is no match or the group took no part in it.
+    qsizetype matchPos(int n = 0) const;
+    qsizetype matchLen(int n = 0) const;
+    QString match(int n = 0) const;
+
+    // `subject` with every match replaced by the expansion of `replaceTemplate`: "$0", "$&",
+    // "${0}", "${&}" the whole match; "$n" (all following digits) or "${n}" group n, or
+    // nothing when it took no part or n is 15 or more; any other "$" itself; a backslash
+    // makes the next character literal and stands for itself at the very end.
+    QString replaceAll(const QString& subject, QStringView replaceTemplate);
+
+private:
+    void compile();
+    bool searchFrom(qsizetype offset);
+
+    QString m_expression;
+    bool m_caseInsensitive = false;
+    std::unique_ptr<Pcre2Program> m_program;
+    int m_groupCount = 0;
+    QString m_subject;
+    bool m_matched = false;
+};
