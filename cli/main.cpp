@@ -1,3 +1,4 @@
+#include "cli/commands.h"
 #include "platform/apperror.h"
 #include "platform/codepage.h"
 
@@ -9,16 +10,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char kUsage[] = "Usage: tessmark-cli COMMAND [ARGUMENTS]\n"
-                      "\n"
-                      "Works on Tessmark documents and code lists without the window.\n"
-                      "\n"
-                      "Commands:\n"
-                      "  --help    show this text\n"
-                      "\n"
-                      "Plain-text files without a signature are read in the narrow code page\n"
-                      "of the locale; set TESSMARK_CODEPAGE (for example windows-1251 or GBK)\n"
-                      "to choose another.\n";
+const char kUsage[] =
+    "Usage: tessmark-cli COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Works on Tessmark documents and code lists without the window.\n"
+    "\n"
+    "Commands:\n"
+    "  match [--case] EXPRESSION DOCUMENT\n"
+    "      Prints every match of EXPRESSION (code-list syntax) in the plain-text\n"
+    "      DOCUMENT, one line each: position and length in UTF-16 units, from 1.\n"
+    "      Case-insensitive unless --case is given, as in a code list.\n"
+    "  --help\n"
+    "      Shows this text.\n"
+    "\n"
+    "Plain-text files without a signature are read in the narrow code page\n"
+    "of the locale; set TESSMARK_CODEPAGE (for example windows-1251 or GBK)\n"
+    "to choose another.\n";
 
 } // namespace
 
@@ -28,15 +35,19 @@ int main(int argc, char* argv[]) {
     QTextStream err(stderr);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == u"--help" || args.first() == u"-h") {
-        out << kUsage;
+        (args.isEmpty() ? err : out) << kUsage;
         return args.isEmpty() ? 2 : 0;
     }
     try {
         NarrowCodePage::system();
     } catch (const AppError& error) {
-        err << error.message() << u'\n';
+        err << error.message() << '\n';
         return 2;
     }
-    err << u"tessmark-cli: unknown command \"%1\"; see tessmark-cli --help\n"_s.arg(args.first());
+    const QString command = args.first();
+    const QStringList rest = args.mid(1);
+    if (command == u"match")
+        return runMatch(rest, out, err);
+    err << u"tessmark-cli: unknown command \"%1\"; see tessmark-cli --help\n"_s.arg(command);
     return 2;
 }

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// Each command takes the arguments after its name and returns the process's exit status:
+// 0 done, 1 the command ran but failed, 2 bad arguments, files or expressions.
+int runMatch(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -1,0 +1,31 @@
+#include "cli/commands.h"
+
+#include "document/plaintextdocument.h"
+#include "platform/apperror.h"
+#include "platform/codepage.h"
+#include "platform/regexengine.h"
+
+using namespace Qt::StringLiterals;
+
+// tessmark-cli match [--case] EXPRESSION DOCUMENT
+int runMatch(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QStringList rest = args;
+    const bool caseSensitive = rest.removeAll(u"--case"_s) > 0;
+    if (rest.size() != 2) {
+        err << "usage: tessmark-cli match [--case] EXPRESSION DOCUMENT\n";
+        return 2;
+    }
+    try {
+        const QString text = readPlainTextDocument(rest[1], NarrowCodePage::system());
+        RegexEngine engine;
+        engine.setExpression(rest[0]);
+        engine.setCaseInsensitive(!caseSensitive);
+        for (bool found = engine.exec(text); found; found = engine.execNext())
+            out << engine.matchPos() << '\t' << engine.matchLen() << '\n';
+    } catch (const AppError& error) {
+        out.flush();
+        err << error.message() << '\n';
+        return 2;
+    }
+    return 0;
+}
