@@ -51,7 +51,8 @@ void BM_RawPcre2JitScan(benchmark::State& state) {
     for (auto _ : state) {
         count = 0;
         PCRE2_SIZE start = 0;
-        while (start <= length && pcre2_jit_match(code, subject, length, start, 0, data, nullptr) > 0) {
+        while (start <= length &&
+               pcre2_jit_match(code, subject, length, start, 0, data, nullptr) > 0) {
             const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
             start = ov[1] == ov[0] ? ov[1] + 1 : ov[1];
             ++count;

@@ -44,7 +44,8 @@ Pcre2Program::Pcre2Program(const QString& pattern) : m_handles(std::make_unique<
                                         &errorOffset, nullptr));
     if (!m_handles->code)
         throw AppError(pcre2Message(errorCode) + u" (pos 1)"_s);
-    m_handles->matchData.reset(pcre2_match_data_create_from_pattern(m_handles->code.get(), nullptr));
+    m_handles->matchData.reset(
+        pcre2_match_data_create_from_pattern(m_handles->code.get(), nullptr));
     m_handles->context.reset(pcre2_match_context_create(nullptr));
     if (!m_handles->matchData || !m_handles->context)
         throw AppError(u"Out of memory for the regular expression"_s);
@@ -61,14 +62,19 @@ Pcre2Program::Pcre2Program(const QString& pattern) : m_handles(std::make_unique<
 Pcre2Program::~Pcre2Program() = default;
 
 int Pcre2Program::match(QStringView subject, qsizetype offset) {
-    const auto run = [&](uint32_t options) {
-        return pcre2_match(m_handles->code.get(), reinterpret_cast<PCRE2_SPTR>(subject.utf16()),
-                           PCRE2_SIZE(subject.size()), PCRE2_SIZE(offset), options,
-                           m_handles->matchData.get(), m_handles->context.get());
-    };
-    int rc = run(m_jit ? 0 : PCRE2_NO_JIT);
+    const auto code = m_handles->code.get();
+    const auto text = reinterpret_cast<PCRE2_SPTR>(subject.utf16());
+    const auto length = PCRE2_SIZE(subject.size());
+    const auto start = PCRE2_SIZE(offset);
+    // pcre2_jit_match skips pcre2_match's argument checks, which show on 100,000 short
+    // matches. Without the JIT, or when its stack runs out, the interpreter searches.
+    int rc = PCRE2_ERROR_JIT_STACKLIMIT;
+    if (m_jit)
+        rc = pcre2_jit_match(code, text, length, start, 0, m_handles->matchData.get(),
+                             m_handles->context.get());
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
-        rc = run(PCRE2_NO_JIT);
+        rc = pcre2_match(code, text, length, start, PCRE2_NO_JIT, m_handles->matchData.get(),
+                         m_handles->context.get());
     if (rc == PCRE2_ERROR_NOMATCH) {
         m_handles->lastCount = 0;
         return 0;

@@ -21,12 +21,12 @@ constexpr char16_t kCyrSmallA = u'\u0430', kCyrSmallYa = u'\u044F', kCyrSmallYo 
 constexpr char16_t kCyrCapitalA = u'\u0410', kCyrCapitalYa = u'\u042F', kCyrCapitalYo = u'\u0401';
 
 struct Modes {
-    bool caseless = false;   // i
-    bool cyrillic = true;    // r
-    bool dotAll = true;      // s
-    bool greedy = true;      // g
-    bool multiLine = false;  // m
-    bool extended = false;   // x
+    bool caseless = false;  // i
+    bool cyrillic = true;   // r
+    bool dotAll = true;     // s
+    bool greedy = true;     // g
+    bool multiLine = false; // m
+    bool extended = false;  // x
 };
 
 // One translated piece of the pattern and what the quantifier checks need to know of it.
@@ -272,9 +272,7 @@ private:
     static Piece textStart() { return {u"(?<![\\s\\S])"_s, false}; }
     static Piece textEnd() { return {u"(?![\\s\\S])"_s, false}; }
     // At a line start or end, but never between the CR and the LF of one line break.
-    static Piece lineStart() {
-        return {u"(?:(?<![\\s\\S])|(?<=\\n)|(?<=\\r)(?!\\n))"_s, false};
-    }
+    static Piece lineStart() { return {u"(?:(?<![\\s\\S])|(?<=\\n)|(?<=\\r)(?!\\n))"_s, false}; }
     static Piece lineEnd() { return {u"(?:(?![\\s\\S])|(?=\\r)|(?<!\\r)(?=\\n))"_s, false}; }
 
     std::optional<Piece> group(Modes& modes) {

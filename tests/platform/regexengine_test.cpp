@@ -85,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"spaceExcludesVt", u"\\s+"_s, u"a\u000B\t\n\r\f b"_s, CS, u"3:5"_s},
         MatchCase{"nonSpaceIncludesVt", u"\\S+"_s, u"a\u000Bb c"_s, CS, u"1:3 5:1"_s},
         MatchCase{"spaceInClass", u"[\\s]"_s, u"\u000B\u00A0 "_s, CS, u"3:1"_s},
-        MatchCase{"controlEscapes", u"\\t\\n\\r\\f\\a\\e"_s, u"\t\n\r\f\a\u001B"_s, CS,
-                  u"1:6"_s},
+        MatchCase{"controlEscapes", u"\\t\\n\\r\\f\\a\\e"_s, u"\t\n\r\f\a\u001B"_s, CS, u"1:6"_s},
         MatchCase{"hexEscapes", u"\\x41\\x{263A}\\x{9}"_s, u"A\u263A\t"_s, CS, u"1:3"_s},
         MatchCase{"otherEscapesAreLiteral", u"\\.\\*\\q\\0"_s, u"a.*q0"_s, CS, u"2:4"_s},
         MatchCase{"exactCount", u"a{2}"_s, u"aaaaa"_s, CS, u"1:2 3:2"_s},
@@ -100,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"bracketFirstInClass", u"[]a]+"_s, u"a]b"_s, CS, u"1:2"_s},
         MatchCase{"dashAtClassEnd", u"[a-]+"_s, u"a-b"_s, CS, u"1:2"_s},
         MatchCase{"dashAfterSetIsLiteral", u"[\\d-z]+"_s, u"5-zy"_s, CS, u"1:3"_s},
-        MatchCase{"otherClassEscapesAreCharacters", u"[\\D\\]\\x41-\\x43]+"_s, u"5D]ABCD"_s,
-                  CS, u"2:6"_s},
+        MatchCase{"otherClassEscapesAreCharacters", u"[\\D\\]\\x41-\\x43]+"_s, u"5D]ABCD"_s, CS,
+                  u"2:6"_s},
         MatchCase{"cyrillicSmallTakesYo", u"[а-я]+"_s, u"ёжик"_s, CS, u"1:4"_s},
         MatchCase{"cyrillicCapitalTakesYo", u"[А-Я]+"_s, u"ЁЖ"_s, CS, u"1:2"_s},
         MatchCase{"cyrillicBothAlphabets", u"[а-Я]+"_s, u"ЁжЖё"_s, CS, u"1:4"_s},
@@ -167,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                   u"!\"\\x{\" needs one to four hex digits and \"}\" (pos 2)"_s},
         MatchCase{"emptyBraceHex", u"\\x{}"_s, u"a"_s, CS,
                   u"!\"\\x{\" needs one to four hex digits and \"}\" (pos 1)"_s},
-        MatchCase{"fifteenGroups", u"(a)(a)(a)(a)(a)(a)(a)(a)(a)(a)(a)(a)(a)(a)(a)"_s, u"a"_s,
-                  CS, u"!more than 14 groups (pos 43)"_s},
+        MatchCase{"fifteenGroups", u"(a)(a)(a)(a)(a)(a)(a)(a)(a)(a)(a)(a)(a)(a)(a)"_s, u"a"_s, CS,
+                  u"!more than 14 groups (pos 43)"_s},
         MatchCase{"missingGroupReference", u"(a)\\2"_s, u"a"_s, CS,
                   u"!back-reference to group 2, which does not exist (pos 4)"_s},
         MatchCase{"lookahead", u"(?=a)"_s, u"a"_s, CS,
@@ -255,8 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ReplaceCase{"wrapsEveryMatch", u"good"_s, u"Good goods"_s, u"<A>$0</A>"_s,
                     u"<A>Good</A> <A>good</A>s"_s},
-        ReplaceCase{"emptyMatches", u"x*"_s, u"ab"_s, u"<A>$0</A>"_s,
-                    u"<A></A>a<A></A>b<A></A>"_s},
+        ReplaceCase{"emptyMatches", u"x*"_s, u"ab"_s, u"<A>$0</A>"_s, u"<A></A>a<A></A>b<A></A>"_s},
         ReplaceCase{"emptySubject", u"x*"_s, QString(), u"<A>$0</A>"_s, u"<A></A>"_s},
         ReplaceCase{"noMatchKeepsText", u"zzz"_s, u"abc"_s, u"[$0]"_s, u"abc"_s},
         ReplaceCase{"wholeMatchForms", u"(a)(b)"_s, u"ab"_s, u"$&|${0}|${&}|$0"_s,
@@ -268,11 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"unsetGroupIsNothing", u"(a)|b"_s, u"ab"_s, u"[$1]"_s, u"[a][]"_s},
         ReplaceCase{"loneDollarsAreLiteral", u"a"_s, u"a"_s, u"$ $x ${x} ${1 ${&x} $"_s,
                     u"$ $x ${x} ${1 ${&x} $"_s},
-        ReplaceCase{"backslashMakesLiteral", u"(a)"_s, u"a"_s, u"\\$1\\\\\\n"_s,
-                    u"$1\\n"_s},
+        ReplaceCase{"backslashMakesLiteral", u"(a)"_s, u"a"_s, u"\\$1\\\\\\n"_s, u"$1\\n"_s},
         ReplaceCase{"finalBackslashStays", u"a"_s, u"a"_s, u"<$0>\\"_s, u"<a>\\"_s},
-        ReplaceCase{"endTagStartingWithDigit", u"(g)ood"_s, u"good!"_s, u"<B>$01x"_s,
-                    u"<B>gx!"_s},
+        ReplaceCase{"endTagStartingWithDigit", u"(g)ood"_s, u"good!"_s, u"<B>$01x"_s, u"<B>gx!"_s},
         ReplaceCase{"matchOverLineBreak", u"a.b"_s, u"a\r\nb a\nb"_s, u"[$0]"_s,
                     u"a\r\nb [a\nb]"_s}),
     [](const testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.name); });
@@ -310,10 +306,10 @@ TEST(RegexEngine, AgreesWithRawPcre2WhereTheyShareMeaning) {
     const QString subject =
         u"Interview 7: I think the GOOD news\r\nwas <A>good</A>, good_ness 12x3 \u4E2D\u6587 "
         u"think-tank (a|b) <a>THINK</a> \u00E9t\u00E9 ab ab ab aab"_s;
-    const char16_t* const patterns[] = {
-        u"a+b",       u"[a-z]+\\d",   u"(ab |cd)*e", u"\\bgood\\b", u"\\w+",
-        u"<A>(.*?)</A>", u"th(i|a)nk", u"\\d{1,2}x?", u"[^a-z ]+", u"(a)b\\1?",
-        u"\\W\\D",    u"x*",          u"o{2,}",     u"n.w"};
+    const char16_t* const patterns[] = {u"a+b",      u"[a-z]+\\d",    u"(ab |cd)*e", u"\\bgood\\b",
+                                        u"\\w+",     u"<A>(.*?)</A>", u"th(i|a)nk",  u"\\d{1,2}x?",
+                                        u"[^a-z ]+", u"(a)b\\1?",     u"\\W\\D",     u"x*",
+                                        u"o{2,}",    u"n.w"};
     for (const char16_t* pattern : patterns) {
         for (const bool caseless : {false, true}) {
             const QString expression = QString::fromUtf16(pattern);
