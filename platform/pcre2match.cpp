@@ -63,7 +63,9 @@ Pcre2Program::~Pcre2Program() = default;
 
 int Pcre2Program::match(QStringView subject, qsizetype offset) {
     const auto code = m_handles->code.get();
-    const auto text = reinterpret_cast<PCRE2_SPTR>(subject.utf16());
+    // A null string has no data pointer, and the JIT's look-behind code reads before it.
+    static const char16_t kEmpty[1] = {0};
+    const auto text = reinterpret_cast<PCRE2_SPTR>(subject.isNull() ? kEmpty : subject.utf16());
     const auto length = PCRE2_SIZE(subject.size());
     const auto start = PCRE2_SIZE(offset);
     // pcre2_jit_match skips pcre2_match's argument checks, which show on 100,000 short

@@ -74,7 +74,11 @@ QString RegexEngine::match(int n) const {
     return pos < 0 ? QString() : m_subject.sliced(pos - 1, matchLen(n));
 }
 
-QString RegexEngine::replaceAll(const QString& subject, QStringView replaceTemplate) {
+QString RegexEngine::replaceAll(const QString& subject, QStringView replaceTemplate,
+                                qsizetype* matches) {
+    qsizetype count = 0;
+    if (matches)
+        *matches = 0;
     if (!exec(subject))
         return subject;
     const ReplaceTemplate expansion(replaceTemplate);
@@ -86,7 +90,10 @@ QString RegexEngine::replaceAll(const QString& subject, QStringView replaceTempl
         result += QStringView(subject).sliced(copied, start - copied);
         expansion.expandInto(result, *this);
         copied = m_program->end(0);
+        ++count;
     } while (execNext());
+    if (matches)
+        *matches = count;
     result += QStringView(subject).sliced(copied);
     return result;
 }

@@ -45,8 +45,10 @@ public:
     // `subject` with every match replaced by the expansion of `replaceTemplate`: "$0", "$&",
     // "${0}", "${&}" the whole match; "$n" (all following digits) or "${n}" group n, or
     // nothing when it took no part or n is 15 or more; any other "$" itself; a backslash
-    // makes the next character literal and stands for itself at the very end.
-    QString replaceAll(const QString& subject, QStringView replaceTemplate);
+    // makes the next character literal and stands for itself at the very end. `matches`,
+    // when given, receives the number of matches replaced.
+    QString replaceAll(const QString& subject, QStringView replaceTemplate,
+                       qsizetype* matches = nullptr);
 
 private:
     void compile();

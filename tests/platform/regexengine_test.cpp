@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"emptyMatchesStepOn", u"x*"_s, u"ab"_s, CS, u"1:0 2:0 3:0"_s},
         MatchCase{"emptyMatchAfterLastMatch", u"a*"_s, u"baa"_s, CS, u"1:0 2:2 4:0"_s},
         MatchCase{"emptySubject", u"x*"_s, QString(), CS, u"1:0"_s},
+        MatchCase{"lookBehindOnNullSubject", u"(?m)^a|$^"_s, QString(), CS, u"1:0"_s},
         MatchCase{"optionalEmptyGroup", u"(a*)?"_s, u"b"_s, CS, u"1:0 2:0"_s},
         MatchCase{"emptyAlternative", u"a|"_s, u"ba"_s, CS, u"1:0 2:1 3:0"_s},
         MatchCase{"alternation", u"cat|dog"_s, u"dog cat"_s, CS, u"1:3 5:3"_s},

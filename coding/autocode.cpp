@@ -1,0 +1,43 @@
+#include "coding/autocode.h"
+
+#include "platform/lines.h"
+#include "platform/regexengine.h"
+
+using namespace Qt::StringLiterals;
+
+bool isCaseSensitiveSwitch(QStringView regExprCase) {
+    // Only A-Z fold, so a Turkish dotted I or a full-width letter never says "true".
+    if (regExprCase.size() != 4)
+        return false;
+    const QLatin1StringView word("true");
+    for (qsizetype i = 0; i < 4; ++i) {
+        char16_t c = regExprCase[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+        if (c != char16_t(word[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+QString ReplaceByRegExpr(const QString& text, const QString& beginTag, const QString& endTag,
+                         const QString& expression, bool caseSensitive, qsizetype* matches) {
+    RegexEngine engine;
+    engine.setExpression(expression);
+    engine.setCaseInsensitive(!caseSensitive);
+    const QString replaceTemplate = beginTag + u"$0"_s + endTag;
+    return engine.replaceAll(text, replaceTemplate, matches);
+}
+
+void autoCodeString(const TTagArray& tags, QString& text, const AutoCodeProgress& progress) {
+    for (qsizetype index = 0; index < tags.size(); ++index) {
+        const TTagInfo& tag = tags[index];
+        if (isBlank(tag.RegExpr))
+            continue;
+        qsizetype matches = 0;
+        text = ReplaceByRegExpr(text, tag.BeginTag, tag.EndTag, tag.RegExpr,
+                                isCaseSensitiveSwitch(tag.RegExprCase), &matches);
+        if (progress)
+            progress(index, matches);
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "codelist/taginfo.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+
+// True when a code's RegExprCase asks for case-sensitive matching: "true" in any case of A-Z.
+bool isCaseSensitiveSwitch(QStringView regExprCase);
+
+// `text` with every match of `expression` replaced by beginTag + match + endTag; the tags are
+// a replace template around "$0", so "$1" or "\" in them take effect. Throws AppError for a
+// malformed expression. `matches`, when given, receives the number of matches replaced.
+QString ReplaceByRegExpr(const QString& text, const QString& beginTag, const QString& endTag,
+                         const QString& expression, bool caseSensitive,
+                         qsizetype* matches = nullptr);
+
+// Called after each code with an expression has been applied: its index in the table and
+// how many matches it wrapped.
+using AutoCodeProgress = std::function<void(qsizetype index, qsizetype matches)>;
+
+// Applies the expression of every code of `tags` to `text` in table order, each code to the
+// text the earlier ones left. A malformed expression throws AppError; `text` then holds the
+// work of the codes before it.
+void autoCodeString(const TTagArray& tags, QString& text, const AutoCodeProgress& progress = {});

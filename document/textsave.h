@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringView>
+
+class NarrowCodePage;
+
+// The bytes of a "Unicode text" save: FF FE, then every line of `text` in UTF-16 LE with
+// CR LF after it.
+QByteArray unicodeTextBytes(QStringView text);
+
+// The bytes of an "ANSI text" save: every line of `text` in the narrow code page ("?" for
+// what it lacks) with CR LF after it; no signature.
+QByteArray ansiTextBytes(QStringView text, const NarrowCodePage& narrow);

@@ -1,0 +1,102 @@
+#include "stats/report.h"
+
+#include "platform/codepage.h"
+#include "platform/lines.h"
+#include "platform/textdecode.h"
+#include "platform/textfile.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Names and colours come from code lists that people share; keep them from writing markup.
+QString escapeHtml(const QString& text) {
+    QString escaped = text;
+    escaped.replace(u'&', u"&amp;"_s);
+    escaped.replace(u'<', u"&lt;"_s);
+    escaped.replace(u'>', u"&gt;"_s);
+    escaped.replace(u'"', u"&quot;"_s);
+    return escaped;
+}
+
+QString tagText(const QString& tagPair) {
+    if (!tagPair.contains(u'<'))
+        return tagPair;
+    QString text = tagPair;
+    text.replace(u'<', u"&lt;"_s);
+    text.replace(u'>', u"&gt;"_s);
+    return text;
+}
+
+} // namespace
+
+QString reportCopyrightLine() {
+    return u"Tessmark 1.1 \u00A9 2026 the Tessmark developers."_s;
+}
+
+QString reportCreditLine() {
+    return u"Report written by Tessmark, qualitative coding by the Tessmark developers."_s;
+}
+
+QString reportTableText(const TStatArray& stats) {
+    QString table;
+    for (qsizetype i = 0; i < stats.size(); ++i) {
+        const TStatInfo& info = stats[i];
+        const qsizetype row = i + 1;
+        table += row % 2 == 1 ? u"<tr>"_s : u"\n\r<tr class=\"o\">"_s;
+        table += u"<td class=\"no\">"_s + QString::number(row) + u"</td>"_s;
+        table += u"<td class=\"n\">"_s + escapeHtml(info.CodeName) + u"</td>"_s;
+        table += u"<td class=\"t\"><font color=\"#"_s + escapeHtml(info.ColorHex) + u"\">"_s +
+                 tagText(info.TagPair) + u"</font></td>"_s;
+        table += u"<td class=\"f\">"_s + QString::number(info.Frequency) + u"</td>"_s;
+        table += u"<td class=\"co\">"_s + QString::number(info.Variety) + u"</td>"_s;
+        table += u"<td class=\"c\">"_s + info.ItemList + u"</td>"_s;
+        table += u"</tr>"_s;
+    }
+    return table;
+}
+
+QStringList fillReportTemplate(const QStringList& templateLines, const TStatArray& stats) {
+    const qsizetype hits = std::count_if(stats.begin(), stats.end(),
+                                         [](const TStatInfo& s) { return s.Frequency != 0; });
+    const std::pair<QString, QString> placeholders[] = {
+        {u"{@item}"_s, QString::number(stats.size())}, {u"{@hit}"_s, QString::number(hits)},
+        {u"{@table}"_s, reportTableText(stats)},       {u"{@copy}"_s, reportCopyrightLine()},
+        {u"{@author}"_s, reportCreditLine()},
+    };
+    QStringList lines = templateLines;
+    // Each step searches the whole current text, values of earlier steps included.
+    for (const auto& [placeholder, value] : placeholders) {
+        QString text = joinLines(lines);
+        const qsizetype at = text.indexOf(placeholder);
+        if (at >= 0)
+            text.replace(at, placeholder.size(), value);
+        lines = splitLines(text);
+    }
+    return lines;
+}
+
+QStringList readReportTemplate(const QString& path, const NarrowCodePage& narrow) {
+    QString text = decodeText(readFileBytes(path), narrow);
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0)
+        text.truncate(nul);
+    return splitLines(text);
+}
+
+QString builtInReportTemplatePath() {
+    return u":/tessmark/result.tpl"_s;
+}
+
+bool WriteReport(const TStatArray& stats, const QString& templatePath, const QString& reportPath,
+                 const NarrowCodePage& narrow) {
+    if (stats.isEmpty() || !QFileInfo::exists(templatePath))
+        return false;
+    const QStringList lines = fillReportTemplate(readReportTemplate(templatePath, narrow), stats);
+    saveTextLinesUtf16(reportPath, lines);
+    return true;
+}

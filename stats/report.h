@@ -1,0 +1,33 @@
+#pragma once
+
+#include "stats/statistics.h"
+
+#include <QString>
+#include <QStringList>
+
+class NarrowCodePage;
+
+// The one-line texts that replace "{@copy}" and "{@author}".
+QString reportCopyrightLine();
+QString reportCreditLine();
+
+// The rows of the report's table, one per record: even rows start with LF CR and carry the
+// class "o"; names and colours are HTML-escaped.
+QString reportTableText(const TStatArray& stats);
+
+// The lines of a template text with its placeholders filled, each replaced at its first
+// occurrence only, in the order {@item}, {@hit}, {@table}, {@copy}, {@author}.
+QStringList fillReportTemplate(const QStringList& templateLines, const TStatArray& stats);
+
+// The lines of a template file: decoded by its signature, cut at the first NUL.
+QStringList readReportTemplate(const QString& path, const NarrowCodePage& narrow);
+
+// The template that ships inside the program, for when none is in the current folder.
+QString builtInReportTemplatePath();
+
+// Writes the report of `stats` from the template at `templatePath` to `reportPath` as
+// UTF-16 LE with signature. False, and nothing written, when `stats` is empty or there is
+// no file at `templatePath`; throws AppError when a file cannot be read or written (an
+// earlier report then stays as it was).
+bool WriteReport(const TStatArray& stats, const QString& templatePath, const QString& reportPath,
+                 const NarrowCodePage& narrow);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "codelist/taginfo.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The statistics of one code.
+struct TStatInfo {
+    QString CodeName;
+    QString TagPair;      // BeginTag + "..." + EndTag
+    QString ColorHex;     // the colour as written, RRGGBB
+    qint32 Frequency = 0; // segments whose trimmed text is not empty
+    qint32 Variety = 0;   // different texts among them
+    QString ItemList;     // HTML: every different text with its count, most frequent first
+};
+
+// One record per named code, in code-table order (separators and empty names left out).
+using TStatArray = QList<TStatInfo>;
+
+// A different segment text and how often it occurs.
+struct TextCount {
+    QString text;
+    qint32 count = 0;
+};
+using TextCountList = QList<TextCount>;
+
+// Appends to `segments` the trimmed, non-empty texts between the code's begin and end tag in
+// `text`, in text order; each begin tag pairs with the nearest end tag after it. The tags are
+// pattern text (a "(" in the begin tag is literal). Throws AppError when the pattern is
+// malformed.
+void CollectSegments(const QString& text, const TTagInfo& code, QStringList& segments);
+
+// Fills the empty `pairs` with one pair per different text of `segments` (texts that differ
+// only in the case of A-Z are one), by descending count; equal counts in the locale's
+// case-ignoring order.
+void CountDistinct(const QStringList& segments, TextCountList& pairs);
+
+// The order of the pair list: b's count minus a's, negative when a goes first.
+int CompareByFreq(const TextCount& a, const TextCount& b);
+
+// "text (count) <br>" for every pair in order, "<" and ">" of the texts escaped.
+QString FormatItemList(const TextCountList& pairs);
+
+// Empties `stats` and fills it with the statistics of every named code over `texts`, the
+// segments of each text in turn. Throws AppError at the first code whose pattern is
+// malformed; `stats` then holds the codes before it.
+void ComputeStatistics(const TTagArray& tags, const QStringList& texts, TStatArray& stats);

@@ -1,0 +1,137 @@
+#include "platform/apperror.h"
+#include "stats/statistics.h"
+#include "tests/testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TTagInfo separator() {
+    TTagInfo tag;
+    tag.Name = u"-"_s;
+    return tag;
+}
+
+TTagInfo code(const QString& name, const QString& begin, const QString& end) {
+    TTagInfo tag;
+    tag.Name = name;
+    tag.BeginTag = begin;
+    tag.EndTag = end;
+    tag.ColorText = u"FF0000"_s;
+    return tag;
+}
+
+QStringList segmentsOf(const QString& text, const QString& begin = u"<A>"_s,
+                       const QString& end = u"</A>"_s) {
+    QStringList segments;
+    CollectSegments(text, code(u"A"_s, begin, end), segments);
+    return segments;
+}
+
+QString itemList(const QStringList& segments) {
+    TextCountList pairs;
+    CountDistinct(segments, pairs);
+    return FormatItemList(pairs);
+}
+
+TEST(Statistics, WorkedExample) {
+    const QString text =
+        u"<A>pear</A> x <A>apple</A><A>pear</A>\r\n<A>fig</A><A>pear</A> <A>apple</A>"_s;
+    const TTagArray tags{code(u"Fruit"_s, u"<A>"_s, u"</A>"_s)};
+    TStatArray stats;
+    ComputeStatistics(tags, {text}, stats);
+    ASSERT_EQ(stats.size(), 1);
+    EXPECT_EQ(stats[0].CodeName, u"Fruit"_s);
+    EXPECT_EQ(stats[0].TagPair, u"<A>...</A>"_s);
+    EXPECT_EQ(stats[0].ColorHex, u"FF0000"_s);
+    EXPECT_EQ(stats[0].Frequency, 6);
+    EXPECT_EQ(stats[0].Variety, 3);
+    EXPECT_EQ(stats[0].ItemList, u"pear (3) <br>apple (2) <br>fig (1) <br>"_s);
+}
+
+TEST(Statistics, SegmentsAreTrimmedAndBlankOnesDropped) {
+    EXPECT_EQ(segmentsOf(u"<A>  word </A><A></A><A> \t\r\n</A><A>\u00A0x\u3000</A>"_s),
+              QStringList({u"word"_s, u"\u00A0x\u3000"_s}));
+    EXPECT_EQ(segmentsOf(u"<A>\r\nline one\r\nline two\r\n</A>"_s),
+              QStringList({u"line one\r\nline two"_s}));
+    EXPECT_EQ(segmentsOf(u"<A>a=b</A>"_s), QStringList({u"a=b"_s}));
+}
+
+TEST(Statistics, BeginTagsPairWithTheNearestEndTag) {
+    // A nested segment of the same code belongs to the outer one's text.
+    EXPECT_EQ(segmentsOf(u"<A>x <A>y</A> z</A>"_s), QStringList({u"x <A>y"_s}));
+    EXPECT_EQ(segmentsOf(u"<A>open without end"_s), QStringList());
+    EXPECT_EQ(segmentsOf(u"<A>one</A><B><A>two</A></B>"_s), QStringList({u"one"_s, u"two"_s}));
+}
+
+TEST(Statistics, TagsArePatternText) {
+    // A "(" makes the begin tag's parentheses literal ...
+    EXPECT_EQ(segmentsOf(u"(A)x[/A] A y[/A]"_s, u"(A)"_s, u"\\[/A\\]"_s), QStringList({u"x"_s}));
+    // ... a "." stays any character ...
+    EXPECT_EQ(segmentsOf(u"<A>x</A><B>y</A>"_s, u"<.>"_s), QStringList({u"x"_s, u"y"_s}));
+    // ... and a ")" without "(" is malformed.
+    EXPECT_THROW(segmentsOf(u"x"_s, u"A)"_s), AppError);
+    EXPECT_THROW(segmentsOf(u"x"_s, u"<A>"_s, u"(</A>"_s), AppError);
+}
+
+TEST(Statistics, TextsDifferingInAsciiCaseAreOne) {
+    EXPECT_EQ(itemList({u"Apple"_s, u"apple"_s, u"APPLE"_s}), u"apple (3) <br>"_s);
+    TextCountList pairs;
+    CountDistinct({u"É"_s, u"é"_s, u"Ж"_s, u"ж"_s}, pairs);
+    EXPECT_EQ(pairs.size(), 4);
+}
+
+TEST(Statistics, EqualCountsFollowTheCaseIgnoringLocaleOrder) {
+    // Code points would put "Banana" first and "Zebra" before "apple".
+    EXPECT_EQ(itemList({u"cherry"_s, u"Zebra"_s, u"apple"_s, u"Banana"_s, u"cherry"_s}),
+              u"cherry (2) <br>apple (1) <br>Banana (1) <br>Zebra (1) <br>"_s);
+}
+
+TEST(Statistics, ResultDoesNotDependOnSegmentOrder) {
+    QStringList segments{u"b"_s, u"B"_s, u"a"_s, u"A"_s, u"c"_s, u"b"_s, u"é"_s, u"É"_s};
+    std::sort(segments.begin(), segments.end());
+    const QString expected = itemList(segments);
+    do {
+        EXPECT_EQ(itemList(segments), expected);
+    } while (std::next_permutation(segments.begin(), segments.end()));
+}
+
+TEST(Statistics, ItemListEscapesAngles) {
+    EXPECT_EQ(itemList({u"<B>x</B> & y"_s}), u"&lt;B&gt;x&lt;/B&gt; & y (1) <br>"_s);
+    EXPECT_EQ(itemList({}), QString());
+}
+
+TEST(Statistics, CompareByFreqPutsTheGreaterCountFirst) {
+    EXPECT_LT(CompareByFreq({u"a"_s, 5}, {u"b"_s, 2}), 0);
+    EXPECT_GT(CompareByFreq({u"a"_s, 1}, {u"b"_s, 2}), 0);
+    EXPECT_EQ(CompareByFreq({u"a"_s, 2}, {u"b"_s, 2}), 0);
+}
+
+TEST(Statistics, RecordsForNamedCodesOnly) {
+    const TTagArray tags{code(u"A"_s, u"<A>"_s, u"</A>"_s), separator(), TTagInfo{},
+                         code(u"None"_s, u"<N>"_s, u"</N>"_s)};
+    TStatArray stats(1); // a stale record the run must drop
+    ComputeStatistics(tags, {u"<A>x</A>"_s, u"<A>x</A><A>y</A>"_s}, stats);
+    ASSERT_EQ(stats.size(), 2);
+    EXPECT_EQ(stats[0].Frequency, 3);
+    EXPECT_EQ(stats[0].Variety, 2);
+    EXPECT_EQ(stats[1].CodeName, u"None"_s);
+    EXPECT_EQ(stats[1].Frequency, 0);
+    EXPECT_EQ(stats[1].Variety, 0);
+    EXPECT_EQ(stats[1].ItemList, QString());
+}
+
+TEST(Statistics, MalformedTagStopsAtThatCode) {
+    const TTagArray tags{code(u"A"_s, u"<A>"_s, u"</A>"_s), code(u"Bad"_s, u"B)"_s, u"</B>"_s),
+                         code(u"C"_s, u"<C>"_s, u"</C>"_s)};
+    TStatArray stats;
+    EXPECT_THROW(ComputeStatistics(tags, {u"<A>x</A>"_s}, stats), AppError);
+    ASSERT_EQ(stats.size(), 1);
+    EXPECT_EQ(stats[0].CodeName, u"A"_s);
+}
+
+} // namespace
