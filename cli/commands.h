@@ -6,3 +6,5 @@
 // Each command takes the arguments after its name and returns the process's exit status:
 // 0 done, 1 the command ran but failed, 2 bad arguments, files or expressions.
 int runMatch(const QStringList& args, QTextStream& out, QTextStream& err);
+int runAutocode(const QStringList& args, QTextStream& out, QTextStream& err);
+int runStats(const QStringList& args, QTextStream& out, QTextStream& err);

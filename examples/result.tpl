@@ -1,7 +1,6 @@
 <!DOCTYPE html>
 <html lang="en">
 <head>
-<meta charset="utf-8">
 <title>Tessmark coding statistics</title>
 <style>
   body { font-family: "Segoe UI", "Noto Sans", Helvetica, Arial, sans-serif; margin: 2em; color: #222; }

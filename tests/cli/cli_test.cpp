@@ -15,8 +15,11 @@ struct CliResult {
     QString err;
 };
 
-CliResult runCli(const QStringList& args, const QString& codePage = u"windows-1252"_s) {
+CliResult runCli(const QStringList& args, const QString& codePage = u"windows-1252"_s,
+                 const QString& workingFolder = {}) {
     QProcess process;
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"TESSMARK_CODEPAGE"_s, codePage);
     process.setProcessEnvironment(env);
@@ -61,6 +64,88 @@ TEST(Cli, MatchReportsErrorsWithStatusTwo) {
     EXPECT_EQ(missing.status, 2);
     EXPECT_TRUE(missing.err.startsWith(u"Cannot open file"_s)) << missing.err.toStdString();
     EXPECT_EQ(runCli({u"match"_s, u"a"_s}).status, 2);
+}
+
+const char kCodeList[] = "[Good]\nbegin=<G>\nend=</G>\nregExpr=good\n"
+                         "[-]\n"
+                         "[Bye]\nbegin=<B>\nend=</B>\nregExpr=bye\nregExprCase=true\n";
+
+TEST(Cli, AutocodeWritesTheCodedTextAndCountsPerCode) {
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, kCodeList);
+    const QString doc = folder.write(u"doc.txt"_s, "Good bye\nBYE \xE9");
+    const QString output = folder.path(u"out.txt"_s);
+    const CliResult unicode = runCli({u"autocode"_s, codes, doc, output});
+    EXPECT_EQ(unicode.status, 0) << unicode.err.toStdString();
+    EXPECT_EQ(unicode.out, u"Good\t1\nBye\t1\n"_s);
+    const QByteArray bytes = TempFolder::read(output);
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                 (bytes.size() - 2) / 2),
+              u"<G>Good</G> <B>bye</B>\r\nBYE \u00E9\r\n"_s);
+
+    EXPECT_EQ(runCli({u"autocode"_s, codes, doc, output, u"--format"_s, u"ansi"_s}).status, 0);
+    EXPECT_EQ(TempFolder::read(output), QByteArray("<G>Good</G> <B>bye</B>\r\nBYE \xE9\r\n"));
+}
+
+TEST(Cli, AutocodeFailureLeavesTheOutputAlone) {
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, "[A]\nregExpr=a\n[B]\nregExpr=(b\n");
+    const QString doc = folder.write(u"doc.txt"_s, "ab");
+    const QString output = folder.write(u"out.txt"_s, "earlier");
+    const CliResult bad = runCli({u"autocode"_s, codes, doc, output});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, u"missing \")\" (pos 1)\n"_s);
+    EXPECT_EQ(TempFolder::read(output), QByteArray("earlier"));
+
+    const CliResult missing = runCli({u"autocode"_s, folder.path(u"none.ini"_s), doc, output});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(missing.err.contains(u"none.ini"_s));
+    const CliResult badColour =
+        runCli({u"autocode"_s, folder.write(u"c.ini"_s, "[A]\ncolor=#FF0000\n"), doc, output});
+    EXPECT_EQ(badColour.err, u"'$00F0#F' is not a valid integer value\n"_s);
+    EXPECT_EQ(runCli({u"autocode"_s, codes, doc, output, u"--format"_s, u"rtf?"_s}).status, 2);
+}
+
+TEST(Cli, StatsCountsOverAllDocumentsAndWritesTheReport) {
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, kCodeList);
+    const QString first = folder.write(u"one.txt"_s, "<G>good</G> <G>Good</G>");
+    const QString second = folder.write(u"two.txt"_s, "<G>fine</G><B>bye</B>");
+    const QString tpl = folder.write(u"my.tpl"_s, "{@item}/{@hit}\n{@table}");
+    const QString report = folder.path(u"report.htm"_s);
+    const CliResult result =
+        runCli({u"stats"_s, codes, first, second, u"--template"_s, tpl, u"--output"_s, report});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, u"Good\t3\t2\nBye\t1\t1\n"_s);
+    const QByteArray bytes = TempFolder::read(report);
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    const QString html = QString::fromUtf16(
+        reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_TRUE(html.startsWith(u"2/2\r\n<tr><td class=\"no\">1</td>"_s));
+    EXPECT_TRUE(html.contains(u"good (2) <br>fine (1) <br>"_s));
+}
+
+TEST(Cli, StatsFallsBackToTheBuiltInTemplate) {
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, kCodeList);
+    const QString doc = folder.write(u"doc.txt"_s, "<G>x</G>");
+    EXPECT_EQ(runCli({u"stats"_s, codes, doc}, u"windows-1252"_s, folder.path(QString())).status,
+              0);
+    const QByteArray report = TempFolder::read(folder.path(u"result.htm"_s));
+    EXPECT_TRUE(report.contains(QByteArray("<\0t\0a\0b\0l\0e\0>\0", 14)));
+}
+
+TEST(Cli, StatsWithoutCodesFails) {
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, "[-]\n[-]\n");
+    const QString doc = folder.write(u"doc.txt"_s, "text");
+    const CliResult failed =
+        runCli({u"stats"_s, codes, doc, u"--output"_s, folder.path(u"r.htm"_s)});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(failed.err.startsWith(u"Failed!"_s));
+    EXPECT_EQ(runCli({u"stats"_s, codes, doc, u"--template"_s, folder.path(u"no.tpl"_s)}).status,
+              2);
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+#include "cli/clifiles.h"
+#include "cli/commands.h"
+
+#include "document/plaintextdocument.h"
+#include "platform/apperror.h"
+#include "platform/codepage.h"
+#include "stats/report.h"
+#include "stats/statistics.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Takes "--name VALUE" out of `args`; `value` keeps its default when the option is absent.
+bool takeOption(QStringList& args, const QString& name, QString& value) {
+    const qsizetype at = args.indexOf(name);
+    if (at < 0)
+        return true;
+    if (at + 1 >= args.size())
+        return false;
+    value = args[at + 1];
+    args.remove(at, 2);
+    return true;
+}
+
+} // namespace
+
+// tessmark-cli stats CODELIST DOCUMENT... [--template FILE] [--output REPORT]
+int runStats(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QStringList rest = args;
+    QString templatePath;
+    QString reportPath = u"result.htm"_s;
+    if (!takeOption(rest, u"--template"_s, templatePath) ||
+        !takeOption(rest, u"--output"_s, reportPath) || rest.size() < 2) {
+        err << "usage: tessmark-cli stats CODELIST DOCUMENT... [--template FILE] "
+               "[--output REPORT]\n";
+        return 2;
+    }
+    if (templatePath.isEmpty()) {
+        templatePath =
+            QFileInfo::exists(u"result.tpl"_s) ? u"result.tpl"_s : builtInReportTemplatePath();
+    } else if (!QFileInfo(templatePath).isFile()) {
+        err << u"Cannot open file \"%1\". No such file"_s.arg(templatePath) << '\n';
+        return 2;
+    }
+    try {
+        const NarrowCodePage& narrow = NarrowCodePage::system();
+        const TTagArray tags = loadCodeListFile(rest[0]);
+        QStringList texts;
+        for (const QString& document : rest.mid(1))
+            texts.append(readPlainTextDocument(document, narrow));
+        TStatArray stats;
+        ComputeStatistics(tags, texts, stats);
+        if (!WriteReport(stats, templatePath, reportPath, narrow)) {
+            err << "Failed! The code list holds no code to count.\n";
+            return 1;
+        }
+        for (const TStatInfo& info : stats)
+            out << info.CodeName << '\t' << info.Frequency << '\t' << info.Variety << '\n';
+    } catch (const AppError& error) {
+        err << error.message() << '\n';
+        return 2;
+    }
+    return 0;
+}
