@@ -20,23 +20,36 @@ bool isCaseSensitiveSwitch(QStringView regExprCase) {
     return true;
 }
 
-QString ReplaceByRegExpr(const QString& text, const QString& beginTag, const QString& endTag,
-                         const QString& expression, bool caseSensitive, qsizetype* matches) {
+bool replaceByRegExprInto(const QString& text, const QString& beginTag, const QString& endTag,
+                          const QString& expression, bool caseSensitive, QString& out,
+                          qsizetype* matches) {
     RegexEngine engine;
     engine.setExpression(expression);
     engine.setCaseInsensitive(!caseSensitive);
     const QString replaceTemplate = beginTag + u"$0"_s + endTag;
-    return engine.replaceAll(text, replaceTemplate, matches);
+    return engine.replaceAllInto(text, replaceTemplate, out, matches);
+}
+
+QString ReplaceByRegExpr(const QString& text, const QString& beginTag, const QString& endTag,
+                         const QString& expression, bool caseSensitive, qsizetype* matches) {
+    QString result;
+    return replaceByRegExprInto(text, beginTag, endTag, expression, caseSensitive, result, matches)
+               ? result
+               : text;
 }
 
 void autoCodeString(const TTagArray& tags, QString& text, const AutoCodeProgress& progress) {
+    // Each code writes into the buffer the code before the last one left behind: fresh
+    // memory for a text of many megabytes per code costs more than the search.
+    QString spare;
     for (qsizetype index = 0; index < tags.size(); ++index) {
         const TTagInfo& tag = tags[index];
         if (isBlank(tag.RegExpr))
             continue;
         qsizetype matches = 0;
-        text = ReplaceByRegExpr(text, tag.BeginTag, tag.EndTag, tag.RegExpr,
-                                isCaseSensitiveSwitch(tag.RegExprCase), &matches);
+        if (replaceByRegExprInto(text, tag.BeginTag, tag.EndTag, tag.RegExpr,
+                                 isCaseSensitiveSwitch(tag.RegExprCase), spare, &matches))
+            text.swap(spare);
         if (progress)
             progress(index, matches);
     }

@@ -17,6 +17,12 @@ QString ReplaceByRegExpr(const QString& text, const QString& beginTag, const QSt
                          const QString& expression, bool caseSensitive,
                          qsizetype* matches = nullptr);
 
+// ReplaceByRegExpr writing into `out`, whose memory is reused where it suffices; false, and
+// `out` untouched, when nothing matches.
+bool replaceByRegExprInto(const QString& text, const QString& beginTag, const QString& endTag,
+                          const QString& expression, bool caseSensitive, QString& out,
+                          qsizetype* matches = nullptr);
+
 // Called after each code with an expression has been applied: its index in the table and
 // how many matches it wrapped.
 using AutoCodeProgress = std::function<void(qsizetype index, qsizetype matches)>;

@@ -14,14 +14,18 @@ bool isBlank(QStringView text) {
     return std::all_of(text.begin(), text.end(), isLow);
 }
 
-QString trimBlank(QStringView text) {
+QStringView trimBlankView(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isLow(text[begin]))
         ++begin;
     while (end > begin && isLow(text[end - 1]))
         --end;
-    return text.sliced(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
+}
+
+QString trimBlank(QStringView text) {
+    return trimBlankView(text).toString();
 }
 
 QStringList splitLines(QStringView text) {

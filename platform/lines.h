@@ -10,6 +10,9 @@ bool isBlank(QStringView text);
 // `text` without the characters of code 32 or below at either end.
 QString trimBlank(QStringView text);
 
+// The part of `text` that trimBlank keeps, without copying it.
+QStringView trimBlankView(QStringView text);
+
 // Splits at CR LF, lone CR or lone LF; a final line break gives no empty last line.
 QStringList splitLines(QStringView text);
 

@@ -26,13 +26,21 @@ template <typename T, void (*Free)(T*)> struct Deleter {
 
 template <typename T, void (*Free)(T*)> using Owned = std::unique_ptr<T, Deleter<T, Free>>;
 
+// One JIT stack per thread serves every program: a search never runs inside another on
+// one thread, and mapping 64 MB for each of many short-lived programs shows in the
+// statistics of a large document.
+pcre2_jit_stack* threadJitStack() {
+    thread_local const Owned<pcre2_jit_stack, pcre2_jit_stack_free> stack(
+        pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr));
+    return stack.get();
+}
+
 } // namespace
 
 struct Pcre2Program::Handles {
     Owned<pcre2_code, pcre2_code_free> code;
     Owned<pcre2_match_data, pcre2_match_data_free> matchData;
     Owned<pcre2_match_context, pcre2_match_context_free> context;
-    Owned<pcre2_jit_stack, pcre2_jit_stack_free> jitStack;
     int lastCount = 0;
 };
 
@@ -51,9 +59,8 @@ Pcre2Program::Pcre2Program(const QString& pattern) : m_handles(std::make_unique<
         throw AppError(u"Out of memory for the regular expression"_s);
     m_jit = pcre2_jit_compile(m_handles->code.get(), PCRE2_JIT_COMPLETE) == 0;
     if (m_jit) {
-        m_handles->jitStack.reset(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr));
-        if (m_handles->jitStack)
-            pcre2_jit_stack_assign(m_handles->context.get(), nullptr, m_handles->jitStack.get());
+        if (pcre2_jit_stack* stack = threadJitStack())
+            pcre2_jit_stack_assign(m_handles->context.get(), nullptr, stack);
         else
             m_jit = false;
     }

@@ -70,30 +70,46 @@ qsizetype RegexEngine::matchLen(int n) const {
 }
 
 QString RegexEngine::match(int n) const {
+    return matchView(n).toString();
+}
+
+QStringView RegexEngine::matchView(int n) const {
     const qsizetype pos = matchPos(n);
-    return pos < 0 ? QString() : m_subject.sliced(pos - 1, matchLen(n));
+    return pos < 0 ? QStringView() : QStringView(m_subject).sliced(pos - 1, matchLen(n));
 }
 
 QString RegexEngine::replaceAll(const QString& subject, QStringView replaceTemplate,
                                 qsizetype* matches) {
-    qsizetype count = 0;
+    QString result;
+    return replaceAllInto(subject, replaceTemplate, result, matches) ? result : subject;
+}
+
+bool RegexEngine::replaceAllInto(const QString& subject, QStringView replaceTemplate, QString& out,
+                                 qsizetype* matches) {
     if (matches)
         *matches = 0;
     if (!exec(subject))
-        return subject;
+        return false;
     const ReplaceTemplate expansion(replaceTemplate);
-    QString result;
-    result.reserve(subject.size() + subject.size() / 8);
-    qsizetype copied = 0;
+    // A first pass sizes the result exactly: growing a string of many megabytes step by
+    // step costs more than searching the text twice.
+    qsizetype size = subject.size();
+    qsizetype count = 0;
     do {
-        const qsizetype start = m_program->start(0);
-        result += QStringView(subject).sliced(copied, start - copied);
-        expansion.expandInto(result, *this);
-        copied = m_program->end(0);
+        size += expansion.expandedSize(*this) - matchLen();
         ++count;
     } while (execNext());
+
+    out.resize(0);
+    out.reserve(size);
+    qsizetype copied = 0;
+    for (bool found = exec(subject); found; found = execNext()) {
+        out += QStringView(subject).sliced(copied, m_program->start(0) - copied);
+        expansion.expandInto(out, *this);
+        copied = m_program->end(0);
+    }
+    out += QStringView(subject).sliced(copied);
     if (matches)
         *matches = count;
-    result += QStringView(subject).sliced(copied);
-    return result;
+    return true;
 }

@@ -41,6 +41,8 @@ public:
     qsizetype matchPos(int n = 0) const;
     qsizetype matchLen(int n = 0) const;
     QString match(int n = 0) const;
+    // The same text as match(), as a view into the subject that lives until the next search.
+    QStringView matchView(int n = 0) const;
 
     // `subject` with every match replaced by the expansion of `replaceTemplate`: "$0", "$&",
     // "${0}", "${&}" the whole match; "$n" (all following digits) or "${n}" group n, or
@@ -49,6 +51,11 @@ public:
     // when given, receives the number of matches replaced.
     QString replaceAll(const QString& subject, QStringView replaceTemplate,
                        qsizetype* matches = nullptr);
+
+    // replaceAll writing into `out`, whose memory is reused where it suffices; false, and
+    // `out` untouched, when nothing matches.
+    bool replaceAllInto(const QString& subject, QStringView replaceTemplate, QString& out,
+                        qsizetype* matches = nullptr);
 
 private:
     void compile();

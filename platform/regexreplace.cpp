@@ -84,3 +84,14 @@ void ReplaceTemplate::expandInto(QString& out, const RegexEngine& engine) const 
             out += engine.match(piece.group);
     }
 }
+
+qsizetype ReplaceTemplate::expandedSize(const RegexEngine& engine) const {
+    qsizetype size = 0;
+    for (const Piece& piece : m_pieces) {
+        if (piece.group < 0)
+            size += piece.literal.size();
+        else if (piece.group < kNoGroup)
+            size += qMax<qsizetype>(engine.matchLen(piece.group), 0);
+    }
+    return size;
+}

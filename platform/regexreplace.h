@@ -14,6 +14,9 @@ public:
     // Appends the expansion for the engine's current match to `out`.
     void expandInto(QString& out, const RegexEngine& engine) const;
 
+    // How many characters expandInto would append for the engine's current match.
+    qsizetype expandedSize(const RegexEngine& engine) const;
+
 private:
     struct Piece {
         QString literal;

@@ -4,33 +4,55 @@
 #include "platform/regexengine.h"
 
 #include <QCollator>
-#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The grouping key: A-Z folded, nothing else.
-QString foldAsciiCase(const QString& text) {
-    QString key = text;
-    for (QChar& c : key) {
-        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
-            c = QChar(c.unicode() - u'A' + u'a');
-    }
-    return key;
+char16_t foldAscii(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= u'A' && u <= u'Z' ? char16_t(u - u'A' + u'a') : u;
 }
 
+// Grouping keys are the trimmed texts with A-Z folded and nothing else; hashing views of
+// the segments this way spares a folded copy of every segment.
+struct FoldedHash {
+    size_t operator()(QStringView text) const {
+        size_t hash = 14695981039346656037ull;
+        for (QChar c : text)
+            hash = (hash ^ foldAscii(c)) * 1099511628211ull;
+        return hash;
+    }
+};
+
+struct FoldedEqual {
+    bool operator()(QStringView a, QStringView b) const {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (foldAscii(a[i]) != foldAscii(b[i]))
+                return false;
+        }
+        return true;
+    }
+};
+
 // The user's collation, case ignored. Under the C locale Qt compares code points, which
-// sorts "b" before "A"; English collation is the sensible stand-in there.
-QCollator caseIgnoringCollator() {
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+// sorts "b" before "A"; English collation is the sensible stand-in there. Opening an ICU
+// collator costs about as much as counting a code, so it is made once.
+const QCollator& caseIgnoringCollator() {
+    static const QCollator collator = [] {
+        QLocale locale;
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        QCollator made(locale);
+        made.setCaseSensitivity(Qt::CaseInsensitive);
+        return made;
+    }();
     return collator;
 }
 
@@ -41,9 +63,9 @@ QString escapeAngles(const QString& text) {
     return escaped;
 }
 
-} // namespace
-
-void CollectSegments(const QString& text, const TTagInfo& code, QStringList& segments) {
+// Calls `add` with the trimmed, non-empty text of every segment of `code` in `text`, as a
+// view into `text`.
+template <typename Add> void forEachSegment(const QString& text, const TTagInfo& code, Add add) {
     QString head = code.BeginTag;
     if (head.contains(u'(')) {
         head.replace(u'(', u"\\("_s);
@@ -52,43 +74,53 @@ void CollectSegments(const QString& text, const TTagInfo& code, QStringList& seg
     RegexEngine engine;
     engine.setExpression(head + u"(.*?)"_s + code.EndTag);
     for (bool found = engine.exec(text); found; found = engine.execNext()) {
-        QString segment = trimBlank(engine.match(1));
+        const QStringView segment = trimBlankView(engine.matchView(1));
         if (!segment.isEmpty())
-            segments.append(std::move(segment));
+            add(segment);
     }
 }
 
-void CountDistinct(const QStringList& segments, TextCountList& pairs) {
+// CountDistinct over views, which spares the statistics a copy of every segment.
+void countDistinctViews(const QList<QStringView>& segments, TextCountList& pairs) {
     pairs.clear();
     if (segments.isEmpty())
         return;
-    const QCollator collator = caseIgnoringCollator();
+    const QCollator& collator = caseIgnoringCollator();
     // Locale order with code points as the tie-break, so the result never depends on the
     // order of the segments.
-    const auto before = [&collator](const QString& a, const QString& b) {
+    const auto before = [&collator](QStringView a, QStringView b) {
         const int order = collator.compare(a, b);
         return order != 0 ? order < 0 : a < b;
     };
 
     // Group by key; a group is named by its last form in sorted order.
-    QHash<QString, qsizetype> groupOfKey;
-    for (const QString& segment : segments) {
-        const QString key = foldAsciiCase(trimBlank(segment));
-        const auto found = groupOfKey.constFind(key);
-        if (found == groupOfKey.constEnd()) {
-            groupOfKey.insert(key, pairs.size());
-            pairs.append({segment, 1});
+    std::unordered_map<QStringView, qsizetype, FoldedHash, FoldedEqual> groupOfKey;
+    for (const QStringView segment : segments) {
+        const auto [found, added] = groupOfKey.try_emplace(trimBlankView(segment), pairs.size());
+        if (added) {
+            pairs.append({segment.toString(), 1});
             continue;
         }
-        TextCount& pair = pairs[*found];
+        TextCount& pair = pairs[found->second];
         ++pair.count;
         if (pair.text != segment && before(pair.text, segment))
-            pair.text = segment;
+            pair.text = segment.toString();
     }
     std::sort(pairs.begin(), pairs.end(), [&](const TextCount& a, const TextCount& b) {
         const int byCount = CompareByFreq(a, b);
         return byCount != 0 ? byCount < 0 : before(a.text, b.text);
     });
+}
+
+} // namespace
+
+void CollectSegments(const QString& text, const TTagInfo& code, QStringList& segments) {
+    forEachSegment(text, code,
+                   [&segments](QStringView segment) { segments.append(segment.toString()); });
+}
+
+void CountDistinct(const QStringList& segments, TextCountList& pairs) {
+    countDistinctViews(QList<QStringView>(segments.begin(), segments.end()), pairs);
 }
 
 int CompareByFreq(const TextCount& a, const TextCount& b) {
@@ -111,12 +143,12 @@ void ComputeStatistics(const TTagArray& tags, const QStringList& texts, TStatArr
         info.CodeName = tag.Name;
         info.TagPair = tag.BeginTag + u"..."_s + tag.EndTag;
         info.ColorHex = tag.ColorText;
-        QStringList segments;
+        QList<QStringView> segments;
         for (const QString& text : texts)
-            CollectSegments(text, tag, segments);
+            forEachSegment(text, tag, [&segments](QStringView s) { segments.append(s); });
         info.Frequency = qint32(segments.size());
         TextCountList pairs;
-        CountDistinct(segments, pairs);
+        countDistinctViews(segments, pairs);
         info.Variety = qint32(pairs.size());
         info.ItemList = FormatItemList(pairs);
         stats.append(std::move(info));
