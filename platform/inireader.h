@@ -8,6 +8,16 @@
 
 class NarrowCodePage;
 
+// One section of an ini text: its name as written between the brackets, and its lines
+// "key=value" with blanks around the key dropped.
+struct IniSection {
+    QString name;
+    QStringList lines;
+};
+
+// The sections of an ini text, each occurrence on its own, in text order.
+std::vector<IniSection> parseIniText(QStringView text);
+
 // Reads an ini file: sections in square brackets, each followed by lines of key "=" value.
 // Blank lines and lines starting with ";" or "#" are skipped, and blanks around a key are
 // dropped. A file with a UTF-8 or UTF-16 signature is read in that encoding, any other in
@@ -28,13 +38,9 @@ public:
     QStringList sectionLines(qsizetype index) const;
 
 private:
-    struct Section {
-        QString name;
-        QStringList lines;
-    };
-    const std::vector<Section>& sections() const;
+    const std::vector<IniSection>& sections() const;
 
     QString m_path;
     const NarrowCodePage& m_narrow;
-    mutable std::optional<std::vector<Section>> m_sections;
+    mutable std::optional<std::vector<IniSection>> m_sections;
 };
