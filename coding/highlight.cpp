@@ -1,0 +1,91 @@
+#include "coding/highlight.h"
+
+#include "platform/apperror.h"
+#include "platform/lines.h"
+#include "platform/messages.h"
+#include "platform/pendingevents.h"
+#include "platform/regexengine.h"
+#include "platform/richtext.h"
+
+#include <QFont>
+#include <QTextCharFormat>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QTextCharFormat formatOf(const TFontInfo& font) {
+    QTextCharFormat format;
+    if (font.FontColor != -1)
+        format.setForeground(toQColor(font.FontColor));
+    if (font.FontStyle != 0) {
+        format.setFontWeight(font.FontStyle & StyleBold ? QFont::Bold : QFont::Normal);
+        format.setFontItalic(font.FontStyle & StyleItalic);
+        format.setFontUnderline(font.FontStyle & StyleUnderline);
+        format.setFontStrikeOut(font.FontStyle & StyleStrikeOut);
+    }
+    if (font.FontSize != -1)
+        format.setFontPointSize(font.FontSize);
+    if (!isBlank(font.FontName))
+        format.setFontFamilies({font.FontName});
+    return format;
+}
+
+} // namespace
+
+int FormatMatches(RichText& editor, const QString& expression, const TFontInfo& font, bool apply,
+                  bool caseSensitive) {
+    const QString text = editor.text();
+    if (isBlank(expression) || isBlank(text))
+        return 0;
+    RegexEngine engine;
+    engine.setExpression(expression);
+    engine.setCaseInsensitive(!caseSensitive);
+    bool found = false;
+    try {
+        found = engine.exec(text);
+    } catch (const AppError&) {
+        showMessage(MessageKind::Plain, u"Regular Expression Error!"_s);
+        return 0;
+    }
+    const QTextCharFormat format = formatOf(font);
+    int count = 0;
+    qsizetype lastPos = -1;
+    qsizetype lastLen = 0;
+    for (; found; found = engine.execNext()) {
+        processPendingEvents();
+        ++count;
+        if (!apply)
+            continue;
+        lastPos = engine.matchPos() - 1;
+        lastLen = engine.matchLen();
+        editor.formatRange(lastPos, lastLen, format);
+    }
+    if (lastPos >= 0) {
+        editor.setSelStart(lastPos);
+        editor.setSelLength(lastLen);
+    }
+    return count;
+}
+
+void HighlightTags(const TTagArray& tags, RichText& editor) {
+    // Colouring is a view, not an edit: it builds no undo history.
+    QTextDocument* document = editor.document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    for (const TTagInfo& tag : tags) {
+        if (isBlank(tag.BeginTag))
+            continue;
+        TFontInfo colour;
+        colour.FontColor = tag.Color;
+        FormatMatches(editor, tag.BeginTag + u"(.*?)"_s + tag.EndTag, colour, true, false);
+    }
+    TFontInfo small;
+    small.FontSize = 9;
+    FormatMatches(editor, u"<.*?>"_s, small, true, false);
+    document->setUndoRedoEnabled(undo);
+    editor.setSelStart(0);
+    editor.setSelLength(0);
+    editor.focus();
+}
