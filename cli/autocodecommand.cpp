@@ -2,25 +2,28 @@
 #include "cli/commands.h"
 
 #include "coding/autocode.h"
+#include "coding/highlight.h"
 #include "document/plaintextdocument.h"
 #include "document/textsave.h"
 #include "platform/apperror.h"
 #include "platform/codepage.h"
+#include "platform/richtext.h"
 #include "platform/textfile.h"
+
+#include <QTextDocument>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
-// tessmark-cli autocode CODELIST DOCUMENT OUTPUT [--format unicode|ansi]
+// tessmark-cli autocode CODELIST DOCUMENT OUTPUT [--format unicode|ansi|rtf]
 int runAutocode(const QStringList& args, QTextStream& out, QTextStream& err) {
     QStringList rest = args;
     QString format = u"unicode"_s;
-    const qsizetype formatAt = rest.indexOf(u"--format"_s);
-    if (formatAt >= 0 && formatAt + 1 < rest.size()) {
-        format = rest[formatAt + 1];
-        rest.remove(formatAt, 2);
-    }
-    if (rest.size() != 3 || (format != u"unicode" && format != u"ansi")) {
-        err << "usage: tessmark-cli autocode CODELIST DOCUMENT OUTPUT [--format unicode|ansi]\n";
+    if (!takeOption(rest, u"--format"_s, format) || rest.size() != 3 ||
+        saveFormatNumber(format) == 0) {
+        err << "usage: tessmark-cli autocode CODELIST DOCUMENT OUTPUT "
+               "[--format unicode|ansi|rtf]\n";
         return 2;
     }
     try {
@@ -31,8 +34,17 @@ int runAutocode(const QStringList& args, QTextStream& out, QTextStream& err) {
         autoCodeString(tags, text, [&](qsizetype index, qsizetype matches) {
             report.append(tags[index].Name + u'\t' + QString::number(matches));
         });
-        writeFileAtomically(rest[2], format == u"ansi" ? ansiTextBytes(text, narrow)
-                                                       : unicodeTextBytes(text));
+        if (format == u"rtf") {
+            // As the window does: the coded text, highlighted, saved as RTF.
+            const std::unique_ptr<QTextDocument> document(RichText::newDocument());
+            RichText rich(document.get());
+            rich.setText(text);
+            HighlightTags(tags, rich);
+            writeFileAtomically(rest[2], rich.toRtf(narrow));
+        } else {
+            writeFileAtomically(rest[2], format == u"ansi" ? ansiTextBytes(text, narrow)
+                                                           : unicodeTextBytes(text));
+        }
         for (const QString& line : report)
             out << line << '\n';
     } catch (const AppError& error) {

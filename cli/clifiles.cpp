@@ -5,10 +5,33 @@
 #include "platform/inireader.h"
 #include "platform/textfile.h"
 
+using namespace Qt::StringLiterals;
+
 TTagArray loadCodeListFile(const QString& path) {
     readFileBytes(path); // throws with the file's name and the reason
     const IniReader reader(path, NarrowCodePage::system());
     TTagArray tags;
     LoadTagFile(reader, tags);
     return tags;
+}
+
+bool takeOption(QStringList& args, const QString& name, QString& value) {
+    const qsizetype at = args.indexOf(name);
+    if (at < 0)
+        return true;
+    if (at + 1 >= args.size())
+        return false;
+    value = args[at + 1];
+    args.remove(at, 2);
+    return true;
+}
+
+int saveFormatNumber(const QString& name) {
+    if (name == u"rtf")
+        return 1;
+    if (name == u"unicode")
+        return 2;
+    if (name == u"ansi")
+        return 3;
+    return 0;
 }

@@ -8,3 +8,4 @@
 int runMatch(const QStringList& args, QTextStream& out, QTextStream& err);
 int runAutocode(const QStringList& args, QTextStream& out, QTextStream& err);
 int runStats(const QStringList& args, QTextStream& out, QTextStream& err);
+int runConvert(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -2,7 +2,9 @@
 #include "platform/apperror.h"
 #include "platform/codepage.h"
 
-#include <QCoreApplication>
+#include "platform/messages.h"
+
+#include <QApplication>
 #include <QStringList>
 #include <QTextStream>
 
@@ -20,10 +22,15 @@ const char kUsage[] =
     "      Prints every match of EXPRESSION (code-list syntax) in the plain-text\n"
     "      DOCUMENT, one line each: position and length in UTF-16 units, from 1.\n"
     "      Case-insensitive unless --case is given, as in a code list.\n"
-    "  autocode CODELIST DOCUMENT OUTPUT [--format unicode|ansi]\n"
+    "  autocode CODELIST DOCUMENT OUTPUT [--format unicode|ansi|rtf]\n"
     "      Wraps every match of every code's expression in the code's tags, code\n"
     "      by code in list order, writes the coded text to OUTPUT (UTF-16 with\n"
-    "      signature, or the narrow code page) and prints each code's matches.\n"
+    "      signature, the narrow code page, or highlighted RTF) and prints each\n"
+    "      code's matches.\n"
+    "  convert [--codes CODELIST] DOCUMENT OUTPUT [--format rtf|unicode|ansi]\n"
+    "      Opens DOCUMENT as the window does (\".txt\" in the path: plain text,\n"
+    "      highlighted with the code list's colours when --codes is given; else\n"
+    "      RTF) and saves it as OUTPUT in the format (default rtf).\n"
     "  stats CODELIST DOCUMENT... [--template FILE] [--output REPORT]\n"
     "      Counts every code's segments and distinct texts over the documents,\n"
     "      writes the HTML report (default result.htm, from result.tpl in this\n"
@@ -37,11 +44,21 @@ const char kUsage[] =
 
 } // namespace
 
+// Qt's own diagnostics (fonts, platform) are no concern of a command-line user.
+void dropQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        QTextStream(stderr) << message << '\n';
+}
+
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // Documents are laid out like the window's, but nothing is ever shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(dropQtMessages);
+    QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = QCoreApplication::arguments().mid(1);
+    setMessageSink([&err](MessageKind, const QString& text) { err << text << '\n'; });
     if (args.isEmpty() || args.first() == u"--help" || args.first() == u"-h") {
         (args.isEmpty() ? err : out) << kUsage;
         return args.isEmpty() ? 2 : 0;
@@ -60,6 +77,8 @@ int main(int argc, char* argv[]) {
         return runAutocode(rest, out, err);
     if (command == u"stats")
         return runStats(rest, out, err);
+    if (command == u"convert")
+        return runConvert(rest, out, err);
     err << u"tessmark-cli: unknown command \"%1\"; see tessmark-cli --help\n"_s.arg(command);
     return 2;
 }

@@ -11,22 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Takes "--name VALUE" out of `args`; `value` keeps its default when the option is absent.
-bool takeOption(QStringList& args, const QString& name, QString& value) {
-    const qsizetype at = args.indexOf(name);
-    if (at < 0)
-        return true;
-    if (at + 1 >= args.size())
-        return false;
-    value = args[at + 1];
-    args.remove(at, 2);
-    return true;
-}
-
-} // namespace
-
 // tessmark-cli stats CODELIST DOCUMENT... [--template FILE] [--output REPORT]
 int runStats(const QStringList& args, QTextStream& out, QTextStream& err) {
     QStringList rest = args;

@@ -14,6 +14,13 @@ protected:
     void setCursor(const QTextCursor& cursor) override { m_editor->setTextCursor(cursor); }
     void focus() override { m_editor->setFocus(); }
 
+    void setDefaultColor(ColorValue color) override {
+        RichText::setDefaultColor(color);
+        QPalette colors = m_editor->palette();
+        colors.setColor(QPalette::Text, toQColor(color));
+        m_editor->setPalette(colors);
+    }
+
 private:
     QPlainTextEdit* m_editor;
 };
@@ -36,9 +43,6 @@ RichEditor::~RichEditor() = default;
 
 void RichEditor::setDefaultColor(ColorValue color) {
     m_rich->setDefaultColor(color);
-    QPalette colors = palette();
-    colors.setColor(QPalette::Text, toQColor(color));
-    setPalette(colors);
 }
 
 void RichEditor::keyPressEvent(QKeyEvent* event) {

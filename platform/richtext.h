@@ -63,7 +63,7 @@ public:
 
     // The attributes of text that carries none of its own, and the colour of such text.
     const CharAttributes& defaults() const { return m_defaults; }
-    void setDefaultColor(ColorValue color);
+    virtual void setDefaultColor(ColorValue color);
 
     // The position of the first occurrence of `what` at or after `start` that ends within
     // start + length, or -1. Whole words: no letter, digit or "_" touches it on either side.

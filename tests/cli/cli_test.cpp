@@ -148,4 +148,56 @@ TEST(Cli, StatsWithoutCodesFails) {
               2);
 }
 
+TEST(Cli, ConvertOpensByPathAndSavesInEachFormat) {
+    TempFolder folder;
+    const QString codes =
+        folder.write(u"codes.ini"_s, "[Good]\nbegin=<G>\nend=</G>\ncolor=FF0000\n");
+    const QString plain = folder.write(u"doc.txt"_s, "a <G>b</G>\nc");
+    const QString rtf = folder.path(u"doc.rtf"_s);
+    const CliResult toRtf = runCli({u"convert"_s, u"--codes"_s, codes, plain, rtf});
+    EXPECT_EQ(toRtf.status, 0) << toRtf.err.toStdString();
+    const QByteArray written = TempFolder::read(rtf);
+    EXPECT_TRUE(written.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
+    EXPECT_TRUE(written.contains("\\red255\\green0\\blue0;")); // the code's colour
+    EXPECT_TRUE(written.contains("\\fs18"));                   // 9-point tags
+
+    // Back from RTF, and a name without ".txt" that is not RTF read as narrow text.
+    const QString back = folder.path(u"back.txt"_s);
+    EXPECT_EQ(runCli({u"convert"_s, rtf, back, u"--format"_s, u"ansi"_s}).status, 0);
+    EXPECT_EQ(TempFolder::read(back), QByteArray("a <G>b</G>\r\nc\r\n"));
+    const QString notRtf = folder.write(u"notes.TXT"_s, "caf\xE9\r\nx");
+    EXPECT_EQ(runCli({u"convert"_s, notRtf, back, u"--format"_s, u"unicode"_s}).status, 0);
+    EXPECT_EQ(TempFolder::read(back), QByteArray("\xFF\xFE"
+                                                 "c\0a\0f\0\xE9\0\r\0\n\0x\0\r\0\n\0",
+                                                 20));
+}
+
+TEST(Cli, ConvertReportsWhatWentWrong) {
+    TempFolder folder;
+    const QString doc = folder.write(u"doc.txt"_s, "text");
+    const QString blocker = folder.write(u"blocker"_s, "x");
+    const CliResult unwritable = runCli({u"convert"_s, doc, blocker + u"/out.rtf"_s});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_TRUE(unwritable.err.startsWith(u"Cannot write"_s));
+    EXPECT_EQ(runCli({u"convert"_s, folder.path(u"none.rtf"_s), doc}).status, 2);
+    EXPECT_EQ(runCli({u"convert"_s, doc, doc, u"--format"_s, u"pdf"_s}).status, 2);
+    const QString badCodes = folder.write(u"bad.ini"_s, "[A]\nbegin=<A>(\nend=</A>\n");
+    const CliResult badTag =
+        runCli({u"convert"_s, u"--codes"_s, badCodes, doc, folder.path(u"o.rtf"_s)});
+    EXPECT_EQ(badTag.status, 0);
+    EXPECT_EQ(badTag.err, u"Regular Expression Error!\n"_s);
+}
+
+TEST(Cli, AutocodeWritesHighlightedRtf) {
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, "[A]\nbegin=<A>\nend=</A>\ncolor=0000FF\n"
+                                                       "regExpr=good\n");
+    const QString doc = folder.write(u"doc.txt"_s, "good day");
+    const QString output = folder.path(u"out.rtf"_s);
+    EXPECT_EQ(runCli({u"autocode"_s, codes, doc, output, u"--format"_s, u"rtf"_s}).status, 0);
+    const QByteArray rtf = TempFolder::read(output);
+    EXPECT_TRUE(rtf.contains("\\red0\\green0\\blue255;"));
+    EXPECT_TRUE(rtf.contains("<A>"));
+}
+
 } // namespace

@@ -1,0 +1,19 @@
+#include "document/opendocument.h"
+
+#include "coding/highlight.h"
+#include "platform/richtext.h"
+#include "platform/textfile.h"
+
+void LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
+                  const NarrowCodePage& narrow) {
+    editor.clear();
+    editor.setDefaultColor(0);
+    // The path decides, never the content: "x.TXT" is read as RTF, "a.txt/b.rtf" as text.
+    if (path.contains(u".txt", Qt::CaseSensitive)) {
+        editor.appendLines(loadTextLines(path, narrow));
+        if (!tags.isEmpty())
+            HighlightTags(tags, editor);
+    } else {
+        editor.loadFile(path, narrow);
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "codelist/taginfo.h"
+
+#include <QString>
+
+class NarrowCodePage;
+class RichText;
+
+// Loads the file at `path` into the editor as the Open command does: a path that holds
+// ".txt" (case-sensitive) is read as plain text by its signature, line by line, and
+// highlighted when `tags` is not empty; any other path is read as RTF, or as narrow text
+// when it is not RTF. Throws AppError when the file cannot be read; the editor is then empty.
+void LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
+                  const NarrowCodePage& narrow);

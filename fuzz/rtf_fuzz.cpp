@@ -1,0 +1,33 @@
+// libFuzzer target: random RTF through the reader, then the writer and the reader again.
+#include "platform/codepage.h"
+#include "platform/richtext.h"
+#include "platform/rtfreader.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QTextDocument>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const NarrowCodePage gbk(u"GBK"_s);
+    const QByteArray rtf = "{\\rtf1" + QByteArray(reinterpret_cast<const char*>(data),
+                                                  qsizetype(size));
+    const std::unique_ptr<QTextDocument> document(RichText::newDocument());
+    readRtf(rtf, *document, gbk);
+    RichText rich(document.get());
+    const QByteArray written = rich.toRtf(gbk);
+    const std::unique_ptr<QTextDocument> again(RichText::newDocument());
+    readRtf(written, *again, gbk);
+    return 0;
+}
