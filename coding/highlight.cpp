@@ -53,14 +53,22 @@ int FormatMatches(RichText& editor, const QString& expression, const TFontInfo& 
     int count = 0;
     qsizetype lastPos = -1;
     qsizetype lastLen = 0;
-    for (; found; found = engine.execNext()) {
-        processPendingEvents();
-        ++count;
-        if (!apply)
-            continue;
-        lastPos = engine.matchPos() - 1;
-        lastLen = engine.matchLen();
-        editor.formatRange(lastPos, lastLen, format);
+    // The changes of each stretch between two event passes reach the layout as one edit:
+    // one by one, every change in the widest paragraph makes Qt's plain-text layout measure
+    // all paragraphs again.
+    {
+        PendingEvents events;
+        RichText::FormatBatch batch(editor);
+        for (; found; found = engine.execNext()) {
+            if (events.due())
+                batch.yield([&events] { events.process(); });
+            ++count;
+            if (!apply)
+                continue;
+            lastPos = engine.matchPos() - 1;
+            lastLen = engine.matchLen();
+            editor.formatRange(lastPos, lastLen, format);
+        }
     }
     if (lastPos >= 0) {
         editor.setSelStart(lastPos);

@@ -66,7 +66,7 @@ QTextDocument* RichText::newDocument(QObject* parent) {
 
 void RichText::onContentsChange() {
     // Our own formatting moves no text, so what is cached about positions stays true.
-    if (!m_ownFormatChange) {
+    if (m_ownFormatChange == 0) {
         m_cache.reset();
         m_text.reset();
     }
@@ -185,9 +185,9 @@ void RichText::formatRange(qsizetype start, qsizetype length, const QTextCharFor
     QTextCursor c(m_document);
     c.setPosition(toDocPos(start));
     c.setPosition(toDocPos(start + length), QTextCursor::KeepAnchor);
-    m_ownFormatChange = true;
+    ++m_ownFormatChange;
     c.mergeCharFormat(format);
-    m_ownFormatChange = false;
+    --m_ownFormatChange;
 }
 
 namespace {
@@ -207,17 +207,17 @@ void RichText::setSelColor(ColorValue color) {
     QTextCharFormat format;
     format.setForeground(toQColor(color));
     QTextCursor c = cursor();
-    m_ownFormatChange = true;
+    ++m_ownFormatChange;
     c.mergeCharFormat(format);
-    m_ownFormatChange = false;
+    --m_ownFormatChange;
     setCursor(c);
 }
 
 void RichText::setSelStyles(quint8 styles) {
     QTextCursor c = cursor();
-    m_ownFormatChange = true;
+    ++m_ownFormatChange;
     c.mergeCharFormat(stylesFormat(styles));
-    m_ownFormatChange = false;
+    --m_ownFormatChange;
     setCursor(c);
 }
 
@@ -225,9 +225,9 @@ void RichText::setSelSize(double points) {
     QTextCharFormat format;
     format.setFontPointSize(points);
     QTextCursor c = cursor();
-    m_ownFormatChange = true;
+    ++m_ownFormatChange;
     c.mergeCharFormat(format);
-    m_ownFormatChange = false;
+    --m_ownFormatChange;
     setCursor(c);
 }
 
@@ -235,10 +235,28 @@ void RichText::setSelFontName(const QString& name) {
     QTextCharFormat format;
     format.setFontFamilies({name});
     QTextCursor c = cursor();
-    m_ownFormatChange = true;
+    ++m_ownFormatChange;
     c.mergeCharFormat(format);
-    m_ownFormatChange = false;
+    --m_ownFormatChange;
     setCursor(c);
+}
+
+RichText::FormatBatch::FormatBatch(RichText& text) : m_text(text), m_edit(text.m_document) {
+    open();
+}
+
+RichText::FormatBatch::~FormatBatch() {
+    close();
+}
+
+void RichText::FormatBatch::open() {
+    ++m_text.m_ownFormatChange;
+    m_edit.beginEditBlock();
+}
+
+void RichText::FormatBatch::close() {
+    m_edit.endEditBlock(); // the layout and the change notification hear of it now
+    --m_text.m_ownFormatChange;
 }
 
 CharAttributes RichText::attributesAt(qsizetype position) const {

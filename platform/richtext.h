@@ -58,6 +58,30 @@ public:
     // the selection alone. Only the attributes present in `format` change.
     void formatRange(qsizetype start, qsizetype length, const QTextCharFormat& format);
 
+    // Groups many formatting changes (formatRange) into few edits: the layout hears of each
+    // group once, and what is known about positions stays valid across them. Events may be
+    // handled only inside yield(), between two groups.
+    class FormatBatch {
+    public:
+        explicit FormatBatch(RichText& text);
+        ~FormatBatch();
+        FormatBatch(const FormatBatch&) = delete;
+        FormatBatch& operator=(const FormatBatch&) = delete;
+
+        // Closes the current group, runs `between`, and opens the next group.
+        template <typename Between> void yield(Between between) {
+            close();
+            between();
+            open();
+        }
+
+    private:
+        void open();
+        void close();
+        RichText& m_text;
+        QTextCursor m_edit;
+    };
+
     // The attributes the character at `position` shows.
     CharAttributes attributesAt(qsizetype position) const;
 
@@ -115,5 +139,5 @@ private:
     CharAttributes m_defaults;
     mutable std::optional<BlockPosition> m_cache;
     mutable std::optional<QString> m_text;
-    bool m_ownFormatChange = false;
+    int m_ownFormatChange = 0; // formatting of ours is under way: positions stay valid
 };

@@ -507,5 +507,9 @@ bool looksLikeRtf(QByteArrayView data) {
 }
 
 void readRtf(QByteArrayView data, QTextDocument& document, const NarrowCodePage& narrow) {
+    // One edit: the layout hears of the new text once, not once per run.
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
     RtfReader(data, document, narrow).read();
+    edit.endEditBlock();
 }
