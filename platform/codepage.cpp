@@ -8,6 +8,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -82,6 +83,15 @@ NarrowCodePage::NarrowCodePage(const QString& name) : m_name(name) {
     if (U_FAILURE(error))
         throw AppError(u"Cannot use code page \"%1\""_s.arg(name));
 
+    // Short ASCII runs are most of what passes through (RTF text, code list values), and
+    // an ICU call per run costs more than the text; such runs skip ICU where that is exact.
+    QByteArray ascii(128, Qt::Uninitialized);
+    for (int i = 0; i < 128; ++i)
+        ascii[i] = char(i);
+    const QString decoded = convertToUnicode(ascii);
+    m_asciiCompatible =
+        decoded == QString::fromLatin1(ascii) && convertFromUnicode(decoded) == ascii;
+
     const QString canonical = QString::fromLatin1(ucnv_getName(m_prototype.get(), &error));
     for (int number : kWindowsNumbers) {
         const QByteArray windowsName = "windows-" + QByteArray::number(number);
@@ -146,7 +156,31 @@ int NarrowCodePage::maxCharSize() const {
     return ucnv_getMaxCharSize(m_prototype.get());
 }
 
+namespace {
+
+bool isAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+} // namespace
+
 QString NarrowCodePage::toUnicode(QByteArrayView bytes) const {
+    if (m_asciiCompatible && isAscii(bytes))
+        return QString::fromLatin1(bytes);
+    return convertToUnicode(bytes);
+}
+
+QByteArray NarrowCodePage::fromUnicode(QStringView text) const {
+    if (m_asciiCompatible && isAscii(text))
+        return text.toLatin1();
+    return convertFromUnicode(text);
+}
+
+QString NarrowCodePage::convertToUnicode(QByteArrayView bytes) const {
     if (bytes.isEmpty())
         return {};
     const ConverterPtr converter = clone();
@@ -171,7 +205,7 @@ QString NarrowCodePage::toUnicode(QByteArrayView bytes) const {
     }
 }
 
-QByteArray NarrowCodePage::fromUnicode(QStringView text) const {
+QByteArray NarrowCodePage::convertFromUnicode(QStringView text) const {
     if (text.isEmpty())
         return {};
     const ConverterPtr converter = clone();

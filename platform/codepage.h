@@ -52,8 +52,11 @@ private:
 
     // A fresh converter with our settings; ICU converters keep state and are not shareable.
     ConverterPtr clone() const;
+    QString convertToUnicode(QByteArrayView bytes) const;
+    QByteArray convertFromUnicode(QStringView text) const;
 
     QString m_name;
     ConverterPtr m_prototype;
     int m_windowsNumber = 0;
+    bool m_asciiCompatible = false; // bytes 0-127 are the characters 0-127 both ways
 };
