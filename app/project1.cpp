@@ -1,9 +1,9 @@
+#include "app/unit1.h"
 #include "platform/apperror.h"
 #include "platform/codepage.h"
+#include "platform/messages.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMessageBox>
 
 using namespace Qt::StringLiterals;
 
@@ -11,19 +11,16 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Tessmark"_s);
     QApplication::setApplicationDisplayName(u"Tessmark 1.1"_s);
-    const QString title = u"Tessmark 1.1"_s;
 
     // A mistyped TESSMARK_CODEPAGE must stop the program before any text is read wrongly.
     try {
         NarrowCodePage::system();
     } catch (const AppError& error) {
-        QMessageBox::critical(nullptr, title, error.message() + u'.');
+        showMessage(MessageKind::Error, error.message());
         return 1;
     }
 
-    QMainWindow window;
-    window.setWindowTitle(title);
-    window.resize(494, 497);
-    window.showMaximized();
+    TForm1 form;
+    form.showMaximized();
     return app.exec();
 }

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "codelist/taginfo.h"
+#include "stats/statistics.h"
+
+#include <QIcon>
+#include <QList>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class IniReader;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class RichEditor;
+
+// The main window: toolbar of seven commands, coding panel, document editor, status line.
+// Every handler runs inside one guard that shows an escaping error in the error box.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The text of status panel 0, 1 or 2.
+    QString panelText(int panel) const;
+
+    // The code table of the loaded code list.
+    const TTagArray& tags() const { return Tags; }
+
+    // Shows a file dialog and says whether the user chose a file; tests replace it to
+    // answer the dialog themselves.
+    using DialogRunner = std::function<bool(QFileDialog&)>;
+    static void setDialogRunner(DialogRunner runner);
+
+    // The folder of the program's executable.
+    static QString programFolder();
+
+    // The handlers, as the toolbar, the panel and the editor call them.
+    void btnOpenClick();
+    void btnLoadTagClick();
+    void btnAboutClick();
+    void actionTagExecute(QObject* sender);
+    void rdtTextChange();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void guarded(const std::function<void()>& handler);
+    void setPanelText(int panel, const QString& text);
+    bool runDialog(QFileDialog& dialog);
+    QToolButton* addCommand(const QString& name, const QString& caption, const QString& image,
+                            void (TForm1::*handler)());
+    void buildWindow();
+    void clearTagViews();
+    void FormClose();
+
+    QToolBar* tbrMenu;
+    QToolButton* btnOpen;
+    QToolButton* btnLoadTag;
+    QToolButton* btnAutoTag;
+    QToolButton* btnSaveAs;
+    QToolButton* btnStat;
+    QToolButton* btnSearch;
+    QToolButton* btnAbout;
+    QWidget* plTag;
+    QWidget* tbrTag;
+    QSplitter* Splitter1;
+    RichEditor* rdtText;
+    QLabel* StatusPanels[3];
+    QMenu* PopMenu;
+    QFileDialog* OpenDialog1;
+    QTimer* Timer1;
+
+    QList<QIcon> imglstTag;
+    TTagArray Tags;
+    std::unique_ptr<IniReader> TagIni;
+    TStatArray Stats;
+};

@@ -1,0 +1,279 @@
+#include "app/about.h"
+#include "app/unit1.h"
+#include "platform/messages.h"
+#include "platform/richeditor.h"
+#include "tests/testutil.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLayout>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Drives the real main window: the file dialogs answer with `choice` (nullopt: cancel),
+// and messages are recorded instead of shown.
+class MainWindowTest : public testing::Test {
+protected:
+    MainWindowTest() {
+        TForm1::setDialogRunner([this](QFileDialog& dialog) {
+            dialogFilters.append(dialog.nameFilters().join(u';'));
+            dialogFolders.append(dialog.directory().absolutePath());
+            if (!choice)
+                return false;
+            dialog.selectFile(*choice);
+            return true;
+        });
+        setMessageSink([this](MessageKind kind, const QString& text) {
+            messages.append((kind == MessageKind::Error ? u"error: "_s : u""_s) + text);
+        });
+        form.show();
+    }
+    ~MainWindowTest() override {
+        TForm1::setDialogRunner({});
+        setMessageSink({});
+    }
+
+    template <typename T> T* find(const QString& name) {
+        T* found = form.findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    QToolButton* button(const QString& name) { return find<QToolButton>(name); }
+    RichText& rich() { return find<RichEditor>(u"rdtText"_s)->rich(); }
+    QWidget* codeBar() { return find<QWidget>(u"tbrTag"_s); }
+
+    void open(const QString& path) {
+        choice = path;
+        button(u"btnOpen"_s)->click();
+    }
+    void loadCodes(const QString& path) {
+        choice = path;
+        button(u"btnLoadTag"_s)->click();
+    }
+    QStringList panels() { return {form.panelText(0), form.panelText(1), form.panelText(2)}; }
+
+    TForm1 form;
+    TempFolder folder;
+    std::optional<QString> choice;
+    QStringList dialogFilters;
+    QStringList dialogFolders;
+    QStringList messages;
+};
+
+const char kCodeList[] = "[Opinion]\nabbr=Opinion\nbegin=<OP>\nend=</OP>\ncolor=0000FF\n"
+                         "description=What people think\n"
+                         "[-]\n"
+                         "[Place]\nabbr=Pl&c\nbegin=<PL>\nend=</PL>\ncolor=00FF00\n"
+                         "[-]\n"
+                         "[Quote]\nbegin=<Q>\nend=</Q>\ncolor=FF0000\nico=missing.ico\n";
+
+TEST_F(MainWindowTest, StartsWithOnlyOpenAndAboutUsable) {
+    EXPECT_EQ(form.windowTitle(), u"Tessmark 1.1"_s);
+    EXPECT_TRUE(button(u"btnOpen"_s)->isEnabled());
+    EXPECT_TRUE(button(u"btnAbout"_s)->isEnabled());
+    for (const QString& name :
+         {u"btnLoadTag"_s, u"btnAutoTag"_s, u"btnSaveAs"_s, u"btnStat"_s, u"btnSearch"_s})
+        EXPECT_FALSE(button(name)->isEnabled()) << name.toStdString();
+    EXPECT_FALSE(find<RichEditor>(u"rdtText"_s)->isEnabled());
+    EXPECT_EQ(rich().text(), QString());
+    EXPECT_FALSE(find<QWidget>(u"plTag"_s)->isVisible());
+    EXPECT_FALSE(find<QTimer>(u"Timer1"_s)->isActive());
+    EXPECT_EQ(panels(), QStringList({QString(), QString(), QString()}));
+    const QStringList captions{u"Open File"_s,  u"Code List"_s, u"Auto Code"_s, u"Save"_s,
+                               u"Statistics"_s, u"Search"_s,    u"About"_s};
+    QStringList shown;
+    for (QToolButton* b : find<QWidget>(u"tbrMenu"_s)
+                              ->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!b->text().isEmpty())
+            shown.append(b->text());
+    EXPECT_EQ(shown, captions);
+}
+
+TEST_F(MainWindowTest, EveryChangeMarksTheDocumentUnsaved) {
+    rich().setText(u"x"_s);
+    EXPECT_EQ(panels(), QStringList({u"Unsaved"_s, QString(), u"*"_s}));
+    rich().setText(u"y"_s);
+    EXPECT_EQ(form.panelText(2), u"*"_s);
+}
+
+TEST_F(MainWindowTest, OpenReadsEveryEncodingAndShowsThePath) {
+    const QString expected = u"Zeile \u00E9\u4E2D\r\nzwei\r\n"_s;
+    const std::pair<QString, QByteArray> files[] = {
+        {u"le.txt"_s, QByteArray("\xFF\xFE"
+                                 "Z\0e\0i\0l\0e\0 \0\xE9\0\x2D\x4E\n\0z\0w\0e\0i\0",
+                                 28)},
+        {u"be.txt"_s, QByteArray("\xFE\xFF\0Z\0e\0i\0l\0e\0 \0\xE9\x4E\x2D\0\r\0z\0w\0e\0i", 28)},
+        {u"u8.txt"_s, "\xEF\xBB\xBFZeile \xC3\xA9\xE4\xB8\xAD\r\nzwei\r\n"},
+    };
+    for (const auto& [name, bytes] : files) {
+        const QString path = folder.write(name, bytes);
+        open(path);
+        EXPECT_EQ(rich().text(), expected) << name.toStdString();
+        EXPECT_EQ(panels(), QStringList({u"Doc"_s, QString(), path}));
+        EXPECT_TRUE(button(u"btnLoadTag"_s)->isEnabled());
+    }
+    EXPECT_EQ(dialogFolders.last(), QDir(TForm1::programFolder()).absolutePath());
+    EXPECT_EQ(dialogFilters.last(), u"Text or Rich Text Format(*.txt;*.rtf) (*.txt *.rtf)"_s);
+    EXPECT_FALSE(find<RichEditor>(u"rdtText"_s)->isEnabled()); // until a code list is loaded
+}
+
+TEST_F(MainWindowTest, ThePathDecidesBetweenTextAndRtf) {
+    // A name in capitals takes the RTF path: no signature detection, narrow text.
+    open(folder.write(u"caps.TXT"_s, "\xEF\xBB\xBFx"));
+    EXPECT_EQ(rich().text(), u"\u00EF\u00BB\u00BFx"_s);
+    open(folder.write(u"doc.rtf"_s, "{\\rtf1 a\\par b}"));
+    EXPECT_EQ(rich().text(), u"a\r\nb"_s);
+}
+
+TEST_F(MainWindowTest, CancelAndMissingFile) {
+    const QString path = folder.write(u"doc.txt"_s, "text");
+    open(path);
+    rich().setText(u"edited"_s);
+    choice.reset();
+    button(u"btnOpen"_s)->click();
+    EXPECT_EQ(panels(), QStringList({u"Doc"_s, QString(), path + u"*"_s}));
+    EXPECT_EQ(rich().text(), u"edited"_s);
+
+    open(folder.path(u"gone.txt"_s));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(u"error: Cannot open file \""_s))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(u"."_s));
+    EXPECT_EQ(rich().text(), QString());
+    EXPECT_EQ(form.panelText(0), u"Unsaved"_s);
+}
+
+TEST_F(MainWindowTest, BlankDocumentKeepsCodeListDisabled) {
+    open(folder.write(u"blank.txt"_s, " \t\r\n\r\n  "));
+    EXPECT_FALSE(button(u"btnLoadTag"_s)->isEnabled());
+}
+
+TEST_F(MainWindowTest, CodeListBuildsTheViewsAndReadiesTheWindow) {
+    open(folder.write(u"doc.txt"_s, "I <OP>think</OP> so"));
+    rich().setText(rich().text() + u"!"_s); // modified: panel 2 ends with "*"
+    const QString codes = folder.write(u"codes.ini"_s, kCodeList);
+    loadCodes(codes);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(dialogFilters.last(), u"Tagset File(*.ini) (*.ini)"_s);
+    EXPECT_EQ(form.panelText(0), u"Doc"_s);
+    EXPECT_EQ(form.panelText(1), u"codes.ini"_s);
+    EXPECT_FALSE(form.panelText(2).contains(u'*'));
+    EXPECT_TRUE(find<QWidget>(u"plTag"_s)->isVisible());
+    EXPECT_TRUE(find<QTimer>(u"Timer1"_s)->isActive());
+    EXPECT_TRUE(find<RichEditor>(u"rdtText"_s)->isEnabled());
+    for (const QString& name : {u"btnAutoTag"_s, u"btnSaveAs"_s, u"btnStat"_s, u"btnSearch"_s})
+        EXPECT_TRUE(button(name)->isEnabled()) << name.toStdString();
+
+    QLayout* bar = codeBar()->layout();
+    ASSERT_EQ(bar->count(), 5);
+    const auto* opinion = qobject_cast<QToolButton*>(bar->itemAt(0)->widget());
+    ASSERT_NE(opinion, nullptr);
+    EXPECT_EQ(opinion->objectName(), u"tb0"_s);
+    EXPECT_EQ(opinion->text(), u"Opin"_s);
+    EXPECT_EQ(opinion->toolTip(), u"Opinion(Opin): <OP>...</OP>\n\rNotes: What people think"_s);
+    EXPECT_EQ(bar->itemAt(1)->widget()->width(), 15);
+    EXPECT_EQ(qobject_cast<QToolButton*>(bar->itemAt(2)->widget())->text(), u"Pl&&c"_s);
+    EXPECT_EQ(qobject_cast<QToolButton*>(bar->itemAt(4)->widget())->toolTip(),
+              u"Quote(): <Q>...</Q>"_s);
+    const QList<QAction*> items = find<QMenu>(u"PopMenu"_s)->actions();
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(items[0]->text(), u"Opinion(Opin): <OP>...</OP>"_s);
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[4]->objectName(), u"mi4"_s);
+    // The document was highlighted.
+    EXPECT_EQ(rich().attributesAt(3).color, 0xFF0000);
+    EXPECT_EQ(rich().attributesAt(3).pointSize, 9);
+}
+
+TEST_F(MainWindowTest, EmptyAndSeparatorOnlyLists) {
+    open(folder.write(u"doc.txt"_s, "text"));
+    loadCodes(folder.path(u"typed-name.ini"_s));
+    EXPECT_TRUE(form.tags().isEmpty());
+    EXPECT_TRUE(find<QWidget>(u"plTag"_s)->isVisible());
+    EXPECT_EQ(codeBar()->layout()->count(), 0);
+    loadCodes(folder.write(u"seps.ini"_s, "[-]\n[-]\n"));
+    EXPECT_EQ(codeBar()->layout()->count(), 2);
+    EXPECT_EQ(codeBar()->findChildren<QToolButton*>().size(), 0);
+    EXPECT_EQ(find<QMenu>(u"PopMenu"_s)->actions().size(), 2);
+}
+
+TEST_F(MainWindowTest, FailedLoadsReportAndLeaveNoStaleButtons) {
+    open(folder.write(u"doc.txt"_s, "text"));
+    loadCodes(folder.write(u"codes.ini"_s, kCodeList));
+    loadCodes(folder.write(u"bad.ini"_s, "[A]\ncolor=#FF0000\n"));
+    EXPECT_EQ(messages, QStringList({u"error: '$00F0#F' is not a valid integer value."_s}));
+    EXPECT_EQ(form.panelText(1), u"codes.ini"_s);
+    EXPECT_EQ(codeBar()->layout()->count(), 0);
+    EXPECT_TRUE(find<QMenu>(u"PopMenu"_s)->isEmpty());
+
+    messages.clear();
+    folder.write(u"broken.ico"_s, "this is no icon");
+    loadCodes(
+        folder.write(u"icon.ini"_s, "[A]\nico=" + folder.path(u"broken.ico"_s).toUtf8() + "\n"));
+    EXPECT_EQ(messages, QStringList({u"error: Icon image is not valid."_s}));
+    EXPECT_EQ(codeBar()->layout()->count(), 0);
+}
+
+TEST_F(MainWindowTest, ButtonAndMenuItemCodeWithTheirEntry) {
+    open(folder.write(u"doc.txt"_s, "one two three"));
+    loadCodes(folder.write(u"codes.ini"_s, kCodeList));
+    rich().setSelStart(4);
+    rich().setSelLength(3);
+    qobject_cast<QToolButton*>(codeBar()->layout()->itemAt(2)->widget())->click();
+    EXPECT_EQ(rich().text(), u"one <PL>two</PL> three\r\n"_s);
+    EXPECT_EQ(rich().selStart(), 16);
+    EXPECT_EQ(rich().selLength(), 0);
+    EXPECT_EQ(rich().attributesAt(4).color, 0x00FF00);
+    EXPECT_EQ(rich().attributesAt(15).color, 0x00FF00);
+    EXPECT_EQ(rich().attributesAt(16).color, 0);
+    EXPECT_TRUE(form.panelText(2).endsWith(u'*'));
+
+    // The menu item at the same position applies the same code; coding a coded segment
+    // nests the tags.
+    rich().setSelStart(4);
+    rich().setSelLength(12);
+    find<QMenu>(u"PopMenu"_s)->actions()[2]->trigger();
+    EXPECT_EQ(rich().text(), u"one <PL><PL>two</PL></PL> three\r\n"_s);
+    rich().setSelStart(0);
+    find<QMenu>(u"PopMenu"_s)->actions()[4]->trigger();
+    EXPECT_EQ(rich().text(), u"<Q></Q>one <PL><PL>two</PL></PL> three\r\n"_s);
+    EXPECT_EQ(rich().selStart(), 7);
+}
+
+TEST_F(MainWindowTest, CodingAcrossLinesSelectsExactlyTheInsertedText) {
+    open(folder.write(u"doc.txt"_s, "ab\r\ncd \U0001F600\r\nef"));
+    loadCodes(folder.write(u"codes.ini"_s, kCodeList));
+    rich().setSelStart(1);
+    rich().setSelLength(9); // "b", CR LF, "cd ", the emoji (two units), CR
+    const QString selected = rich().selText();
+    qobject_cast<QToolButton*>(codeBar()->layout()->itemAt(0)->widget())->click();
+    EXPECT_EQ(rich().text(),
+              u"a<OP>"_s + selected + u"</OP>"_s + rich().text().mid(1 + 4 + selected.size() + 5));
+    const qsizetype end = 1 + 4 + selected.size() + 5;
+    EXPECT_EQ(rich().selStart(), end);
+    EXPECT_EQ(rich().attributesAt(end - 1).color, 0xFF0000);
+    EXPECT_EQ(rich().attributesAt(end).color, 0);
+}
+
+TEST_F(MainWindowTest, AboutOpensANewWindowEachTime) {
+    button(u"btnAbout"_s)->click();
+    button(u"btnAbout"_s)->click();
+    const QList<TfrmAbout*> windows = form.findChildren<TfrmAbout*>();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_TRUE(windows[0]->isVisible() && windows[1]->isVisible());
+    EXPECT_FALSE(windows[0]->isModal());
+    EXPECT_EQ(windows[0]->windowTitle(), u"About"_s);
+    EXPECT_TRUE(form.isEnabled());
+}
+
+} // namespace
