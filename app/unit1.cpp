@@ -1,21 +1,32 @@
 #include "app/unit1.h"
 
 #include "app/about.h"
+#include "app/busyindicator.h"
+#include "app/finddialog.h"
 #include "app/flowlayout.h"
 #include "codelist/loadtagfile.h"
 #include "codelist/tagviews.h"
+#include "coding/autocodetext.h"
 #include "coding/highlight.h"
 #include "coding/manualcoding.h"
 #include "document/opendocument.h"
+#include "document/savedocument.h"
+#include "document/savepaths.h"
 #include "platform/apperror.h"
 #include "platform/codepage.h"
 #include "platform/inireader.h"
 #include "platform/lines.h"
 #include "platform/messages.h"
+#include "platform/programfiles.h"
 #include "platform/richeditor.h"
+#include "stats/elapsed.h"
+#include "stats/report.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -25,6 +36,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -66,10 +78,6 @@ void TForm1::setDialogRunner(DialogRunner runner) {
     dialogRunner() = std::move(runner);
 }
 
-QString TForm1::programFolder() {
-    return QCoreApplication::applicationDirPath();
-}
-
 QToolButton* TForm1::addCommand(const QString& name, const QString& caption, const QString& image,
                                 void (TForm1::*handler)()) {
     auto* button = new QToolButton(tbrMenu);
@@ -106,11 +114,12 @@ void TForm1::buildWindow() {
     separator();
     btnLoadTag =
         addCommand(u"btnLoadTag"_s, u"Code List"_s, u"codelist"_s, &TForm1::btnLoadTagClick);
-    btnAutoTag = addCommand(u"btnAutoTag"_s, u"Auto Code"_s, u"autocode"_s, nullptr);
+    btnAutoTag =
+        addCommand(u"btnAutoTag"_s, u"Auto Code"_s, u"autocode"_s, &TForm1::btnAutoTagClick);
     separator();
-    btnSaveAs = addCommand(u"btnSaveAs"_s, u"Save"_s, u"save"_s, nullptr);
-    btnStat = addCommand(u"btnStat"_s, u"Statistics"_s, u"statistics"_s, nullptr);
-    btnSearch = addCommand(u"btnSearch"_s, u"Search"_s, u"search"_s, nullptr);
+    btnSaveAs = addCommand(u"btnSaveAs"_s, u"Save"_s, u"save"_s, &TForm1::btnSaveAsClick);
+    btnStat = addCommand(u"btnStat"_s, u"Statistics"_s, u"statistics"_s, &TForm1::btnStatClick);
+    btnSearch = addCommand(u"btnSearch"_s, u"Search"_s, u"search"_s, &TForm1::btnSearchClick);
     separator();
     btnAbout = addCommand(u"btnAbout"_s, u"About"_s, u"about"_s, &TForm1::btnAboutClick);
     separator();
@@ -177,9 +186,19 @@ void TForm1::buildWindow() {
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::AnyFile); // a typed name need not exist
 
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(u"SaveDialog1"_s);
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+
+    FindDialog1 = new FindDialog(this);
+    connect(FindDialog1, &FindDialog::find, this,
+            [this] { guarded([this] { FindDialog1Find(); }); });
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(u"Timer1"_s);
     Timer1->setInterval(30000);
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
 }
 
 void TForm1::guarded(const std::function<void()>& handler) {
@@ -283,8 +302,132 @@ void TForm1::btnAboutClick() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    guarded([&] { canClose = FormCloseQuery(); });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
+}
+
+bool TForm1::FormCloseQuery() {
+    if (panelText(1).isEmpty() || !panelText(2).contains(u'*'))
+        return true;
+    switch (askQuestion(u"Save the file?"_s)) {
+    case Answer::Yes:
+        btnSaveAsClick(); // the window stays open; the user closes again
+        return false;
+    case Answer::No:
+        return true;
+    case Answer::Closed:
+        return false;
+    }
+    return false;
+}
+
+QString TForm1::backupPath() {
+    return programDataPath(u"backup.tmp"_s);
+}
+
+void TForm1::btnSaveAsClick() {
+    SaveDialog1->setDirectory(folderPart(panelText(2)));
+    const QStringList filters{u"Rich Text Format (*.rft) (*.rtf)"_s,
+                              u"Unicode Text Format (*.txt) (*.txt)"_s,
+                              u"ANSI Text Format (*.txt) (*.txt)"_s};
+    SaveDialog1->setNameFilters(filters);
+    if (!runDialog(*SaveDialog1))
+        return;
+    const int format = int(filters.indexOf(SaveDialog1->selectedNameFilter())) + 1;
+    const QString chosen = SaveDialog1->selectedFiles().value(0);
+    const QString path = EnsureExtension(chosen, format == 1 ? u".rtf"_s : u".txt"_s);
+    if (!SaveDocument(rdtText->rich(), path, format, NarrowCodePage::system()))
+        return;
+    setPanelText(0, u"Saved"_s);
+    QFile::remove(backupPath());
+    setPanelText(2, path);
+}
+
+void TForm1::Timer1Timer() {
+    if (isBlank(rdtText->rich().text()) || isBlank(panelText(2)))
+        return;
+    setPanelText(0, u"backup"_s);
+    SaveDocument(rdtText->rich(), backupPath(), 1, NarrowCodePage::system());
+    setPanelText(0, QString());
+}
+
+void TForm1::btnSearchClick() {
+    // The editor's offset in the window's client area, plus 100, taken as a screen point.
+    const QPoint offset = rdtText->mapTo(this, QPoint(0, 0)) + QPoint(100, 100);
+    if (offset != findDialogPosition) {
+        findDialogPosition = offset;
+        if (FindDialog1->isVisible())
+            FindDialog1->setPosition(offset);
+    }
+    if (!FindDialog1->isVisible())
+        FindDialog1->setPosition(findDialogPosition);
+    FindDialog1->show();
+    FindDialog1->raise();
+    FindDialog1->activateWindow();
+}
+
+void TForm1::FindDialog1Find() {
+    RichText& rich = rdtText->rich();
+    const qsizetype start = rich.selLength() != 0 ? rich.selStart() + rich.selLength() : 0;
+    const QString what = FindDialog1->findText();
+    const qsizetype found = rich.find(what, start, rich.textLength() - start,
+                                      FindDialog1->matchCase(), FindDialog1->wholeWord());
+    if (found < 0)
+        return;
+    rdtText->setFocus();
+    rich.setSelStart(found);
+    rich.setSelLength(what.size());
+}
+
+namespace {
+
+// Disables the window for a command's run and enables it again on every path.
+class WindowDisabled {
+public:
+    explicit WindowDisabled(QWidget* window) : m_window(window) { m_window->setEnabled(false); }
+    ~WindowDisabled() { m_window->setEnabled(true); }
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace
+
+void TForm1::btnAutoTagClick() {
+    const WindowDisabled disabled(this);
+    const BusyIndicator busy(statusBar());
+    AutoCodeText(Tags, rdtText->rich());
+    if (!Tags.isEmpty())
+        HighlightTags(Tags, rdtText->rich());
+    btnStat->setEnabled(true);
+}
+
+void TForm1::btnStatClick() {
+    QElapsedTimer ticks;
+    ticks.start();
+    const WindowDisabled disabled(this);
+    const QString report = programDataPath(u"result.htm"_s);
+    bool written = false;
+    {
+        const BusyIndicator busy(statusBar());
+        ComputeStatistics(Tags, {rdtText->rich().text()}, Stats);
+        // A program started from a desktop menu has no result.tpl in its current folder.
+        const QString tpl =
+            QFileInfo::exists(u"result.tpl"_s) ? u"result.tpl"_s : builtInReportTemplatePath();
+        written = WriteReport(Stats, tpl, report, NarrowCodePage::system());
+    }
+    if (!written) {
+        showMessage(MessageKind::Plain, u"Failed!"_s);
+        return;
+    }
+    showMessage(MessageKind::Plain, elapsedMessage(ticks.elapsed()));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(report));
 }
 
 void TForm1::FormClose() {

@@ -6,10 +6,12 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <QPoint>
 
 #include <functional>
 #include <memory>
 
+class FindDialog;
 class IniReader;
 class QFileDialog;
 class QLabel;
@@ -40,15 +42,21 @@ public:
     using DialogRunner = std::function<bool(QFileDialog&)>;
     static void setDialogRunner(DialogRunner runner);
 
-    // The folder of the program's executable.
-    static QString programFolder();
-
     // The handlers, as the toolbar, the panel and the editor call them.
     void btnOpenClick();
     void btnLoadTagClick();
+    void btnAutoTagClick();
+    void btnSaveAsClick();
+    void btnStatClick();
+    void btnSearchClick();
     void btnAboutClick();
     void actionTagExecute(QObject* sender);
     void rdtTextChange();
+    void FindDialog1Find();
+    void Timer1Timer();
+
+    // Where the backup is written.
+    static QString backupPath();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -62,6 +70,7 @@ private:
     void buildWindow();
     void clearTagViews();
     void FormClose();
+    bool FormCloseQuery();
 
     QToolBar* tbrMenu;
     QToolButton* btnOpen;
@@ -78,6 +87,9 @@ private:
     QLabel* StatusPanels[3];
     QMenu* PopMenu;
     QFileDialog* OpenDialog1;
+    QFileDialog* SaveDialog1;
+    FindDialog* FindDialog1;
+    QPoint findDialogPosition;
     QTimer* Timer1;
 
     QList<QIcon> imglstTag;

@@ -20,3 +20,14 @@ void showMessage(MessageKind kind, const QString& text);
 // restores the message boxes.
 using MessageSink = std::function<void(MessageKind, const QString&)>;
 void setMessageSink(MessageSink sink);
+
+// The answer to the close prompt; Closed: the box was closed by its own close button.
+enum class Answer { Yes, No, Closed };
+
+// Asks `question` with the question icon, the caption "Confirm", Yes (the default) and No;
+// Escape answers No.
+Answer askQuestion(const QString& question);
+
+// Replaces what askQuestion does, as setMessageSink does for messages.
+using QuestionSink = std::function<Answer(const QString&)>;
+void setQuestionSink(QuestionSink sink);

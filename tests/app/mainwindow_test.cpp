@@ -1,7 +1,9 @@
 #include "app/about.h"
 #include "app/unit1.h"
 #include "platform/messages.h"
+#include "platform/programfiles.h"
 #include "platform/richeditor.h"
+#include "tests/app/mainwindowfixture.h"
 #include "tests/testutil.h"
 
 #include <QApplication>
@@ -19,56 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Drives the real main window: the file dialogs answer with `choice` (nullopt: cancel),
-// and messages are recorded instead of shown.
-class MainWindowTest : public testing::Test {
-protected:
-    MainWindowTest() {
-        TForm1::setDialogRunner([this](QFileDialog& dialog) {
-            dialogFilters.append(dialog.nameFilters().join(u';'));
-            dialogFolders.append(dialog.directory().absolutePath());
-            if (!choice)
-                return false;
-            dialog.selectFile(*choice);
-            return true;
-        });
-        setMessageSink([this](MessageKind kind, const QString& text) {
-            messages.append((kind == MessageKind::Error ? u"error: "_s : u""_s) + text);
-        });
-        form.show();
-    }
-    ~MainWindowTest() override {
-        TForm1::setDialogRunner({});
-        setMessageSink({});
-    }
-
-    template <typename T> T* find(const QString& name) {
-        T* found = form.findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
-    QToolButton* button(const QString& name) { return find<QToolButton>(name); }
-    RichText& rich() { return find<RichEditor>(u"rdtText"_s)->rich(); }
-    QWidget* codeBar() { return find<QWidget>(u"tbrTag"_s); }
-
-    void open(const QString& path) {
-        choice = path;
-        button(u"btnOpen"_s)->click();
-    }
-    void loadCodes(const QString& path) {
-        choice = path;
-        button(u"btnLoadTag"_s)->click();
-    }
-    QStringList panels() { return {form.panelText(0), form.panelText(1), form.panelText(2)}; }
-
-    TForm1 form;
-    TempFolder folder;
-    std::optional<QString> choice;
-    QStringList dialogFilters;
-    QStringList dialogFolders;
-    QStringList messages;
-};
 
 const char kCodeList[] = "[Opinion]\nabbr=Opinion\nbegin=<OP>\nend=</OP>\ncolor=0000FF\n"
                          "description=What people think\n"
@@ -122,7 +74,7 @@ TEST_F(MainWindowTest, OpenReadsEveryEncodingAndShowsThePath) {
         EXPECT_EQ(panels(), QStringList({u"Doc"_s, QString(), path}));
         EXPECT_TRUE(button(u"btnLoadTag"_s)->isEnabled());
     }
-    EXPECT_EQ(dialogFolders.last(), QDir(TForm1::programFolder()).absolutePath());
+    EXPECT_EQ(dialogFolders.last(), QDir(programFolder()).absolutePath());
     EXPECT_EQ(dialogFilters.last(), u"Text or Rich Text Format(*.txt;*.rtf) (*.txt *.rtf)"_s);
     EXPECT_FALSE(find<RichEditor>(u"rdtText"_s)->isEnabled()); // until a code list is loaded
 }

@@ -1,0 +1,224 @@
+#include "platform/codepage.h"
+#include "platform/programfiles.h"
+#include "platform/textdecode.h"
+#include "tests/app/mainwindowfixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char kCodes[] = "[Opinion]\nabbr=Opin\nbegin=<OP>\nend=</OP>\ncolor=0000FF\n"
+                      "regExpr=\\bthink\\b\n"
+                      "[-]\n"
+                      "[Place]\nabbr=Plc\nbegin=<PL>\nend=</PL>\ncolor=00FF00\n"
+                      "regExpr=home|city\n";
+
+class CommandsTest : public MainWindowTest {
+protected:
+    void ready(const QByteArray& document, const QByteArray& codes = kCodes) {
+        open(folder.write(u"doc.txt"_s, document));
+        loadCodes(folder.write(u"codes.ini"_s, codes));
+        ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    }
+    void save(const QString& name, int filter) {
+        choice = name;
+        filterChoice = filter;
+        button(u"btnSaveAs"_s)->click();
+    }
+    void find(const QString& text, bool matchCase, bool wholeWord) {
+        button(u"btnSearch"_s)->click();
+        find<QLineEdit>(u"findText"_s)->setText(text);
+        find<QCheckBox>(u"matchCase"_s)->setChecked(matchCase);
+        find<QCheckBox>(u"wholeWord"_s)->setChecked(wholeWord);
+        find<QPushButton>(u"findNext"_s)->click();
+    }
+    using MainWindowTest::find;
+};
+
+TEST_F(CommandsTest, SaveWritesTheChosenFormatWithItsExtension) {
+    ready("I think at home");
+    folder.write(u"placeholder"_s, "");
+    QFile::remove(TForm1::backupPath());
+    QFile(TForm1::backupPath()).open(QIODevice::WriteOnly);
+
+    save(folder.path(u"coded"_s), 0);
+    const QString rtf = folder.path(u"coded.rtf"_s);
+    EXPECT_TRUE(TempFolder::read(rtf).startsWith("{\\rtf1"));
+    EXPECT_EQ(panels(), QStringList({u"Saved"_s, u"codes.ini"_s, rtf}));
+    EXPECT_FALSE(QFile::exists(TForm1::backupPath()));
+    EXPECT_EQ(dialogFolders.last(), QDir(folder.path(QString())).absolutePath());
+    EXPECT_EQ(dialogFilters.last(), u"Rich Text Format (*.rft) (*.rtf);Unicode Text Format (*.txt) "
+                                    u"(*.txt);ANSI Text Format (*.txt) (*.txt)"_s);
+
+    save(folder.path(u"notes"_s), 1);
+    EXPECT_EQ(TempFolder::read(folder.path(u"notes.txt"_s)),
+              encodeUtf16LeWithSignature(u"I think at home\r\n"_s));
+    save(folder.path(u"plain.txt"_s), 2);
+    EXPECT_EQ(TempFolder::read(folder.path(u"plain.txt"_s)), QByteArray("I think at home\r\n"));
+    save(folder.path(u"caps.RTF"_s), 0);
+    EXPECT_TRUE(QFile::exists(folder.path(u"caps.RTF.rtf"_s)));
+    save(folder.path(u"was.rtf"_s), 1); // a text format appends ".txt" even after ".rtf"
+    EXPECT_TRUE(QFile::exists(folder.path(u"was.rtf.txt"_s)));
+}
+
+TEST_F(CommandsTest, FailedSaveChangesNothing) {
+    ready("text");
+    rich().setText(u"changed"_s);
+    const QStringList before = panels();
+    save(folder.write(u"blocker"_s, "x") + u"/doc"_s, 0);
+    EXPECT_EQ(panels(), before);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(CommandsTest, BackupTickWritesOnlyWithTextAndAPath) {
+    QFile::remove(TForm1::backupPath());
+    form.Timer1Timer(); // no path, no text
+    EXPECT_FALSE(QFile::exists(TForm1::backupPath()));
+    ready("some text");
+    form.Timer1Timer();
+    EXPECT_TRUE(TempFolder::read(TForm1::backupPath()).startsWith("{\\rtf1"));
+    EXPECT_EQ(form.panelText(0), QString());
+
+    QFile::remove(TForm1::backupPath());
+    rich().setText(u" \r\n "_s);
+    form.Timer1Timer();
+    EXPECT_FALSE(QFile::exists(TForm1::backupPath()));
+    EXPECT_TRUE(form.panelText(2).endsWith(u'*'));
+}
+
+TEST_F(CommandsTest, ClosePromptOutcomes) {
+    // Modified without a code list: nothing is asked.
+    rich().setText(u"x"_s);
+    EXPECT_TRUE(form.close());
+    EXPECT_TRUE(questions.isEmpty());
+    form.show();
+
+    ready("text");
+    rich().setText(u"changed"_s);
+    answers = {Answer::Closed};
+    EXPECT_FALSE(form.close());
+    answers = {Answer::Yes}; // the save dialog is cancelled; the window stays open
+    choice.reset();
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(dialogFilters.last().left(16), u"Rich Text Format"_s);
+    answers = {Answer::No};
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(questions, QStringList(3, u"Save the file?"_s));
+}
+
+TEST_F(CommandsTest, SaveFromThePromptThenCloseAsksNothing) {
+    ready("text");
+    rich().setText(u"changed"_s);
+    answers = {Answer::Yes};
+    choice = folder.path(u"saved"_s);
+    filterChoice = 0;
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(QFile::exists(folder.path(u"saved.rtf"_s)));
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(questions.size(), 1);
+}
+
+TEST_F(CommandsTest, SearchSelectsEachOccurrenceInTurn) {
+    ready("\xEF\xBB\xBFGoods are good.\r\n\r\ngood GOOD\r\n我们的中文很好");
+    rich().setSelStart(8); // a caret without selection searches from the top
+    find(u"good"_s, false, true);
+    EXPECT_EQ(rich().selStart(), 10);
+    EXPECT_EQ(rich().selLength(), 4);
+    find(u"good"_s, false, true);
+    EXPECT_EQ(rich().selStart(), 19);
+    find(u"good"_s, true, true);
+    EXPECT_EQ(rich().selStart(), 19 + 0) << "match case: GOOD is skipped";
+    rich().setSelStart(0);
+    find(u"good"_s, false, false);
+    EXPECT_EQ(rich().selStart(), 0);
+    find(u"中文"_s, false, true);
+    EXPECT_EQ(rich().selStart(), 33);
+    EXPECT_EQ(rich().selLength(), 2);
+    find(u"中文"_s, false, true); // after the last one nothing changes
+    EXPECT_EQ(rich().selStart(), 33);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(CommandsTest, AutoCodeWrapsMatchesAndHighlights) {
+    ready("I think at home.");
+    button(u"btnAutoTag"_s)->click();
+    EXPECT_EQ(rich().text(), u"I <OP>think</OP> at <PL>home</PL>.\r\n"_s);
+    EXPECT_EQ(rich().attributesAt(6).color, 0xFF0000);
+    EXPECT_EQ(rich().attributesAt(2).pointSize, 9);
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_TRUE(form.panelText(2).endsWith(u'*'));
+}
+
+TEST_F(CommandsTest, MalformedSecondExpressionStopsTheRun) {
+    ready("good bad ugly", "[A]\nbegin=<A>\nend=</A>\nregExpr=good\n"
+                           "[B]\nbegin=<B>\nend=</B>\nregExpr=(bad\n"
+                           "[C]\nbegin=<C>\nend=</C>\nregExpr=ugly\n");
+    button(u"btnAutoTag"_s)->click();
+    EXPECT_EQ(rich().text(), u"<A>good</A> bad ugly\r\n"_s);
+    EXPECT_EQ(messages, QStringList({u"error: missing \")\" (pos 1)"_s}));
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_EQ(rich().attributesAt(0).pointSize, 14); // no highlighting after the failure
+}
+
+TEST_F(CommandsTest, StatisticsWritesAndOpensTheReport) {
+    ready("<OP>think</OP> <OP>Think</OP> <PL>home</PL>");
+    button(u"btnStat"_s)->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].endsWith(u" second(s) used."_s)) << messages[0].toStdString();
+    const QString report = programDataPath(u"result.htm"_s);
+    ASSERT_EQ(urls.opened.size(), 1);
+    EXPECT_EQ(urls.opened[0], QUrl::fromLocalFile(report));
+    const QByteArray bytes = TempFolder::read(report);
+    const QString html = QString::fromUtf16(
+        reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_TRUE(html.contains(u"think (2) <br>"_s));
+    EXPECT_TRUE(form.isEnabled());
+}
+
+TEST_F(CommandsTest, StatisticsWithoutCodesFailsAndErrorsReenableTheWindow) {
+    ready("text", "[-]\n[-]\n");
+    button(u"btnStat"_s)->setEnabled(true);
+    button(u"btnStat"_s)->click();
+    EXPECT_EQ(messages, QStringList({u"Failed!"_s}));
+    EXPECT_TRUE(urls.opened.isEmpty());
+    messages.clear();
+    loadCodes(folder.write(u"bad.ini"_s, "[A]\nbegin=A)\nend=</A>\n"));
+    messages.clear(); // highlighting reported the bad tag already
+    button(u"btnStat"_s)->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(u"error: "_s));
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_TRUE(urls.opened.isEmpty());
+}
+
+TEST_F(CommandsTest, EndToEndFromOpenToStatistics) {
+    ready("I think my home is my city.");
+    rich().setSelStart(2);
+    rich().setSelLength(16);
+    qobject_cast<QToolButton*>(codeBar()->layout()->itemAt(2)->widget())->click();
+    button(u"btnAutoTag"_s)->click();
+    const QString coded = rich().text();
+    EXPECT_EQ(coded, u"I <PL><OP>think</OP> my <PL>home</PL> is</PL> my <PL>city</PL>.\r\n"_s);
+    save(folder.path(u"coded"_s), 0);
+    const QString rtf = folder.path(u"coded.rtf"_s);
+    EXPECT_EQ(form.panelText(2), rtf);
+
+    open(rtf);
+    EXPECT_EQ(rich().text(), coded);
+    EXPECT_EQ(rich().attributesAt(2).pointSize, 9); // formatting came back from the RTF
+    button(u"btnStat"_s)->click();
+    const QByteArray bytes = TempFolder::read(programDataPath(u"result.htm"_s));
+    const QString html = QString::fromUtf16(
+        reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_TRUE(html.contains(u"<td class=\"n\">Place</td>"_s));
+    // Place pairs each begin tag with the nearest end tag: "<OP>think</OP> my <PL>home", "city".
+    EXPECT_TRUE(html.contains(u"<td class=\"f\">2</td>"_s));
+    EXPECT_EQ(urls.opened.size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "app/unit1.h"
+#include "platform/messages.h"
+#include "platform/richeditor.h"
+#include "tests/testutil.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLayout>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+// Records the URLs the program asks the desktop to open, instead of opening them.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+// Drives the real main window: the file dialogs answer with `choice` (nullopt: cancel),
+// and messages are recorded instead of shown.
+class MainWindowTest : public testing::Test {
+protected:
+    MainWindowTest() {
+        TForm1::setDialogRunner([this](QFileDialog& dialog) {
+            dialogFilters.append(dialog.nameFilters().join(u';'));
+            dialogFolders.append(dialog.directory().absolutePath());
+            if (!choice)
+                return false;
+            if (filterChoice)
+                dialog.selectNameFilter(dialog.nameFilters().value(*filterChoice));
+            dialog.selectFile(*choice);
+            return true;
+        });
+        setQuestionSink([this](const QString& question) {
+            questions.append(question);
+            return answers.isEmpty() ? Answer::Closed : answers.takeFirst();
+        });
+        QDesktopServices::setUrlHandler(u"file"_s, &urls, "open");
+        setMessageSink([this](MessageKind kind, const QString& text) {
+            messages.append((kind == MessageKind::Error ? u"error: "_s : u""_s) + text);
+        });
+        form.show();
+    }
+    ~MainWindowTest() override {
+        TForm1::setDialogRunner({});
+        setMessageSink({});
+        setQuestionSink({});
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+    }
+
+    template <typename T> T* find(const QString& name) {
+        T* found = form.findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    QToolButton* button(const QString& name) { return find<QToolButton>(name); }
+    RichText& rich() { return find<RichEditor>(u"rdtText"_s)->rich(); }
+    QWidget* codeBar() { return find<QWidget>(u"tbrTag"_s); }
+
+    void open(const QString& path) {
+        choice = path;
+        button(u"btnOpen"_s)->click();
+    }
+    void loadCodes(const QString& path) {
+        choice = path;
+        button(u"btnLoadTag"_s)->click();
+    }
+    QStringList panels() { return {form.panelText(0), form.panelText(1), form.panelText(2)}; }
+
+    TForm1 form;
+    TempFolder folder;
+    std::optional<QString> choice;
+    std::optional<int> filterChoice;
+    QList<Answer> answers;
+    QStringList questions;
+    UrlRecorder urls;
+    QStringList dialogFilters;
+    QStringList dialogFolders;
+    QStringList messages;
+};
