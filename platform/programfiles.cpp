@@ -16,6 +16,11 @@ bool canWriteIn(const QString& folder) {
     return probe.open();
 }
 
+QString& chosenFolder() {
+    static QString folder;
+    return folder;
+}
+
 } // namespace
 
 QString programFolder() {
@@ -23,13 +28,17 @@ QString programFolder() {
 }
 
 QString programDataPath(const QString& name) {
-    static const QString folder = [] {
-        const QString own = programFolder();
-        if (canWriteIn(own))
-            return own;
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QDir().mkpath(data);
-        return data;
-    }();
+    QString& folder = chosenFolder();
+    if (folder.isEmpty()) {
+        folder = programFolder();
+        if (!canWriteIn(folder)) {
+            folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+            QDir().mkpath(folder);
+        }
+    }
     return QDir(folder).filePath(name);
+}
+
+void setProgramDataFolder(const QString& folder) {
+    chosenFolder() = folder;
 }

@@ -2,6 +2,7 @@
 
 #include "app/unit1.h"
 #include "platform/messages.h"
+#include "platform/programfiles.h"
 #include "platform/richeditor.h"
 #include "tests/testutil.h"
 
@@ -48,6 +49,8 @@ protected:
             return answers.isEmpty() ? Answer::Closed : answers.takeFirst();
         });
         QDesktopServices::setUrlHandler(u"file"_s, &urls, "open");
+        // Backups and reports of this test stay in its own folder.
+        setProgramDataFolder(dataFolder.path(QString()));
         setMessageSink([this](MessageKind kind, const QString& text) {
             messages.append((kind == MessageKind::Error ? u"error: "_s : u""_s) + text);
         });
@@ -58,6 +61,7 @@ protected:
         setMessageSink({});
         setQuestionSink({});
         QDesktopServices::unsetUrlHandler(u"file"_s);
+        setProgramDataFolder(QString());
     }
 
     template <typename T> T* find(const QString& name) {
@@ -79,6 +83,7 @@ protected:
     }
     QStringList panels() { return {form.panelText(0), form.panelText(1), form.panelText(2)}; }
 
+    TempFolder dataFolder;
     TForm1 form;
     TempFolder folder;
     std::optional<QString> choice;
