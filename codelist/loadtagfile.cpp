@@ -2,25 +2,11 @@
 
 #include "platform/apperror.h"
 #include "platform/codepage.h"
+#include "platform/hexdigit.h"
 #include "platform/inireader.h"
 #include "platform/lines.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-int hexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 QString iniValue(const QStringList& lines, QStringView key) {
     for (const QString& line : lines) {
@@ -59,7 +45,7 @@ TColor parseTagColor(QStringView colorText) {
     TColor color = 0;
     bool valid = rearranged.size() == 7;
     for (qsizetype i = 1; valid && i < rearranged.size(); ++i) {
-        const int digit = hexDigit(rearranged[i]);
+        const int digit = hexDigitValue(rearranged[i].unicode());
         valid = digit >= 0;
         color = color * 16 + digit;
     }

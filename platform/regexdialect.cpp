@@ -1,6 +1,7 @@
 #include "platform/regexdialect.h"
 
 #include "platform/apperror.h"
+#include "platform/hexdigit.h"
 
 #include <QList>
 
@@ -41,18 +42,6 @@ struct Quantifier {
     bool braces = false;
     qsizetype length = 0; // characters of the expression it takes
 };
-
-// The value of a hexadecimal digit, or -1.
-int hexValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
 
 bool isDigit(QChar c) {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
@@ -354,8 +343,8 @@ private:
         uint value = 0;
         if (peek() == u'{') {
             ++m_pos;
-            while (!atEnd() && hexValue(m_src[m_pos]) >= 0 && digits < 5) {
-                value = value * 16 + uint(hexValue(m_src[m_pos]));
+            while (!atEnd() && hexDigitValue(m_src[m_pos].unicode()) >= 0 && digits < 5) {
+                value = value * 16 + uint(hexDigitValue(m_src[m_pos].unicode()));
                 ++digits;
                 ++m_pos;
             }
@@ -364,8 +353,8 @@ private:
             ++m_pos;
             return char16_t(value);
         }
-        while (digits < 2 && !atEnd() && hexValue(m_src[m_pos]) >= 0) {
-            value = value * 16 + uint(hexValue(m_src[m_pos]));
+        while (digits < 2 && !atEnd() && hexDigitValue(m_src[m_pos].unicode()) >= 0) {
+            value = value * 16 + uint(hexDigitValue(m_src[m_pos].unicode()));
             ++digits;
             ++m_pos;
         }

@@ -1,6 +1,7 @@
 #include "platform/rtfreader.h"
 
 #include "platform/codepage.h"
+#include "platform/hexdigit.h"
 
 #include <climits>
 
@@ -360,14 +361,7 @@ private:
         for (int i = 0; i < 2; ++i) {
             if (m_pos >= m_data.size())
                 return -1;
-            const char h = m_data[m_pos];
-            int digit = -1;
-            if (h >= '0' && h <= '9')
-                digit = h - '0';
-            else if (h >= 'a' && h <= 'f')
-                digit = h - 'a' + 10;
-            else if (h >= 'A' && h <= 'F')
-                digit = h - 'A' + 10;
+            const int digit = hexDigitValue(char16_t(uchar(m_data[m_pos])));
             if (digit < 0)
                 return -1;
             value = value * 16 + digit;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codelist/taginfo.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -36,3 +38,10 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// A separator entry of the code table.
+inline TTagInfo separator() {
+    TTagInfo tag;
+    tag.Name = QStringLiteral("-");
+    return tag;
+}

@@ -8,12 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TTagInfo separator() {
-    TTagInfo tag;
-    tag.Name = u"-"_s;
-    return tag;
-}
-
 TTagInfo code(const QString& name, const QString& expression, const QString& caseSwitch = {},
               const QString& begin = {}, const QString& end = {}) {
     TTagInfo tag;

@@ -10,12 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TTagInfo separator() {
-    TTagInfo tag;
-    tag.Name = u"-"_s;
-    return tag;
-}
-
 TTagInfo code(const QString& name, const QString& begin, const QString& end) {
     TTagInfo tag;
     tag.Name = name;
