@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char* argv[]) {
+    // The window reads unsigned text in the narrow code page of the locale; the tests expect
+    // the Western one whatever the machine's locale is.
+    qputenv("TESSMARK_CODEPAGE", "windows-1252");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
