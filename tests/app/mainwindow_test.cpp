@@ -74,6 +74,9 @@ TEST_F(MainWindowTest, OpenReadsEveryEncodingAndShowsThePath) {
         EXPECT_EQ(panels(), QStringList({u"Doc"_s, QString(), path}));
         EXPECT_TRUE(button(u"btnLoadTag"_s)->isEnabled());
     }
+    // Without a signature: the narrow code page.
+    open(folder.write(u"narrow.txt"_s, "caf\xE9\rdeux"));
+    EXPECT_EQ(rich().text(), u"caf\u00E9\r\ndeux\r\n"_s);
     EXPECT_EQ(dialogFolders.last(), QDir(programFolder()).absolutePath());
     EXPECT_EQ(dialogFilters.last(), u"Text or Rich Text Format(*.txt;*.rtf) (*.txt *.rtf)"_s);
     EXPECT_FALSE(find<RichEditor>(u"rdtText"_s)->isEnabled()); // until a code list is loaded
