@@ -1,4 +1,5 @@
 #include "bench/corpus.h"
+#include "bench/rawpcre2.h"
 #include "platform/regexengine.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
@@ -37,30 +38,12 @@ void BM_DialectScan(benchmark::State& state) {
 // The same scan straight on PCRE2 with its JIT: the floor our engine is measured against.
 void BM_RawPcre2JitScan(benchmark::State& state) {
     const QString& text = transcript();
-    const QString pattern = QString::fromUtf16(kPatterns[state.range(0)]);
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    pcre2_code* code =
-        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
-                      PCRE2_DOTALL | PCRE2_CASELESS, &error, &offset, nullptr);
-    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-    const auto subject = reinterpret_cast<PCRE2_SPTR>(text.utf16());
-    const auto length = PCRE2_SIZE(text.size());
+    const RawPcre2 raw(QString::fromUtf16(kPatterns[state.range(0)]),
+                       PCRE2_DOTALL | PCRE2_CASELESS);
     qint64 count = 0;
-    for (auto _ : state) {
-        count = 0;
-        PCRE2_SIZE start = 0;
-        while (start <= length &&
-               pcre2_jit_match(code, subject, length, start, 0, data, nullptr) > 0) {
-            const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
-            start = ov[1] == ov[0] ? ov[1] + 1 : ov[1];
-            ++count;
-        }
-    }
+    for (auto _ : state)
+        count = raw.countMatches(text);
     state.counters["matches"] = double(count);
-    pcre2_match_data_free(data);
-    pcre2_code_free(code);
 }
 
 void BM_StdRegexScan(benchmark::State& state) {

@@ -1,4 +1,5 @@
 #include "bench/corpus.h"
+#include "bench/rawpcre2.h"
 #include "coding/autocode.h"
 #include "stats/statistics.h"
 
@@ -6,6 +7,9 @@
 #include <pcre2.h>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -49,37 +53,17 @@ void BM_StatisticsAllCodes(benchmark::State& state) {
 // The floor for the statistics: the 30 segment scans alone, straight on PCRE2's JIT.
 void BM_RawPcre2SegmentScans(benchmark::State& state) {
     const QString& text = transcript();
-    QList<pcre2_code*> codes;
-    for (int i = 0; i < kCodes; ++i) {
-        const QString pattern = corpusBeginTag(i) + u"(.*?)"_s + corpusEndTag(i);
-        int error = 0;
-        PCRE2_SIZE offset = 0;
-        pcre2_code* code =
-            pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
-                          PCRE2_DOTALL, &error, &offset, nullptr);
-        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-        codes.append(code);
-    }
-    pcre2_match_data* data = pcre2_match_data_create(4, nullptr);
-    const auto subject = reinterpret_cast<PCRE2_SPTR>(text.utf16());
-    const auto length = PCRE2_SIZE(text.size());
+    std::vector<std::unique_ptr<RawPcre2>> codes;
+    for (int i = 0; i < kCodes; ++i)
+        codes.push_back(std::make_unique<RawPcre2>(corpusBeginTag(i) + u"(.*?)"_s + corpusEndTag(i),
+                                                   PCRE2_DOTALL));
     qint64 count = 0;
     for (auto _ : state) {
         count = 0;
-        for (pcre2_code* code : codes) {
-            PCRE2_SIZE start = 0;
-            while (start <= length &&
-                   pcre2_jit_match(code, subject, length, start, 0, data, nullptr) > 0) {
-                const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
-                start = ov[1] == ov[0] ? ov[1] + 1 : ov[1];
-                ++count;
-            }
-        }
+        for (const auto& code : codes)
+            count += code->countMatches(text);
     }
     state.counters["segments"] = double(count);
-    pcre2_match_data_free(data);
-    for (pcre2_code* code : codes)
-        pcre2_code_free(code);
 }
 
 void BM_AutoCode30Expressions(benchmark::State& state) {
