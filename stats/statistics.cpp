@@ -4,6 +4,7 @@
 #include "platform/regexengine.h"
 
 #include <QCollator>
+#include <QHashFunctions>
 #include <QLocale>
 
 #include <algorithm>
@@ -27,6 +28,10 @@ struct FoldedHash {
             hash = (hash ^ foldAscii(c)) * 1099511628211ull;
         return hash;
     }
+};
+
+struct ExactHash {
+    size_t operator()(QStringView text) const { return qHash(text); }
 };
 
 struct FoldedEqual {
@@ -93,18 +98,24 @@ void countDistinctViews(const QList<QStringView>& segments, TextCountList& pairs
         return order != 0 ? order < 0 : a < b;
     };
 
-    // Group by key; a group is named by its last form in sorted order.
+    // Count the exact texts first: Qt's string hash is much faster than the folded one,
+    // and there are far fewer different texts than segments.
+    std::unordered_map<QStringView, qint32, ExactHash> countOfText;
+    for (const QStringView segment : segments)
+        ++countOfText[segment];
+
+    // Then group by key; a group is named by its last form in sorted order.
     std::unordered_map<QStringView, qsizetype, FoldedHash, FoldedEqual> groupOfKey;
-    for (const QStringView segment : segments) {
-        const auto [found, added] = groupOfKey.try_emplace(trimBlankView(segment), pairs.size());
+    for (const auto& [text, count] : countOfText) {
+        const auto [found, added] = groupOfKey.try_emplace(trimBlankView(text), pairs.size());
         if (added) {
-            pairs.append({segment.toString(), 1});
+            pairs.append({text.toString(), count});
             continue;
         }
         TextCount& pair = pairs[found->second];
-        ++pair.count;
-        if (pair.text != segment && before(pair.text, segment))
-            pair.text = segment.toString();
+        pair.count += count;
+        if (before(pair.text, text))
+            pair.text = text.toString();
     }
     std::sort(pairs.begin(), pairs.end(), [&](const TextCount& a, const TextCount& b) {
         const int byCount = CompareByFreq(a, b);
