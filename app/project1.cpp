@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 
 #include <QApplication>
+#include <QScreen>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +22,9 @@ int main(int argc, char* argv[]) {
     }
 
     TForm1 form;
+    // Maximised, and centred on the screen when the user restores it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        form.move(screen->availableGeometry().center() - form.rect().center());
     form.showMaximized();
     return app.exec();
 }

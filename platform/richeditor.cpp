@@ -36,6 +36,12 @@ RichEditor::RichEditor(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setDefaultColor(0);
+    // The selection shows only while the editor has the focus.
+    QPalette colors = palette();
+    colors.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
+    colors.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                    colors.color(QPalette::Inactive, QPalette::Text));
+    setPalette(colors);
     connect(m_rich.get(), &RichText::changed, this, &RichEditor::changed);
 }
 
