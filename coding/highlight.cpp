@@ -59,15 +59,23 @@ int FormatMatches(RichText& editor, const QString& expression, const TFontInfo& 
     {
         PendingEvents events;
         RichText::FormatBatch batch(editor);
-        for (; found; found = engine.execNext()) {
+        while (found) {
             if (events.due())
                 batch.yield([&events] { events.process(); });
             ++count;
-            if (!apply)
-                continue;
-            lastPos = engine.matchPos() - 1;
-            lastLen = engine.matchLen();
-            editor.formatRange(lastPos, lastLen, format);
+            if (apply) {
+                lastPos = engine.matchPos() - 1;
+                lastLen = engine.matchLen();
+                editor.formatRange(lastPos, lastLen, format);
+            }
+            try {
+                found = engine.execNext();
+            } catch (const AppError& error) {
+                // A search that runs away on this text ends this expression only; the pass
+                // goes on with the next one, as for a malformed expression.
+                showMessage(MessageKind::Error, error.message());
+                found = false;
+            }
         }
     }
     if (lastPos >= 0) {
@@ -79,9 +87,14 @@ int FormatMatches(RichText& editor, const QString& expression, const TFontInfo& 
 
 void HighlightTags(const TTagArray& tags, RichText& editor) {
     // Colouring is a view, not an edit: it builds no undo history.
-    QTextDocument* document = editor.document();
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
+    struct UndoOff {
+        explicit UndoOff(QTextDocument* d) : document(d), was(d->isUndoRedoEnabled()) {
+            document->setUndoRedoEnabled(false);
+        }
+        ~UndoOff() { document->setUndoRedoEnabled(was); }
+        QTextDocument* document;
+        bool was;
+    } undoOff(editor.document());
     for (const TTagInfo& tag : tags) {
         if (isBlank(tag.BeginTag))
             continue;
@@ -92,7 +105,6 @@ void HighlightTags(const TTagArray& tags, RichText& editor) {
     TFontInfo small;
     small.FontSize = 9;
     FormatMatches(editor, u"<.*?>"_s, small, true, false);
-    document->setUndoRedoEnabled(undo);
     editor.setSelStart(0);
     editor.setSelLength(0);
     editor.focus();

@@ -5,6 +5,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -12,6 +14,14 @@ namespace {
 // A lazy group over a segment of several megabytes needs tens of MB of JIT stack.
 constexpr size_t kJitStackStart = 32 * 1024;
 constexpr size_t kJitStackMax = 64 * 1024 * 1024;
+
+// PCRE2's own default, and what a search may add for every unit of text ahead of it.
+constexpr qint64 kBaseStepLimit = 10'000'000;
+constexpr qint64 kStepsPerUnit = 8;
+
+// The interpreter keeps its backtracking frames on the heap; a group repeated over several
+// million characters needs hundreds of MB, and more than this is better an error.
+constexpr uint32_t kHeapLimitKiB = 1024 * 1024;
 
 QString pcre2Message(int code) {
     PCRE2_UCHAR buffer[256];
@@ -57,6 +67,7 @@ Pcre2Program::Pcre2Program(const QString& pattern) : m_handles(std::make_unique<
     m_handles->context.reset(pcre2_match_context_create(nullptr));
     if (!m_handles->matchData || !m_handles->context)
         throw AppError(u"Out of memory for the regular expression"_s);
+    pcre2_set_heap_limit(m_handles->context.get(), kHeapLimitKiB);
     m_jit = pcre2_jit_compile(m_handles->code.get(), PCRE2_JIT_COMPLETE) == 0;
     if (m_jit) {
         if (pcre2_jit_stack* stack = threadJitStack())
@@ -75,6 +86,12 @@ int Pcre2Program::match(QStringView subject, qsizetype offset) {
     const auto text = reinterpret_cast<PCRE2_SPTR>(subject.isNull() ? kEmpty : subject.utf16());
     const auto length = PCRE2_SIZE(subject.size());
     const auto start = PCRE2_SIZE(offset);
+    // A lazy group over an unclosed tag runs to the end of the text: the step limit grows
+    // with the text still to search, so that only runaway backtracking reaches it.
+    const auto limit = uint32_t(qMin<qint64>(kBaseStepLimit + kStepsPerUnit * (length - start),
+                                             std::numeric_limits<uint32_t>::max()));
+    pcre2_set_match_limit(m_handles->context.get(), limit);
+    pcre2_set_depth_limit(m_handles->context.get(), limit);
     // pcre2_jit_match skips pcre2_match's argument checks, which show on 100,000 short
     // matches. Without the JIT, or when its stack runs out, the interpreter searches.
     int rc = PCRE2_ERROR_JIT_STACKLIMIT;
@@ -90,10 +107,12 @@ int Pcre2Program::match(QStringView subject, qsizetype offset) {
     }
     if (rc < 0) {
         m_handles->lastCount = 0;
-        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
-            rc == PCRE2_ERROR_HEAPLIMIT)
+        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT)
             throw AppError(u"The regular expression needs too many steps on this text; "
                            u"simplify it (for example avoid nested repeats)"_s);
+        if (rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_NOMEMORY)
+            throw AppError(u"The regular expression needs too much memory on this text; "
+                           u"simplify it (for example use .*? instead of (.|\n)*?)"_s);
         throw AppError(u"The regular expression failed: "_s + pcre2Message(rc));
     }
     m_handles->lastCount = rc;

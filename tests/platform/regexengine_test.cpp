@@ -228,6 +228,14 @@ TEST(RegexEngine, LongLazySegmentStillMatches) {
     EXPECT_EQ(engine.matchLen(), text.size());
 }
 
+TEST(RegexEngine, UnclosedTagOverALongTextIsNoMatchNotAnError) {
+    // The lazy group runs to the end of twelve million characters before it gives up.
+    const QString text = u"<A>"_s + QString(12'000'000, u'w');
+    RegexEngine engine;
+    engine.setExpression(u"<A>(.*?)</A>"_s);
+    EXPECT_FALSE(engine.exec(text));
+}
+
 struct ReplaceCase {
     const char* name;
     QString expression;
