@@ -203,42 +203,34 @@ QTextCharFormat stylesFormat(quint8 styles) {
 
 } // namespace
 
-void RichText::setSelColor(ColorValue color) {
-    QTextCharFormat format;
-    format.setForeground(toQColor(color));
+void RichText::mergeIntoSelection(const QTextCharFormat& format) {
     QTextCursor c = cursor();
     ++m_ownFormatChange;
     c.mergeCharFormat(format);
     --m_ownFormatChange;
-    setCursor(c);
+    setCursor(c); // an empty selection keeps the format for what is typed there
+}
+
+void RichText::setSelColor(ColorValue color) {
+    QTextCharFormat format;
+    format.setForeground(toQColor(color));
+    mergeIntoSelection(format);
 }
 
 void RichText::setSelStyles(quint8 styles) {
-    QTextCursor c = cursor();
-    ++m_ownFormatChange;
-    c.mergeCharFormat(stylesFormat(styles));
-    --m_ownFormatChange;
-    setCursor(c);
+    mergeIntoSelection(stylesFormat(styles));
 }
 
 void RichText::setSelSize(double points) {
     QTextCharFormat format;
     format.setFontPointSize(points);
-    QTextCursor c = cursor();
-    ++m_ownFormatChange;
-    c.mergeCharFormat(format);
-    --m_ownFormatChange;
-    setCursor(c);
+    mergeIntoSelection(format);
 }
 
 void RichText::setSelFontName(const QString& name) {
     QTextCharFormat format;
     format.setFontFamilies({name});
-    QTextCursor c = cursor();
-    ++m_ownFormatChange;
-    c.mergeCharFormat(format);
-    --m_ownFormatChange;
-    setCursor(c);
+    mergeIntoSelection(format);
 }
 
 RichText::FormatBatch::FormatBatch(RichText& text) : m_text(text), m_edit(text.m_document) {

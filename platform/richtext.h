@@ -132,6 +132,7 @@ private:
     qsizetype toTextPos(int docPosition) const;
     BlockPosition blockAtText(qsizetype position) const;
     void onContentsChange();
+    void mergeIntoSelection(const QTextCharFormat& format);
     void insertPlain(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
 
     QTextDocument* m_document;
