@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -21,6 +22,9 @@ namespace {
 // Groups deeper than this share the state of the deepest one: no real document nests so
 // far, and the reader keeps one state per open group.
 constexpr int kMaxDepth = 256;
+
+// Formats kept for reuse; a linear search over more costs more than it saves.
+constexpr qsizetype kMaxCachedFormats = 64;
 
 struct Font {
     QString name;
@@ -461,8 +465,21 @@ private:
     void flush() {
         if (m_text.isEmpty())
             return;
-        m_cursor.insertText(m_text, formatOf(m_textAttributes));
+        m_cursor.insertText(m_text, formatFor(m_textAttributes));
         m_text.clear();
+    }
+
+    // Documents alternate between a few sets of attributes (text, tags, each code's colour);
+    // a format made once per set spares building and hashing one per run.
+    const QTextCharFormat& formatFor(const CharAttributes& attributes) {
+        for (const auto& [known, format] : m_formats) {
+            if (known == attributes)
+                return format;
+        }
+        if (m_formats.size() >= kMaxCachedFormats)
+            m_formats.removeFirst();
+        m_formats.append({attributes, formatOf(attributes)});
+        return m_formats.last().second;
     }
 
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -492,6 +509,7 @@ private:
     QByteArray m_bytes;
     QString m_text;
     CharAttributes m_textAttributes;
+    QList<std::pair<CharAttributes, QTextCharFormat>> m_formats;
 };
 
 } // namespace
