@@ -95,7 +95,10 @@ void HighlightTags(const TTagArray& tags, RichText& editor) {
         QTextDocument* document;
         bool was;
     } undoOff(editor.document());
-    for (const TTagInfo& tag : tags) {
+    // Events run between matches, and a click there may load another code list: the pass
+    // keeps the table it started with (a cheap shared copy).
+    const TTagArray table = tags;
+    for (const TTagInfo& tag : table) {
         if (isBlank(tag.BeginTag))
             continue;
         TFontInfo colour;
