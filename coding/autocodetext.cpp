@@ -1,17 +1,17 @@
 #include "coding/autocodetext.h"
 
 #include "coding/autocode.h"
-#include "platform/lines.h"
 #include "platform/richtext.h"
 
 void AutoCodeText(const TTagArray& tags, RichText& editor) {
-    for (const TTagInfo& tag : tags) {
-        if (isBlank(tag.RegExpr))
-            continue;
-        const QString text = editor.text();
-        QString coded;
-        if (replaceByRegExprInto(text, tag.BeginTag, tag.EndTag, tag.RegExpr,
-                                 isCaseSensitiveSwitch(tag.RegExprCase), coded))
-            editor.setText(coded);
+    // The codes work on the text in turn; the editor takes what they made, also when a
+    // malformed expression stops them part way (setText leaves an unchanged text alone).
+    QString text = editor.text();
+    try {
+        autoCodeString(tags, text);
+    } catch (...) {
+        editor.setText(text);
+        throw;
     }
+    editor.setText(text);
 }
