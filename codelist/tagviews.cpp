@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -42,10 +44,17 @@ QString literalCaption(QString text) {
 
 void BuildTagImages(const TTagArray& tags, QList<QIcon>& images) {
     images.clear();
+    std::optional<QIcon> fallback; // read once, when the first entry needs it
     for (const TTagInfo& tag : tags) {
         const bool ownIcon =
             !tag.isSeparator() && !tag.IconFile.isEmpty() && QFileInfo(tag.IconFile).isFile();
-        images.append(ownIcon ? readIcon(tag.IconFile) : defaultIcon());
+        if (ownIcon) {
+            images.append(readIcon(tag.IconFile));
+            continue;
+        }
+        if (!fallback)
+            fallback = defaultIcon();
+        images.append(*fallback);
     }
 }
 
