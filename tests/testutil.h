@@ -7,7 +7,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <ostream>
+#include <string>
 
 // Lets GoogleTest print Qt strings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -45,3 +48,11 @@ inline TTagInfo separator() {
     tag.Name = QStringLiteral("-");
     return tag;
 }
+
+// Names each case of a parameterised test after the `name` field of its parameter.
+struct CaseName {
+    template <typename Param>
+    std::string operator()(const testing::TestParamInfo<Param>& info) const {
+        return info.param.name;
+    }
+};

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                      u"good"_s, u"<A>good</A>\\"_s},
         AutoCodeCase{"matchOverParagraph", code(u"A"_s, u"a..b"_s), u"xa\r\nb"_s,
                      u"x<A>a\r\nb</A>"_s}),
-    [](const testing::TestParamInfo<AutoCodeCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(AutoCodeText, CodesApplyInTableOrderToTheTextBeforeThem) {
     EXPECT_EQ(autoCoded({code(u"A"_s, u"good"_s), code(u"B"_s, u"good"_s)}, u"good"_s),

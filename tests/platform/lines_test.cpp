@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"emptyLinesKept", u"a\r\n\r\n\nb"_s, {u"a"_s, QString(), QString(), u"b"_s}},
         SplitCase{"lfCrIsTwoBreaks", u"a\n\rb"_s, {u"a"_s, QString(), u"b"_s}},
         SplitCase{"otherControlsStay", u"a\u000Bb\u2028c\fd"_s, {u"a\u000Bb\u2028c\fd"_s}}),
-    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(JoinLines, PutsCrLfAfterEveryLine) {
     EXPECT_EQ(joinLines({u"a"_s, QString(), u"b"_s}), u"a\r\n\r\nb\r\n"_s);

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                   u"aaaaaaaaaaaaaa"_s, CS, u"1:14"_s},
         MatchCase{"emptyExpression", QString(), u"ab"_s, CS, u"1:0 2:0 3:0"_s},
         MatchCase{"surrogatesAreUnits", u"\\x{D83D}"_s, u"\U0001F600"_s, CS, u"1:1"_s}),
-    [](const testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Rejected, DialectMatchTest,
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"emptyModifiers", u"(?)"_s, u"a"_s, CS,
                   u"!modifier group without modifiers (pos 1)"_s},
         MatchCase{"unclosedModifiers", u"(?i"_s, u"a"_s, CS, u"!missing \")\" (pos 1)"_s}),
-    [](const testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(RegexEngine, MalformedExpressionFailsAtTheFirstSearchNotAtSetting) {
     RegexEngine engine;
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"endTagStartingWithDigit", u"(g)ood"_s, u"good!"_s, u"<B>$01x"_s, u"<B>gx!"_s},
         ReplaceCase{"matchOverLineBreak", u"a.b"_s, u"a\r\nb a\nb"_s, u"[$0]"_s,
                     u"a\r\nb [a\nb]"_s}),
-    [](const testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ReplaceAll, MalformedExpressionRaises) {
     RegexEngine engine;

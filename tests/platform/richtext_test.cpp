@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FindCase{"notFound", u"bad"_s, 0, false, false, -1},
                     FindCase{"startIsInclusive", u"good"_s, 10, true, true, 10},
                     FindCase{"nothingAfterTheLast", u"GOOD"_s, 30, true, false, -1}),
-    [](const testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(FindRange, OccurrenceMustEndInsideTheRange) {
     RichEditor editor;

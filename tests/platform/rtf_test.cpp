@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"truncated", "{\\rtf1 abc{\\b def", u"abcdef"_s},
         ReaderCase{"unbalanced", "{\\rtf1 a}}}b", u"ab"_s},
         ReaderCase{"emptyParagraphs", "{\\rtf1 \\par\\par x\\par}", u"\r\n\r\nx\r\n"_s}),
-    [](const testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(RtfReader, CharacterAttributes) {
     const ReadDocument read("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern "

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"utf8Truncated", bytes({0xEF, 0xBB, 0xBF, 'a', 0xE4, 0xB8}), u"a\uFFFD\uFFFD"_s},
         DecodeCase{"utf16LoneSurrogateKept", bytes({0xFF, 0xFE, 0x00, 0xD8, 'a', 0}),
                    QString(QChar(0xD800)) + u"a"_s}),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(EncodeUtf16Le, WritesSignatureAndLittleEndianUnits) {
     EXPECT_EQ(encodeUtf16LeWithSignature(u"a中\U0001F600"_s),
