@@ -1,5 +1,7 @@
 #include "app/about.h"
 
+#include "text/version.h"
+
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -9,7 +11,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char16_t kAboutText[] =
-    u"Tessmark 1.1\n"
+    u"%1\n"
     u"\n"
     u"Tessmark is a tool for the qualitative analysis of texts such as interview "
     u"transcripts. Open a document, load a code list and mark segments of the text with "
@@ -22,7 +24,7 @@ const char16_t kAboutText[] =
     u"\n"
     u"If you use Tessmark in your research, please cite it as:\n"
     u"The Tessmark developers (2026). Tessmark: a tool for coding qualitative text data "
-    u"(Version 1.1) [Computer software].\n"
+    u"(Version %2) [Computer software].\n"
     u"\n"
     u"Tessmark comes with no warranty. Keep copies of your documents: the program saves "
     u"a backup of the open document every 30 seconds, but it cannot know your data better "
@@ -63,5 +65,5 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     colours.setColor(QPalette::Base, palette().color(QPalette::Button));
     colours.setColor(QPalette::Text, QColor(0, 0, 128));
     memo->setPalette(colours);
-    memo->setPlainText(QString::fromUtf16(kAboutText));
+    memo->setPlainText(QString::fromUtf16(kAboutText).arg(programTitle(), programVersion()));
 }

@@ -1,6 +1,6 @@
 #include "app/finddialog.h"
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -140,9 +140,9 @@ void highlighter(QPainter& p) {
     p.setBrush(QColor(255, 235, 60, 150));
     p.drawRect(QRectF(-15, 7, 14, 4));
     p.setBrush(QColor(255, 214, 0));
-    p.drawRoundedRect(QRectF(-6, -4.5, 20, 9), 2, 2);           // barrel
+    p.drawRoundedRect(QRectF(-6, -4.5, 20, 9), 2, 2); // barrel
     p.setBrush(QColor(60, 60, 60));
-    p.drawRoundedRect(QRectF(11, -4.5, 5, 9), 1.5, 1.5);       // end cap
+    p.drawRoundedRect(QRectF(11, -4.5, 5, 9), 1.5, 1.5); // end cap
     p.setBrush(QColor(250, 250, 250));
     QPainterPath collar;
     collar.moveTo(-6, -4.5);

@@ -1,12 +1,13 @@
 // The editor on a 10-million-character transcript with 100,000 coded segments: loading,
 // highlighting, RTF out and in, and typing into the shown document. Run in this order; the
 // last benchmark reports the peak memory of the whole sequence.
+#include "app/richeditor.h"
 #include "bench/corpus.h"
-#include "coding/highlight.h"
-#include "platform/codepage.h"
-#include "platform/lines.h"
-#include "platform/richeditor.h"
-#include "platform/rtfreader.h"
+#include "document/rtffile.h"
+#include "highlight/highlight.h"
+#include "rtf/rtfreader.h"
+#include "text/codepage.h"
+#include "text/lines.h"
 
 #include <QApplication>
 #include <QTest>
@@ -72,7 +73,7 @@ void BM_HighlightTags30Codes(benchmark::State& state) {
 void BM_WriteRtf(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state)
-        f.rtf = f.editor.rich().toRtf(f.narrow);
+        f.rtf = documentRtf(f.editor.rich(), f.narrow);
     state.counters["bytes"] = double(f.rtf.size());
 }
 

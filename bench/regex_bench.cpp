@@ -1,6 +1,6 @@
 #include "bench/corpus.h"
 #include "bench/rawpcre2.h"
-#include "platform/regexengine.h"
+#include "regex/regexengine.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>

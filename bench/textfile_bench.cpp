@@ -1,5 +1,5 @@
-#include "platform/codepage.h"
-#include "platform/textfile.h"
+#include "text/codepage.h"
+#include "text/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,13 +2,14 @@
 #include "cli/commands.h"
 
 #include "coding/autocode.h"
-#include "coding/highlight.h"
-#include "document/plaintextdocument.h"
-#include "document/textsave.h"
-#include "platform/apperror.h"
-#include "platform/codepage.h"
-#include "platform/richtext.h"
-#include "platform/textfile.h"
+#include "document/rtffile.h"
+#include "editor/richtext.h"
+#include "highlight/highlight.h"
+#include "plaintext/plaintextdocument.h"
+#include "plaintext/textsave.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
+#include "text/textfile.h"
 
 #include <QTextDocument>
 
@@ -20,8 +21,7 @@ using namespace Qt::StringLiterals;
 int runAutocode(const QStringList& args, QTextStream& out, QTextStream& err) {
     QStringList rest = args;
     QString format = u"unicode"_s;
-    if (!takeOption(rest, u"--format"_s, format) || rest.size() != 3 ||
-        saveFormatNumber(format) == 0) {
+    if (!takeOption(rest, u"--format"_s, format) || rest.size() != 3 || !saveFormatNamed(format)) {
         err << "usage: tessmark-cli autocode CODELIST DOCUMENT OUTPUT "
                "[--format unicode|ansi|rtf]\n";
         return 2;
@@ -40,7 +40,7 @@ int runAutocode(const QStringList& args, QTextStream& out, QTextStream& err) {
             RichText rich(document.get());
             rich.setText(text);
             HighlightTags(tags, rich);
-            writeFileAtomically(rest[2], rich.toRtf(narrow));
+            writeFileAtomically(rest[2], documentRtf(rich, narrow));
         } else {
             writeFileAtomically(rest[2], format == u"ansi" ? ansiTextBytes(text, narrow)
                                                            : unicodeTextBytes(text));

@@ -1,9 +1,9 @@
 #include "cli/clifiles.h"
 
 #include "codelist/loadtagfile.h"
-#include "platform/codepage.h"
-#include "platform/inireader.h"
-#include "platform/textfile.h"
+#include "text/codepage.h"
+#include "text/inireader.h"
+#include "text/textfile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,12 +26,12 @@ bool takeOption(QStringList& args, const QString& name, QString& value) {
     return true;
 }
 
-int saveFormatNumber(const QString& name) {
+std::optional<SaveFormat> saveFormatNamed(const QString& name) {
     if (name == u"rtf")
-        return 1;
+        return SaveFormat::Rtf;
     if (name == u"unicode")
-        return 2;
+        return SaveFormat::UnicodeText;
     if (name == u"ansi")
-        return 3;
-    return 0;
+        return SaveFormat::AnsiText;
+    return std::nullopt;
 }

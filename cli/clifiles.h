@@ -1,6 +1,9 @@
 #pragma once
 
 #include "codelist/taginfo.h"
+#include "document/savedocument.h"
+
+#include <optional>
 
 #include <QString>
 #include <QStringList>
@@ -13,5 +16,5 @@ TTagArray loadCodeListFile(const QString& path);
 // is absent; false when the option has no value.
 bool takeOption(QStringList& args, const QString& name, QString& value);
 
-// The save format number of "rtf", "unicode" or "ansi" (1, 2, 3), or 0.
-int saveFormatNumber(const QString& name);
+// The save format named "rtf", "unicode" or "ansi"; none for any other name.
+std::optional<SaveFormat> saveFormatNamed(const QString& name);

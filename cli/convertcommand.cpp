@@ -3,9 +3,9 @@
 
 #include "document/opendocument.h"
 #include "document/savedocument.h"
-#include "platform/apperror.h"
-#include "platform/codepage.h"
-#include "platform/richtext.h"
+#include "editor/richtext.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
 
 #include <QTextDocument>
 
@@ -19,7 +19,7 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
     QString codes;
     QString format = u"rtf"_s;
     if (!takeOption(rest, u"--codes"_s, codes) || !takeOption(rest, u"--format"_s, format) ||
-        rest.size() != 2 || saveFormatNumber(format) == 0) {
+        rest.size() != 2 || !saveFormatNamed(format)) {
         err << "usage: tessmark-cli convert [--codes CODELIST] DOCUMENT OUTPUT "
                "[--format rtf|unicode|ansi]\n";
         return 2;
@@ -30,7 +30,7 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
         const std::unique_ptr<QTextDocument> document(RichText::newDocument());
         RichText rich(document.get());
         LoadDocument(rich, rest[0], tags, narrow);
-        if (!SaveDocument(rich, rest[1], saveFormatNumber(format), narrow)) {
+        if (!SaveDocument(rich, rest[1], *saveFormatNamed(format), narrow)) {
             err << u"Cannot write \"%1\"."_s.arg(rest[1]) << '\n';
             return 2;
         }

@@ -1,10 +1,10 @@
 #include "cli/commands.h"
-#include "platform/apperror.h"
-#include "platform/codepage.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
 
-#include "platform/messages.h"
+#include "text/messages.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 
@@ -54,7 +54,7 @@ int main(int argc, char* argv[]) {
     // Documents are laid out like the window's, but nothing is ever shown.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(dropQtMessages);
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = QCoreApplication::arguments().mid(1);

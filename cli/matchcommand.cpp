@@ -1,9 +1,9 @@
 #include "cli/commands.h"
 
-#include "document/plaintextdocument.h"
-#include "platform/apperror.h"
-#include "platform/codepage.h"
-#include "platform/regexengine.h"
+#include "plaintext/plaintextdocument.h"
+#include "regex/regexengine.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
 
 using namespace Qt::StringLiterals;
 

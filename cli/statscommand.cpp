@@ -1,11 +1,11 @@
 #include "cli/clifiles.h"
 #include "cli/commands.h"
 
-#include "document/plaintextdocument.h"
-#include "platform/apperror.h"
-#include "platform/codepage.h"
+#include "plaintext/plaintextdocument.h"
 #include "stats/report.h"
 #include "stats/statistics.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
 
 #include <QFileInfo>
 
@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 int runStats(const QStringList& args, QTextStream& out, QTextStream& err) {
     QStringList rest = args;
     QString templatePath;
-    QString reportPath = u"result.htm"_s;
+    QString reportPath = reportFileName();
     if (!takeOption(rest, u"--template"_s, templatePath) ||
         !takeOption(rest, u"--output"_s, reportPath) || rest.size() < 2) {
         err << "usage: tessmark-cli stats CODELIST DOCUMENT... [--template FILE] "
@@ -23,8 +23,7 @@ int runStats(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 2;
     }
     if (templatePath.isEmpty()) {
-        templatePath =
-            QFileInfo::exists(u"result.tpl"_s) ? u"result.tpl"_s : builtInReportTemplatePath();
+        templatePath = reportTemplatePath();
     } else if (!QFileInfo(templatePath).isFile()) {
         err << u"Cannot open file \"%1\". No such file"_s.arg(templatePath) << '\n';
         return 2;

@@ -1,10 +1,10 @@
 #include "codelist/loadtagfile.h"
 
-#include "platform/apperror.h"
-#include "platform/codepage.h"
-#include "platform/hexdigit.h"
-#include "platform/inireader.h"
-#include "platform/lines.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
+#include "text/hexdigit.h"
+#include "text/inireader.h"
+#include "text/lines.h"
 
 using namespace Qt::StringLiterals;
 

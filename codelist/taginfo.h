@@ -1,11 +1,11 @@
 #pragma once
 
+#include "text/colorvalue.h"
+
 #include <QList>
 #include <QString>
-#include <QtGlobal>
 
-// A colour with red in the lowest byte, then green, then blue; the top byte 0.
-using TColor = qint32;
+using TColor = ColorValue;
 
 // One code of the code list (one section of its file). An entry named "-" is a separator.
 struct TTagInfo {

@@ -1,7 +1,7 @@
 #include "coding/autocode.h"
 
-#include "platform/lines.h"
-#include "platform/regexengine.h"
+#include "regex/regexengine.h"
+#include "text/lines.h"
 
 using namespace Qt::StringLiterals;
 

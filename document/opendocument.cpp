@@ -1,8 +1,9 @@
 #include "document/opendocument.h"
 
-#include "coding/highlight.h"
-#include "platform/richtext.h"
-#include "platform/textfile.h"
+#include "document/rtffile.h"
+#include "editor/richtext.h"
+#include "highlight/highlight.h"
+#include "text/textfile.h"
 
 void LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
                   const NarrowCodePage& narrow) {
@@ -14,6 +15,6 @@ void LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
         if (!tags.isEmpty())
             HighlightTags(tags, editor);
     } else {
-        editor.loadFile(path, narrow);
+        loadRtfFile(editor, path, narrow);
     }
 }

@@ -1,20 +1,21 @@
 #include "document/savedocument.h"
 
-#include "document/textsave.h"
-#include "platform/richtext.h"
-#include "platform/textfile.h"
+#include "document/rtffile.h"
+#include "editor/richtext.h"
+#include "plaintext/textsave.h"
+#include "text/textfile.h"
 
-bool SaveDocument(const RichText& editor, const QString& path, int format,
+bool SaveDocument(const RichText& editor, const QString& path, SaveFormat format,
                   const NarrowCodePage& narrow) {
     try {
         switch (format) {
-        case 1:
-            writeFileAtomically(path, editor.toRtf(narrow));
+        case SaveFormat::Rtf:
+            writeFileAtomically(path, documentRtf(editor, narrow));
             return true;
-        case 2:
+        case SaveFormat::UnicodeText:
             writeFileAtomically(path, unicodeTextBytes(editor.text()));
             return true;
-        case 3:
+        case SaveFormat::AnsiText:
             writeFileAtomically(path, ansiTextBytes(editor.text(), narrow));
             return true;
         default:

@@ -1,7 +1,7 @@
 // libFuzzer target: random bytes as a code list file, through decoding and the ini parser.
-#include "platform/codepage.h"
-#include "platform/inireader.h"
-#include "platform/textdecode.h"
+#include "text/codepage.h"
+#include "text/inireader.h"
+#include "text/textdecode.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,8 +1,8 @@
 // libFuzzer target: random expressions, subjects and templates through the whole engine.
 // Input: one flag byte, then expression, subject and template separated by NUL bytes,
 // each read as UTF-8 so that any UTF-16 unit can appear.
-#include "platform/apperror.h"
-#include "platform/regexengine.h"
+#include "regex/regexengine.h"
+#include "text/apperror.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,8 @@
 // libFuzzer target: random RTF through the reader, then the writer and the reader again.
-#include "platform/codepage.h"
-#include "platform/richtext.h"
-#include "platform/rtfreader.h"
+#include "document/rtffile.h"
+#include "editor/richtext.h"
+#include "rtf/rtfreader.h"
+#include "text/codepage.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -21,12 +22,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const NarrowCodePage gbk(u"GBK"_s);
-    const QByteArray rtf = "{\\rtf1" + QByteArray(reinterpret_cast<const char*>(data),
-                                                  qsizetype(size));
+    const QByteArray rtf =
+        "{\\rtf1" + QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
     const std::unique_ptr<QTextDocument> document(RichText::newDocument());
     readRtf(rtf, *document, gbk);
     RichText rich(document.get());
-    const QByteArray written = rich.toRtf(gbk);
+    const QByteArray written = documentRtf(rich, gbk);
     const std::unique_ptr<QTextDocument> again(RichText::newDocument());
     readRtf(written, *again, gbk);
     return 0;

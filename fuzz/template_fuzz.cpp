@@ -1,8 +1,8 @@
 // libFuzzer target: random bytes as a report template, filled with a small table.
-#include "platform/codepage.h"
-#include "platform/lines.h"
-#include "platform/textdecode.h"
 #include "stats/report.h"
+#include "text/codepage.h"
+#include "text/lines.h"
+#include "text/textdecode.h"
 
 #include <QByteArrayView>
 

@@ -1,9 +1,11 @@
 #include "stats/report.h"
 
-#include "platform/codepage.h"
-#include "platform/lines.h"
-#include "platform/textdecode.h"
-#include "platform/textfile.h"
+#include "stats/html.h"
+#include "text/codepage.h"
+#include "text/lines.h"
+#include "text/textdecode.h"
+#include "text/textfile.h"
+#include "text/version.h"
 
 #include <QFileInfo>
 
@@ -13,29 +15,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Names and colours come from code lists that people share; keep them from writing markup.
-QString escapeHtml(const QString& text) {
-    QString escaped = text;
-    escaped.replace(u'&', u"&amp;"_s);
-    escaped.replace(u'<', u"&lt;"_s);
-    escaped.replace(u'>', u"&gt;"_s);
-    escaped.replace(u'"', u"&quot;"_s);
-    return escaped;
-}
-
+// A tag pair without "<" is shown exactly as written.
 QString tagText(const QString& tagPair) {
-    if (!tagPair.contains(u'<'))
-        return tagPair;
-    QString text = tagPair;
-    text.replace(u'<', u"&lt;"_s);
-    text.replace(u'>', u"&gt;"_s);
-    return text;
+    return tagPair.contains(u'<') ? escapeAngles(tagPair) : tagPair;
 }
 
 } // namespace
 
 QString reportCopyrightLine() {
-    return u"Tessmark 1.1 \u00A9 2026 the Tessmark developers."_s;
+    return programTitle() + u" \u00A9 2026 the Tessmark developers."_s;
 }
 
 QString reportCreditLine() {
@@ -49,6 +37,7 @@ QString reportTableText(const TStatArray& stats) {
         const qsizetype row = i + 1;
         table += row % 2 == 1 ? u"<tr>"_s : u"\n\r<tr class=\"o\">"_s;
         table += u"<td class=\"no\">"_s + QString::number(row) + u"</td>"_s;
+        // Names and colours come from code lists that people share: they never write markup.
         table += u"<td class=\"n\">"_s + escapeHtml(info.CodeName) + u"</td>"_s;
         table += u"<td class=\"t\"><font color=\"#"_s + escapeHtml(info.ColorHex) + u"\">"_s +
                  tagText(info.TagPair) + u"</font></td>"_s;
@@ -90,6 +79,15 @@ QStringList readReportTemplate(const QString& path, const NarrowCodePage& narrow
 
 QString builtInReportTemplatePath() {
     return u":/tessmark/result.tpl"_s;
+}
+
+QString reportTemplatePath() {
+    // A program started from a desktop menu has no result.tpl in its current folder.
+    return QFileInfo::exists(u"result.tpl"_s) ? u"result.tpl"_s : builtInReportTemplatePath();
+}
+
+QString reportFileName() {
+    return u"result.htm"_s;
 }
 
 bool WriteReport(const TStatArray& stats, const QString& templatePath, const QString& reportPath,

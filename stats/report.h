@@ -25,6 +25,13 @@ QStringList readReportTemplate(const QString& path, const NarrowCodePage& narrow
 // The template that ships inside the program, for when none is in the current folder.
 QString builtInReportTemplatePath();
 
+// The template a report is made from: "result.tpl" in the current folder when there is one,
+// else the built-in template.
+QString reportTemplatePath();
+
+// The name of the report file the window writes, and the command line's default output.
+QString reportFileName();
+
 // Writes the report of `stats` from the template at `templatePath` to `reportPath` as
 // UTF-16 LE with signature. False, and nothing written, when `stats` is empty or there is
 // no file at `templatePath`; throws AppError when a file cannot be read or written (an

@@ -1,7 +1,9 @@
 #include "stats/statistics.h"
 
-#include "platform/lines.h"
-#include "platform/regexengine.h"
+#include "stats/html.h"
+
+#include "regex/regexengine.h"
+#include "text/lines.h"
 
 #include <QCollator>
 #include <QHashFunctions>
@@ -59,13 +61,6 @@ const QCollator& caseIgnoringCollator() {
         return made;
     }();
     return collator;
-}
-
-QString escapeAngles(const QString& text) {
-    QString escaped = text;
-    escaped.replace(u'<', u"&lt;"_s);
-    escaped.replace(u'>', u"&gt;"_s);
-    return escaped;
 }
 
 // Calls `add` with the trimmed, non-empty text of every segment of `code` in `text`, as a

@@ -1,7 +1,7 @@
-#include "platform/codepage.h"
-#include "platform/programfiles.h"
-#include "platform/textdecode.h"
 #include "tests/app/mainwindowfixture.h"
+#include "text/codepage.h"
+#include "text/programfiles.h"
+#include "text/textdecode.h"
 
 #include <QCheckBox>
 #include <QFile>

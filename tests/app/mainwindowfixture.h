@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/unit1.h"
-#include "platform/messages.h"
-#include "platform/programfiles.h"
-#include "platform/richeditor.h"
+#include "app/mainwindow.h"
+#include "app/richeditor.h"
 #include "tests/testutil.h"
+#include "text/messages.h"
+#include "text/programfiles.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 #include "codelist/loadtagfile.h"
-#include "platform/apperror.h"
-#include "platform/codepage.h"
-#include "platform/inireader.h"
 #include "tests/testutil.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
+#include "text/inireader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "coding/autocode.h"
-#include "platform/apperror.h"
 #include "tests/testutil.h"
+#include "text/apperror.h"
 
 #include <gtest/gtest.h>
 

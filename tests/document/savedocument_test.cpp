@@ -1,8 +1,8 @@
 #include "document/savedocument.h"
-#include "platform/codepage.h"
-#include "platform/richtext.h"
-#include "platform/textdecode.h"
+#include "editor/richtext.h"
 #include "tests/testutil.h"
+#include "text/codepage.h"
+#include "text/textdecode.h"
 
 #include <QTextDocument>
 
@@ -22,25 +22,25 @@ protected:
 };
 
 TEST_F(SaveDocumentTest, WritesEachFormat) {
-    ASSERT_TRUE(SaveDocument(rich, folder.path(u"d.rtf"_s), 1, cyrillic));
+    ASSERT_TRUE(SaveDocument(rich, folder.path(u"d.rtf"_s), SaveFormat::Rtf, cyrillic));
     EXPECT_TRUE(TempFolder::read(folder.path(u"d.rtf"_s)).startsWith("{\\rtf1\\ansi\\ansicpg1251"));
-    ASSERT_TRUE(SaveDocument(rich, folder.path(u"u.txt"_s), 2, cyrillic));
+    ASSERT_TRUE(SaveDocument(rich, folder.path(u"u.txt"_s), SaveFormat::UnicodeText, cyrillic));
     EXPECT_EQ(TempFolder::read(folder.path(u"u.txt"_s)),
               encodeUtf16LeWithSignature(u"<A>Жук</A>\r\nx\r\n"_s));
-    ASSERT_TRUE(SaveDocument(rich, folder.path(u"a.txt"_s), 3, cyrillic));
+    ASSERT_TRUE(SaveDocument(rich, folder.path(u"a.txt"_s), SaveFormat::AnsiText, cyrillic));
     EXPECT_EQ(TempFolder::read(folder.path(u"a.txt"_s)),
               QByteArray("<A>\xC6\xF3\xEA</A>\r\nx\r\n"));
 }
 
 TEST_F(SaveDocumentTest, OtherFormatWritesNothing) {
-    EXPECT_TRUE(SaveDocument(rich, folder.path(u"n.txt"_s), 4, cyrillic));
+    EXPECT_TRUE(SaveDocument(rich, folder.path(u"n.txt"_s), SaveFormat(4), cyrillic));
     EXPECT_TRUE(TempFolder::read(folder.path(u"n.txt"_s)).isEmpty());
 }
 
 TEST_F(SaveDocumentTest, FailureIsFalseAndKeepsTheEarlierFile) {
     const QString blocker = folder.write(u"blocker"_s, "earlier");
-    for (int format : {1, 2, 3})
-        EXPECT_FALSE(SaveDocument(rich, blocker + u"/d.rtf"_s, format, cyrillic)) << format;
+    for (SaveFormat format : {SaveFormat::Rtf, SaveFormat::UnicodeText, SaveFormat::AnsiText})
+        EXPECT_FALSE(SaveDocument(rich, blocker + u"/d.rtf"_s, format, cyrillic)) << int(format);
     EXPECT_EQ(TempFolder::read(blocker), QByteArray("earlier"));
 }
 

@@ -1,8 +1,8 @@
-#include "platform/apperror.h"
-#include "platform/codepage.h"
-#include "platform/textdecode.h"
 #include "stats/report.h"
 #include "tests/testutil.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
+#include "text/textdecode.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "platform/apperror.h"
 #include "stats/statistics.h"
 #include "tests/testutil.h"
+#include "text/apperror.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,435 @@
+#include "app/mainwindow.h"
+
+#include "app/about.h"
+#include "app/busyindicator.h"
+#include "app/codeviews.h"
+#include "app/finddialog.h"
+#include "app/flowlayout.h"
+#include "app/richeditor.h"
+#include "codelist/loadtagfile.h"
+#include "document/opendocument.h"
+#include "document/savedocument.h"
+#include "highlight/autocodetext.h"
+#include "highlight/highlight.h"
+#include "highlight/manualcoding.h"
+#include "plaintext/savepaths.h"
+#include "stats/elapsed.h"
+#include "stats/report.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
+#include "text/inireader.h"
+#include "text/lines.h"
+#include "text/messages.h"
+#include "text/programfiles.h"
+#include "text/version.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TForm1::DialogRunner& dialogRunner() {
+    static TForm1::DialogRunner runner;
+    return runner;
+}
+
+QIcon toolbarImage(const QString& name) {
+    QIcon icon;
+    icon.addFile(u":/assets/%1-16.png"_s.arg(name), QSize(16, 16));
+    icon.addFile(u":/assets/%1-32.png"_s.arg(name), QSize(32, 32));
+    return icon;
+}
+
+QFont tahoma(int pixels) {
+    QFont font(u"Tahoma"_s);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(u"Form1"_s);
+    setWindowTitle(programTitle());
+    setWindowIcon(QIcon(u":/assets/tessmark.ico"_s));
+    setFont(tahoma(11));
+    buildWindow();
+    resize(494, 497);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::setDialogRunner(DialogRunner runner) {
+    dialogRunner() = std::move(runner);
+}
+
+QToolButton* TForm1::addCommand(const QString& name, const QString& caption, const QString& image,
+                                void (TForm1::*handler)()) {
+    auto* button = new QToolButton(tbrMenu);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setIcon(toolbarImage(image));
+    button->setIconSize(QSize(16, 16));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFixedSize(66, 39);
+    button->setAutoRaise(true);
+    button->setFont(tahoma(13));
+    if (handler) {
+        connect(button, &QToolButton::clicked, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    }
+    tbrMenu->addWidget(button);
+    return button;
+}
+
+void TForm1::buildWindow() {
+    tbrMenu = new QToolBar(this);
+    tbrMenu->setObjectName(u"tbrMenu"_s);
+    tbrMenu->setMovable(false);
+    tbrMenu->setFloatable(false);
+    tbrMenu->setMinimumSize(494, 41);
+    tbrMenu->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, tbrMenu);
+    const auto separator = [this] {
+        auto* gap = new QWidget(tbrMenu);
+        gap->setFixedWidth(8);
+        tbrMenu->addWidget(gap);
+    };
+    btnOpen = addCommand(u"btnOpen"_s, u"Open File"_s, u"open"_s, &TForm1::btnOpenClick);
+    separator();
+    btnLoadTag =
+        addCommand(u"btnLoadTag"_s, u"Code List"_s, u"codelist"_s, &TForm1::btnLoadTagClick);
+    btnAutoTag =
+        addCommand(u"btnAutoTag"_s, u"Auto Code"_s, u"autocode"_s, &TForm1::btnAutoTagClick);
+    separator();
+    btnSaveAs = addCommand(u"btnSaveAs"_s, u"Save"_s, u"save"_s, &TForm1::btnSaveAsClick);
+    btnStat = addCommand(u"btnStat"_s, u"Statistics"_s, u"statistics"_s, &TForm1::btnStatClick);
+    btnSearch = addCommand(u"btnSearch"_s, u"Search"_s, u"search"_s, &TForm1::btnSearchClick);
+    separator();
+    btnAbout = addCommand(u"btnAbout"_s, u"About"_s, u"about"_s, &TForm1::btnAboutClick);
+    separator();
+    for (QToolButton* button : {btnLoadTag, btnAutoTag, btnSaveAs, btnStat, btnSearch})
+        button->setEnabled(false);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    Splitter1 = new QSplitter(Qt::Vertical, central);
+    Splitter1->setObjectName(u"Splitter1"_s);
+    Splitter1->setHandleWidth(2);
+    Splitter1->setChildrenCollapsible(false);
+    column->addWidget(Splitter1);
+
+    plTag = new QWidget(Splitter1);
+    plTag->setObjectName(u"plTag"_s);
+    plTag->setMinimumHeight(46);
+    plTag->setMaximumHeight(85);
+    auto* panelLayout = new QVBoxLayout(plTag);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    tbrTag = new QWidget(plTag);
+    tbrTag->setObjectName(u"tbrTag"_s);
+    tbrTag->setFont(tahoma(13));
+    new FlowLayout(tbrTag);
+    panelLayout->addWidget(tbrTag);
+    plTag->hide();
+
+    rdtText = new RichEditor(Splitter1);
+    rdtText->setObjectName(u"rdtText"_s);
+    rdtText->setMinimumHeight(327);
+    rdtText->setEnabled(false);
+    rdtText->setContextMenuPolicy(Qt::CustomContextMenu);
+    Splitter1->addWidget(plTag);
+    Splitter1->addWidget(rdtText);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({48, 400});
+    setCentralWidget(central);
+
+    PopMenu = new QMenu(this);
+    PopMenu->setObjectName(u"PopMenu"_s);
+    connect(rdtText, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (!PopMenu->isEmpty())
+            PopMenu->popup(rdtText->viewport()->mapToGlobal(at));
+    });
+    connect(rdtText, &RichEditor::changed, this, [this] { guarded([this] { rdtTextChange(); }); });
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(u"StatusBar1"_s);
+    status->setFixedHeight(19);
+    status->setSizeGripEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        StatusPanels[i] = new QLabel(status);
+        StatusPanels[i]->setObjectName(u"StatusPanel%1"_s.arg(i));
+        if (i < 2)
+            StatusPanels[i]->setFixedWidth(100);
+        status->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
+    }
+    StatusPanels[0]->setAlignment(Qt::AlignCenter);
+    setStatusBar(status);
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(u"OpenDialog1"_s);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::AnyFile); // a typed name need not exist
+
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(u"SaveDialog1"_s);
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+
+    FindDialog1 = new FindDialog(this);
+    connect(FindDialog1, &FindDialog::find, this,
+            [this] { guarded([this] { FindDialog1Find(); }); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(u"Timer1"_s);
+    Timer1->setInterval(30000);
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
+}
+
+void TForm1::guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const AppError& error) {
+        showMessage(MessageKind::Error, error.message());
+    } catch (const std::exception& error) {
+        showMessage(MessageKind::Error, QString::fromLocal8Bit(error.what()));
+    }
+}
+
+QString TForm1::panelText(int panel) const {
+    return StatusPanels[panel]->text();
+}
+
+void TForm1::setPanelText(int panel, const QString& text) {
+    StatusPanels[panel]->setText(text);
+}
+
+bool TForm1::runDialog(QFileDialog& dialog) {
+    if (dialogRunner())
+        return dialogRunner()(dialog);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+}
+
+void TForm1::rdtTextChange() {
+    if (!panelText(2).contains(u'*'))
+        setPanelText(2, panelText(2) + u'*');
+    setPanelText(0, u"Unsaved"_s);
+}
+
+void TForm1::btnOpenClick() {
+    OpenDialog1->setDirectory(programFolder());
+    OpenDialog1->setNameFilter(u"Text or Rich Text Format(*.txt;*.rtf) (*.txt *.rtf)"_s);
+    if (runDialog(*OpenDialog1)) {
+        const QString path = OpenDialog1->selectedFiles().value(0);
+        LoadDocument(rdtText->rich(), path, Tags, NarrowCodePage::system());
+        setPanelText(2, path);
+    }
+    btnLoadTag->setEnabled(!isBlank(rdtText->rich().text()));
+    setPanelText(0, u"Doc"_s);
+}
+
+void TForm1::clearTagViews() {
+    BuildTagMenu({}, {}, *PopMenu, {});
+    BuildTagToolBar({}, {}, *tbrTag, {});
+}
+
+void TForm1::btnLoadTagClick() {
+    OpenDialog1->setDirectory(programFolder());
+    OpenDialog1->setNameFilter(u"Tagset File(*.ini) (*.ini)"_s);
+    if (!runDialog(*OpenDialog1))
+        return;
+    const QString path = OpenDialog1->selectedFiles().value(0);
+    rdtText->setEnabled(true);
+    TagIni = std::make_unique<IniReader>(path, NarrowCodePage::system());
+    const TagAction action = [this](QObject* sender) {
+        guarded([this, sender] { actionTagExecute(sender); });
+    };
+    try {
+        LoadTagFile(*TagIni, Tags);
+        BuildTagImages(Tags, imglstTag);
+    } catch (...) {
+        // No button or item may lead to an entry that the table does not hold.
+        clearTagViews();
+        throw;
+    }
+    BuildTagMenu(Tags, imglstTag, *PopMenu, action);
+    BuildTagToolBar(Tags, imglstTag, *tbrTag, action);
+    setPanelText(1, QFileInfo(path).fileName());
+    HighlightTags(Tags, rdtText->rich());
+    Timer1->start();
+    plTag->show();
+    for (QToolButton* button : {btnAutoTag, btnSaveAs, btnSearch, btnStat})
+        button->setEnabled(true);
+    btnLoadTag->setEnabled(!isBlank(rdtText->rich().text()));
+    setPanelText(0, u"Doc"_s);
+    QString document = panelText(2);
+    const qsizetype star = document.indexOf(u'*');
+    if (star >= 0)
+        setPanelText(2, document.remove(star, 1));
+}
+
+void TForm1::actionTagExecute(QObject* sender) {
+    qsizetype i = -1;
+    if (auto* button = qobject_cast<QToolButton*>(sender); button && button->parent() == tbrTag)
+        i = tbrTag->layout()->indexOf(button);
+    else if (auto* item = qobject_cast<QAction*>(sender))
+        i = PopMenu->actions().indexOf(item);
+    if (i < 0 || i >= Tags.size())
+        return;
+    RichText& rich = rdtText->rich();
+    InsertTaggedText(rich, Tags[i].BeginTag + rich.selText() + Tags[i].EndTag, Tags[i].Color);
+}
+
+void TForm1::btnAboutClick() {
+    auto* about = new TfrmAbout(this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->show();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    guarded([&] { canClose = FormCloseQuery(); });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+bool TForm1::FormCloseQuery() {
+    if (panelText(1).isEmpty() || !panelText(2).contains(u'*'))
+        return true;
+    switch (askQuestion(u"Save the file?"_s)) {
+    case Answer::Yes:
+        btnSaveAsClick(); // the window stays open; the user closes again
+        return false;
+    case Answer::No:
+        return true;
+    case Answer::Closed:
+        return false;
+    }
+    return false;
+}
+
+QString TForm1::backupPath() {
+    return programDataPath(u"backup.tmp"_s);
+}
+
+void TForm1::btnSaveAsClick() {
+    SaveDialog1->setDirectory(folderPart(panelText(2)));
+    const QStringList filters{u"Rich Text Format (*.rft) (*.rtf)"_s,
+                              u"Unicode Text Format (*.txt) (*.txt)"_s,
+                              u"ANSI Text Format (*.txt) (*.txt)"_s};
+    SaveDialog1->setNameFilters(filters);
+    if (!runDialog(*SaveDialog1))
+        return;
+    const auto format = SaveFormat(int(filters.indexOf(SaveDialog1->selectedNameFilter())) + 1);
+    const QString chosen = SaveDialog1->selectedFiles().value(0);
+    const QString path = EnsureExtension(chosen, format == SaveFormat::Rtf ? u".rtf"_s : u".txt"_s);
+    if (!SaveDocument(rdtText->rich(), path, format, NarrowCodePage::system()))
+        return;
+    setPanelText(0, u"Saved"_s);
+    QFile::remove(backupPath());
+    setPanelText(2, path);
+}
+
+void TForm1::Timer1Timer() {
+    if (isBlank(rdtText->rich().text()) || isBlank(panelText(2)))
+        return;
+    setPanelText(0, u"backup"_s);
+    SaveDocument(rdtText->rich(), backupPath(), SaveFormat::Rtf, NarrowCodePage::system());
+    setPanelText(0, QString());
+}
+
+void TForm1::btnSearchClick() {
+    // The editor's offset in the window's client area, plus 100, taken as a screen point.
+    const QPoint offset = rdtText->mapTo(this, QPoint(0, 0)) + QPoint(100, 100);
+    if (offset != findDialogPosition) {
+        findDialogPosition = offset;
+        if (FindDialog1->isVisible())
+            FindDialog1->setPosition(offset);
+    }
+    if (!FindDialog1->isVisible())
+        FindDialog1->setPosition(findDialogPosition);
+    FindDialog1->show();
+    FindDialog1->raise();
+    FindDialog1->activateWindow();
+}
+
+void TForm1::FindDialog1Find() {
+    RichText& rich = rdtText->rich();
+    const qsizetype start = rich.selLength() != 0 ? rich.selStart() + rich.selLength() : 0;
+    const QString what = FindDialog1->findText();
+    const qsizetype found = rich.find(what, start, rich.textLength() - start,
+                                      FindDialog1->matchCase(), FindDialog1->wholeWord());
+    if (found < 0)
+        return;
+    rdtText->setFocus();
+    rich.setSelStart(found);
+    rich.setSelLength(what.size());
+}
+
+namespace {
+
+// Disables the window for a command's run and enables it again on every path.
+class WindowDisabled {
+public:
+    explicit WindowDisabled(QWidget* window) : m_window(window) { m_window->setEnabled(false); }
+    ~WindowDisabled() { m_window->setEnabled(true); }
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace
+
+void TForm1::btnAutoTagClick() {
+    const WindowDisabled disabled(this);
+    const BusyIndicator busy(statusBar());
+    AutoCodeText(Tags, rdtText->rich());
+    if (!Tags.isEmpty())
+        HighlightTags(Tags, rdtText->rich());
+    btnStat->setEnabled(true);
+}
+
+void TForm1::btnStatClick() {
+    QElapsedTimer ticks;
+    ticks.start();
+    const WindowDisabled disabled(this);
+    const QString report = programDataPath(reportFileName());
+    bool written = false;
+    {
+        const BusyIndicator busy(statusBar());
+        ComputeStatistics(Tags, {rdtText->rich().text()}, Stats);
+        written = WriteReport(Stats, reportTemplatePath(), report, NarrowCodePage::system());
+    }
+    if (!written) {
+        showMessage(MessageKind::Plain, u"Failed!"_s);
+        return;
+    }
+    showMessage(MessageKind::Plain, elapsedMessage(ticks.elapsed()));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(report));
+}
+
+void TForm1::FormClose() {
+    TagIni.reset();
+    Tags.clear();
+    Stats.clear();
+}

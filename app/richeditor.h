@@ -1,0 +1,34 @@
+#pragma once
+
+#include "editor/richtext.h"
+
+#include <QPlainTextEdit>
+
+#include <memory>
+
+// The document editor: a plain-text edit widget (it keeps per-character colour, size, face
+// and style, and stays fast on large documents) whose content is reached through RichText
+// in the program's units, with the widget's own selection.
+class RichEditor : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit RichEditor(QWidget* parent = nullptr);
+    ~RichEditor() override;
+
+    RichText& rich() { return *m_rich; }
+    const RichText& rich() const { return *m_rich; }
+
+    // The colour of text that carries none of its own.
+    void setDefaultColor(ColorValue color);
+
+Q_SIGNALS:
+    // Raised synchronously for every change of the content, formatting included.
+    void changed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::unique_ptr<RichText> m_rich;
+};

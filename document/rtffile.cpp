@@ -1,0 +1,30 @@
+#include "document/rtffile.h"
+
+#include "editor/richtext.h"
+#include "rtf/rtfreader.h"
+#include "rtf/rtfwriter.h"
+#include "text/codepage.h"
+#include "text/textfile.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+void loadRtfFile(RichText& rich, const QString& path, const NarrowCodePage& narrow) {
+    const QByteArray bytes = readFileBytes(path);
+    QTextDocument& document = *rich.document();
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    document.clear();
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
+    if (looksLikeRtf(bytes))
+        readRtf(bytes, document, narrow);
+    else
+        rich.setText(narrow.toUnicode(bytes));
+    edit.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+}
+
+QByteArray documentRtf(const RichText& rich, const NarrowCodePage& narrow) {
+    return writeRtf(*rich.document(), rich.defaults(), narrow);
+}

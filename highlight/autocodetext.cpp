@@ -1,0 +1,17 @@
+#include "highlight/autocodetext.h"
+
+#include "coding/autocode.h"
+#include "editor/richtext.h"
+
+void AutoCodeText(const TTagArray& tags, RichText& editor) {
+    // The codes work on the text in turn; the editor takes what they made, also when a
+    // malformed expression stops them part way (setText leaves an unchanged text alone).
+    QString text = editor.text();
+    try {
+        autoCodeString(tags, text);
+    } catch (...) {
+        editor.setText(text);
+        throw;
+    }
+    editor.setText(text);
+}

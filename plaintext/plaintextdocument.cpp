@@ -1,0 +1,8 @@
+#include "plaintext/plaintextdocument.h"
+
+#include "text/lines.h"
+#include "text/textfile.h"
+
+QString readPlainTextDocument(const QString& path, const NarrowCodePage& narrow) {
+    return joinLines(loadTextLines(path, narrow));
+}

@@ -1,9 +1,0 @@
-#include "platform/pendingevents.h"
-
-#include <QCoreApplication>
-
-void PendingEvents::process() {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-    m_sinceLast.start();
-}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+
+// RAII owners of PCRE2's 16-bit handles, and one match call with the fallbacks we need.
+class Pcre2Program {
+public:
+    // Compiles `pattern` with PCRE2_DOTALL and JIT-compiles it where the JIT is available;
+    // throws AppError with PCRE2's message when it refuses the pattern.
+    explicit Pcre2Program(const QString& pattern);
+    ~Pcre2Program();
+    Pcre2Program(const Pcre2Program&) = delete;
+    Pcre2Program& operator=(const Pcre2Program&) = delete;
+
+    // Searches `subject` from `offset` (0-based). Returns the number of groups set plus one,
+    // or 0 when nothing matches; throws AppError when the search exceeds PCRE2's limits.
+    // The JIT is tried first; on a JIT stack overflow the interpreter takes over.
+    int match(QStringView subject, qsizetype offset);
+
+    // Start and end (0-based, end exclusive) of group `n` of the last match; -1 when unset.
+    qsizetype start(int n) const;
+    qsizetype end(int n) const;
+
+private:
+    struct Handles;
+    std::unique_ptr<Handles> m_handles;
+    bool m_jit = false;
+};

@@ -1,0 +1,519 @@
+#include "rtf/rtfreader.h"
+
+#include "rtf/rtfcharsets.h"
+
+#include "text/codepage.h"
+#include "text/hexdigit.h"
+
+#include <climits>
+
+#include <QHash>
+#include <QList>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Groups deeper than this share the state of the deepest one: no real document nests so
+// far, and the reader keeps one state per open group.
+constexpr int kMaxDepth = 256;
+
+// Formats kept for reuse; a linear search over more costs more than it saves.
+constexpr qsizetype kMaxCachedFormats = 64;
+
+struct Font {
+    QString name;
+    int codePage = 0; // 0: the document's
+};
+
+struct GroupState {
+    CharAttributes attributes;
+    int font = -1;
+    int uc = 1;
+    bool skip = false; // inside a destination whose text is not document text
+    bool fontTable = false;
+    bool colorTable = false;
+};
+
+// Destinations whose content is not part of the document's text.
+bool isSkippedDestination(QByteArrayView word) {
+    static const char* const words[] = {"stylesheet",
+                                        "info",
+                                        "pict",
+                                        "object",
+                                        "header",
+                                        "headerl",
+                                        "headerr",
+                                        "headerf",
+                                        "footer",
+                                        "footerl",
+                                        "footerr",
+                                        "footerf",
+                                        "footnote",
+                                        "annotation",
+                                        "fldinst",
+                                        "listtable",
+                                        "listoverridetable",
+                                        "revtbl",
+                                        "rsidtbl",
+                                        "xmlnstbl",
+                                        "generator",
+                                        "themedata",
+                                        "colorschememapping",
+                                        "datastore",
+                                        "latentstyles",
+                                        "pgdsctbl",
+                                        "filetbl",
+                                        "private",
+                                        "template",
+                                        "userprops",
+                                        "nonshppict",
+                                        "shppict",
+                                        "atnid",
+                                        "atnauthor",
+                                        "bkmkstart",
+                                        "bkmkend",
+                                        "field_dummy"};
+    for (const char* w : words) {
+        if (word == QByteArrayView(w))
+            return true;
+    }
+    return false;
+}
+
+class RtfReader {
+public:
+    RtfReader(QByteArrayView data, QTextDocument& document, const NarrowCodePage& narrow)
+        : m_data(data), m_cursor(&document), m_narrow(narrow) {
+        m_cursor.movePosition(QTextCursor::End);
+        m_defaults.fontName = u"Times New Roman"_s;
+        m_defaults.pointSize = 12;
+        m_state.attributes = m_defaults;
+    }
+
+    void read() {
+        while (m_pos < m_data.size()) {
+            const char c = m_data[m_pos];
+            if (c == '{') {
+                ++m_pos;
+                openGroup();
+            } else if (c == '}') {
+                ++m_pos;
+                closeGroup();
+            } else if (c == '\\') {
+                ++m_pos;
+                controlSequence();
+            } else if (c == '\r' || c == '\n') {
+                ++m_pos;
+            } else {
+                ++m_pos;
+                if (!consumeSkip())
+                    addByte(c);
+            }
+        }
+        flushBytes();
+        flush();
+    }
+
+private:
+    // --- groups ---------------------------------------------------------------------
+    void openGroup() {
+        m_skipAfterUnicode = 0;
+        if (m_overflow > 0 || m_stack.size() >= kMaxDepth) {
+            ++m_overflow;
+            return;
+        }
+        flushBytes();
+        m_stack.append(m_state);
+        m_destinationStart = true;
+    }
+
+    void closeGroup() {
+        m_skipAfterUnicode = 0;
+        if (m_overflow > 0) {
+            --m_overflow;
+            return;
+        }
+        flushBytes();
+        if (m_state.fontTable && m_fontEntry >= 0)
+            finishFontEntry();
+        if (m_stack.isEmpty())
+            return; // unbalanced "}": ignore it
+        m_state = m_stack.takeLast();
+        if (!m_state.fontTable && m_state.font < 0)
+            m_state.attributes.fontName = m_defaults.fontName;
+    }
+
+    // --- control words ----------------------------------------------------------------
+    void controlSequence() {
+        if (m_pos >= m_data.size())
+            return;
+        const char c = m_data[m_pos];
+        if (!isLetter(c)) {
+            ++m_pos;
+            m_destinationStart = false;
+            controlSymbol(c);
+            return;
+        }
+        const qsizetype start = m_pos;
+        while (m_pos < m_data.size() && isLetter(m_data[m_pos]) && m_pos - start < 32)
+            ++m_pos;
+        const QByteArrayView word = m_data.sliced(start, m_pos - start);
+        bool hasParameter = false;
+        qint64 parameter = 0;
+        bool negative = false;
+        if (m_pos < m_data.size() && m_data[m_pos] == '-') {
+            negative = true;
+            ++m_pos;
+        }
+        const qsizetype digitsStart = m_pos;
+        while (m_pos < m_data.size() && m_data[m_pos] >= '0' && m_data[m_pos] <= '9' &&
+               m_pos - digitsStart < 10) {
+            parameter = parameter * 10 + (m_data[m_pos] - '0');
+            ++m_pos;
+        }
+        hasParameter = m_pos > digitsStart;
+        if (negative)
+            parameter = -parameter;
+        if (m_pos < m_data.size() && m_data[m_pos] == ' ')
+            ++m_pos;
+        const bool atDestinationStart = m_destinationStart;
+        m_destinationStart = false;
+        if (word == "bin") {
+            // Binary data of the given length follows; it is never text.
+            m_pos += qBound<qint64>(0, parameter, m_data.size() - m_pos);
+            return;
+        }
+        if (word == "u") {
+            if (!m_state.skip && !consumeSkip()) {
+                flushBytes();
+                appendText(QString(QChar(char16_t(parameter < 0 ? parameter + 65536 : parameter))));
+            }
+            m_skipAfterUnicode = m_state.uc;
+            return;
+        }
+        if (consumeSkip())
+            return;
+        if (atDestinationStart && isSkippedDestination(word)) {
+            skipDestination();
+            return;
+        }
+        controlWord(word, hasParameter, int(qBound(qint64(INT_MIN), parameter, qint64(INT_MAX))));
+    }
+
+    void controlSymbol(char c) {
+        switch (c) {
+        case '*':
+            skipDestination(); // an optional destination we do not know
+            return;
+        case '\'': {
+            const int value = hexByte();
+            if (!consumeSkip() && value >= 0)
+                addByte(char(value));
+            return;
+        }
+        default:
+            break;
+        }
+        if (consumeSkip())
+            return;
+        switch (c) {
+        case '\\':
+        case '{':
+        case '}':
+            addByte(c);
+            break;
+        case '~':
+            addChar(u'\u00A0');
+            break;
+        case '_':
+            addChar(u'\u2011');
+            break;
+        case '\r':
+        case '\n':
+            addChar(u'\n');
+            break;
+        default:
+            break; // \- optional hyphen, \: index entries and the like
+        }
+    }
+
+    void controlWord(QByteArrayView word, bool hasParameter, int parameter) {
+        const int value = hasParameter ? parameter : 1;
+        if (word == "fonttbl") {
+            m_state.fontTable = true;
+            m_state.skip = true;
+        } else if (word == "colortbl") {
+            m_state.colorTable = true;
+            m_state.skip = true;
+            m_red = m_green = m_blue = 0;
+            m_colorGiven = false;
+        } else if (m_state.colorTable && (word == "red" || word == "green" || word == "blue")) {
+            (word == "red" ? m_red : word == "green" ? m_green : m_blue) = value & 0xFF;
+            m_colorGiven = true;
+        } else if (word == "f") {
+            if (m_state.fontTable) {
+                finishFontEntry();
+                m_fontEntry = value;
+                m_fonts[value];
+            } else {
+                flushBytes(); // the bytes so far belong to the font before
+                m_state.font = value;
+                const auto found = m_fonts.find(value);
+                if (found != m_fonts.end())
+                    m_state.attributes.fontName = found->second.name;
+            }
+        } else if (word == "fcharset" && m_state.fontTable && m_fontEntry >= 0) {
+            m_fonts[m_fontEntry].codePage = codePageOfCharset(value);
+        } else if (word == "cpg" && m_state.fontTable && m_fontEntry >= 0) {
+            m_fonts[m_fontEntry].codePage = value;
+        } else if (word == "ansicpg") {
+            m_documentCodePage = value;
+        } else if (word == "deff") {
+            m_defaultFont = value;
+        } else if (word == "uc") {
+            m_state.uc = qBound(0, value, 8);
+        } else if (m_state.skip) {
+            return;
+        } else if (word == "par" || word == "line" || word == "row" || word == "nestrow" ||
+                   word == "sect" || word == "page") {
+            addChar(u'\n');
+        } else if (word == "tab" || word == "cell" || word == "nestcell") {
+            addChar(u'\t');
+        } else if (word == "emdash") {
+            addChar(u'\u2014');
+        } else if (word == "endash") {
+            addChar(u'\u2013');
+        } else if (word == "lquote") {
+            addChar(u'\u2018');
+        } else if (word == "rquote") {
+            addChar(u'\u2019');
+        } else if (word == "ldblquote") {
+            addChar(u'\u201C');
+        } else if (word == "rdblquote") {
+            addChar(u'\u201D');
+        } else if (word == "bullet") {
+            addChar(u'\u2022');
+        } else if (word == "plain") {
+            flushBytes();
+            m_state.attributes = m_defaults;
+            const auto found = m_fonts.find(m_defaultFont);
+            if (found != m_fonts.end())
+                m_state.attributes.fontName = found->second.name;
+            m_state.font = -1;
+        } else if (word == "b") {
+            setStyle(StyleBold, value != 0);
+        } else if (word == "i") {
+            setStyle(StyleItalic, value != 0);
+        } else if (word == "ul") {
+            setStyle(StyleUnderline, value != 0);
+        } else if (word == "ulnone") {
+            setStyle(StyleUnderline, false);
+        } else if (word == "strike") {
+            setStyle(StyleStrikeOut, value != 0);
+        } else if (word == "fs") {
+            flushBytes();
+            if (value > 0)
+                m_state.attributes.pointSize = value / 2.0;
+        } else if (word == "cf") {
+            flushBytes();
+            // Entry 0 is as a rule "auto", the default colour; so is any entry without values.
+            m_state.attributes.color = value >= 0 && value < m_colors.size() && m_colors[value]
+                                           ? *m_colors[value]
+                                           : m_defaults.color;
+        }
+    }
+
+    void skipDestination() {
+        m_state.skip = true;
+        m_state.fontTable = false;
+        m_state.colorTable = false;
+    }
+
+    void setStyle(quint8 bit, bool on) {
+        flushBytes();
+        m_state.attributes.styles =
+            on ? (m_state.attributes.styles | bit) : (m_state.attributes.styles & ~bit);
+    }
+
+    // --- text -------------------------------------------------------------------------
+    // After \uN the next uc characters are the fallback for readers without Unicode.
+    bool consumeSkip() {
+        if (m_skipAfterUnicode <= 0)
+            return false;
+        --m_skipAfterUnicode;
+        return true;
+    }
+
+    int hexByte() {
+        int value = 0;
+        for (int i = 0; i < 2; ++i) {
+            if (m_pos >= m_data.size())
+                return -1;
+            const int digit = hexDigitValue(char16_t(uchar(m_data[m_pos])));
+            if (digit < 0)
+                return -1;
+            value = value * 16 + digit;
+            ++m_pos;
+        }
+        return value;
+    }
+
+    void addByte(char byte) {
+        if (m_state.fontTable) {
+            if (byte == ';')
+                finishFontEntry();
+            else
+                m_fontNameBytes += byte;
+            return;
+        }
+        if (m_state.colorTable) {
+            if (byte == ';') {
+                m_colors.append(m_colorGiven
+                                    ? std::optional<ColorValue>(rgbColor(m_red, m_green, m_blue))
+                                    : std::nullopt);
+                m_red = m_green = m_blue = 0;
+                m_colorGiven = false;
+            }
+            return;
+        }
+        if (m_state.skip)
+            return;
+        m_bytes += byte;
+    }
+
+    void addChar(char16_t c) {
+        if (m_state.skip)
+            return;
+        flushBytes();
+        appendText(QString(QChar(c)));
+    }
+
+    // Text joins the current run, or starts a new one when the attributes have changed.
+    void appendText(const QString& text) {
+        if (m_state.attributes != m_textAttributes) {
+            flush();
+            m_textAttributes = m_state.attributes;
+        }
+        m_text += text;
+    }
+
+    int codePageNow() const {
+        const auto found = m_fonts.find(m_state.font >= 0 ? m_state.font : m_defaultFont);
+        if (found != m_fonts.end() && found->second.codePage != 0)
+            return found->second.codePage;
+        return m_documentCodePage;
+    }
+
+    const NarrowCodePage& codec(int codePage) {
+        if (codePage == 0 || codePage == m_narrow.windowsNumber())
+            return m_narrow;
+        auto found = m_codecs.find(codePage);
+        if (found == m_codecs.end()) {
+            std::unique_ptr<NarrowCodePage> opened;
+            try {
+                opened = std::make_unique<NarrowCodePage>(u"windows-%1"_s.arg(codePage));
+            } catch (...) {
+                try {
+                    opened = std::make_unique<NarrowCodePage>(u"cp%1"_s.arg(codePage));
+                } catch (...) {
+                }
+            }
+            found = m_codecs.emplace(codePage, std::move(opened)).first;
+        }
+        return found->second ? *found->second : m_narrow;
+    }
+
+    // Bytes of one run decode together, so that double-byte characters stay whole.
+    void flushBytes() {
+        if (m_bytes.isEmpty())
+            return;
+        const QString decoded = codec(codePageNow()).toUnicode(m_bytes);
+        m_bytes.clear();
+        appendText(decoded);
+    }
+
+    void finishFontEntry() {
+        if (m_fontEntry < 0)
+            return;
+        Font& font = m_fonts[m_fontEntry];
+        font.name = codec(font.codePage ? font.codePage : m_documentCodePage)
+                        .toUnicode(m_fontNameBytes)
+                        .trimmed();
+        m_fontNameBytes.clear();
+        if (m_fontEntry == m_defaultFont)
+            m_defaults.fontName = font.name;
+        m_fontEntry = -1;
+    }
+
+    // Writes the text gathered so far with the attributes it was gathered under.
+    void flush() {
+        if (m_text.isEmpty())
+            return;
+        m_cursor.insertText(m_text, formatFor(m_textAttributes));
+        m_text.clear();
+    }
+
+    // Documents alternate between a few sets of attributes (text, tags, each code's colour);
+    // a format made once per set spares building and hashing one per run.
+    const QTextCharFormat& formatFor(const CharAttributes& attributes) {
+        for (const auto& [known, format] : m_formats) {
+            if (known == attributes)
+                return format;
+        }
+        if (m_formats.size() >= kMaxCachedFormats)
+            m_formats.removeFirst();
+        m_formats.append({attributes, formatOf(attributes)});
+        return m_formats.last().second;
+    }
+
+    static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+    QByteArrayView m_data;
+    qsizetype m_pos = 0;
+    QTextCursor m_cursor;
+    const NarrowCodePage& m_narrow;
+    std::map<int, std::unique_ptr<NarrowCodePage>> m_codecs;
+
+    GroupState m_state;
+    QList<GroupState> m_stack;
+    int m_overflow = 0;
+    bool m_destinationStart = false;
+    int m_skipAfterUnicode = 0;
+
+    CharAttributes m_defaults;
+    int m_defaultFont = 0;
+    int m_documentCodePage = 0;
+    std::map<int, Font> m_fonts;
+    int m_fontEntry = -1;
+    QByteArray m_fontNameBytes;
+    QList<std::optional<ColorValue>> m_colors;
+    int m_red = 0, m_green = 0, m_blue = 0;
+    bool m_colorGiven = false;
+
+    QByteArray m_bytes;
+    QString m_text;
+    CharAttributes m_textAttributes;
+    QList<std::pair<CharAttributes, QTextCharFormat>> m_formats;
+};
+
+} // namespace
+
+bool looksLikeRtf(QByteArrayView data) {
+    return data.startsWith("{\\rtf");
+}
+
+void readRtf(QByteArrayView data, QTextDocument& document, const NarrowCodePage& narrow) {
+    // One edit: the layout hears of the new text once, not once per run.
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
+    RtfReader(data, document, narrow).read();
+    edit.endEditBlock();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "editor/charattributes.h"
+
+#include <QByteArrayView>
+
+class NarrowCodePage;
+class QTextDocument;
+
+// True when `data` starts as an RTF file does ("{\rtf").
+bool looksLikeRtf(QByteArrayView data);
+
+// Appends the text of the RTF `data` to `document` at its end, with fonts, sizes, colours
+// and styles. \'hh bytes decode through the font's \fcharset, else \ansicpg, else `narrow`.
+// Unknown destinations, pictures, headers and the like are skipped; a truncated or
+// unbalanced file gives what it holds. Call only when looksLikeRtf(data).
+void readRtf(QByteArrayView data, QTextDocument& document, const NarrowCodePage& narrow);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "editor/charattributes.h"
+
+#include <QByteArray>
+
+class NarrowCodePage;
+class QTextDocument;
+
+// The whole of `document` as RTF: font and colour tables, \ansicpg of `narrow`, every
+// character outside ASCII as \uN with its narrow-code-page bytes as the fallback, and a
+// \par between paragraphs. `defaults` stand for what a character's format leaves unset.
+QByteArray writeRtf(const QTextDocument& document, const CharAttributes& defaults,
+                    const NarrowCodePage& narrow);

@@ -1,0 +1,167 @@
+#include "document/rtffile.h"
+#include "editor/richtext.h"
+#include "rtf/rtfreader.h"
+#include "rtf/rtfwriter.h"
+#include "tests/testutil.h"
+#include "text/codepage.h"
+
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A document read from `rtf`, and the program's view of it.
+struct ReadDocument {
+    explicit ReadDocument(const QByteArray& rtf, const QString& codePage = u"windows-1252"_s)
+        : narrow(codePage) {
+        readRtf(rtf, *document, narrow);
+    }
+    NarrowCodePage narrow;
+    std::unique_ptr<QTextDocument> document{RichText::newDocument()};
+    RichText rich{document.get()};
+};
+
+struct ReaderCase {
+    const char* name;
+    QByteArray rtf;
+    QString text;
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RtfReaderTest : public testing::TestWithParam<ReaderCase> {};
+
+TEST_P(RtfReaderTest, ReadsTheText) {
+    EXPECT_EQ(ReadDocument(GetParam().rtf).rich.text(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RtfReaderTest,
+    testing::Values(
+        ReaderCase{"ansiCodePage", "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\par x}",
+                   u"При\r\nx"_s},
+        ReaderCase{
+            "fontCharsetDoubleByte",
+            "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil\\fcharset134 "
+            "SimSun;}}\\f1 \\'d6\\'d0\\'ce\\'c4\\f0 \\'e9}",
+            u"中文é"_s},
+        ReaderCase{"unicodeWithFallback",
+                   "{\\rtf1\\uc1\\u-10179?\\u-8704?x\\uc2\\u20013\\'d6\\'d0y}",
+                   u"\U0001F600x中y"_s},
+        ReaderCase{"unicodeWithoutFallback", "{\\rtf1\\uc0\\u20013 \\u25991 z}", u"中文z"_s},
+        ReaderCase{"fallbackCountEndsWithGroup", "{\\rtf1\\uc2{\\u20013}ab}", u"中ab"_s},
+        ReaderCase{"skippedDestinations",
+                   "{\\rtf1{\\*\\unknown junk}{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}"
+                   "{\\pict\\pngblip 89504e}{\\header H}a{\\*\\bkmkstart b}b}",
+                   u"ab"_s},
+        ReaderCase{"fieldResultKept",
+                   "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}", u"link"_s},
+        ReaderCase{"breaksAndSymbols",
+                   "{\\rtf1 a\\line b\\tab c\\~d\\lquote\\rquote\\ldblquote\\rdblquote\\emdash"
+                   "\\endash\\bullet\\{\\}\\\\}",
+                   u"a\r\nb\tc\u00A0d\u2018\u2019\u201C\u201D\u2014\u2013\u2022{}\\"_s},
+        ReaderCase{"tableCellsAndRows", "{\\rtf1\\trowd\\cellx100 a\\cell b\\cell\\row c}",
+                   u"a\tb\t\r\nc"_s},
+        ReaderCase{"lineBreaksInTheFileAreNotText", "{\\rtf1 a\r\nb\nc}", u"abc"_s},
+        ReaderCase{"binaryDataSkipped", "{\\rtf1 a\\bin3 {}\\b}", u"ab"_s},
+        ReaderCase{"truncated", "{\\rtf1 abc{\\b def", u"abcdef"_s},
+        ReaderCase{"unbalanced", "{\\rtf1 a}}}b", u"ab"_s},
+        ReaderCase{"emptyParagraphs", "{\\rtf1 \\par\\par x\\par}", u"\r\n\r\nx\r\n"_s}),
+    CaseName());
+
+TEST(RtfReader, CharacterAttributes) {
+    const ReadDocument read("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern "
+                            "Courier New;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0"
+                            "\\blue255;}\\fs20 plain\\b\\i bi\\b0\\i0\\ul u\\ulnone\\strike s"
+                            "\\strike0\\f1\\cf2\\fs36 big\\plain p\\cf1 r}");
+    EXPECT_EQ(read.rich.text(), u"plainbiusbigpr"_s);
+    const auto at = [&](qsizetype p) { return read.rich.attributesAt(p); };
+    EXPECT_EQ(at(0).fontName, u"Arial"_s);
+    EXPECT_EQ(at(0).pointSize, 10);
+    EXPECT_EQ(at(0).styles, 0);
+    EXPECT_EQ(at(5).styles, StyleBold | StyleItalic);
+    EXPECT_EQ(at(7).styles, StyleUnderline);
+    EXPECT_EQ(at(8).styles, StyleStrikeOut);
+    EXPECT_EQ(at(9).fontName, u"Courier New"_s);
+    EXPECT_EQ(at(9).color, 0xFF0000); // blue in the editor's colour layout
+    EXPECT_EQ(at(9).pointSize, 18);
+    EXPECT_EQ(at(12).fontName, u"Arial"_s); // \plain: the default font again
+    EXPECT_EQ(at(12).pointSize, 12);
+    EXPECT_EQ(at(12).color, 0);
+    EXPECT_EQ(at(13).color, 0x0000FF);
+}
+
+TEST(RtfReader, DeepNestingNeitherCrashesNorLosesText) {
+    const QByteArray rtf =
+        "{\\rtf1 a" + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "b}";
+    EXPECT_EQ(ReadDocument(rtf).rich.text(), u"axb"_s);
+}
+
+TEST(RtfReader, OnlyRtfLooksLikeRtf) {
+    EXPECT_TRUE(looksLikeRtf("{\\rtf1 x}"));
+    EXPECT_FALSE(looksLikeRtf("plain {\\rtf1"));
+    EXPECT_FALSE(looksLikeRtf(""));
+}
+
+TEST(RtfRoundTrip, KeepsTextAndEveryRunsAttributes) {
+    for (const QString& codePage : {u"windows-1252"_s, u"GBK"_s, u"windows-1251"_s}) {
+        const NarrowCodePage narrow(codePage);
+        const std::unique_ptr<QTextDocument> original(RichText::newDocument());
+        RichText rich(original.get());
+        rich.setText(u"Plain {brace} back\\slash\ttab\r\n\r\n中文 Жук é \U0001F600 nb\u00A0sp\r\n"
+                     u"<A>coded</A> end"_s);
+        const struct {
+            qsizetype start, length;
+            CharAttributes attributes;
+        } runs[] = {
+            {0, 5, {u"Courier New"_s, 9, 0x0000FF, StyleBold}},
+            {32, 2, {u"SimSun"_s, 20, 0x00FF00, StyleItalic | StyleUnderline}},
+            {35, 3, {u"Tahoma"_s, 14, 0x123456, StyleStrikeOut}},
+            {41, 2, {u"Segoe UI Emoji"_s, 10.5, 0x0000FF, 0}},
+            {51, 12, {u"Tahoma"_s, 9, 0xFF8000, 0}},
+        };
+        for (const auto& run : runs)
+            rich.formatRange(run.start, run.length, formatOf(run.attributes));
+
+        const QByteArray rtf = documentRtf(rich, narrow);
+        const ReadDocument read(rtf, codePage);
+        ASSERT_EQ(read.rich.text(), rich.text()) << codePage.toStdString();
+        for (qsizetype p = 0; p < rich.textLength(); ++p) {
+            if (rich.text()[p] == u'\r' || rich.text()[p] == u'\n')
+                continue;
+            ASSERT_EQ(read.rich.attributesAt(p), rich.attributesAt(p))
+                << codePage.toStdString() << " at " << p;
+        }
+    }
+}
+
+TEST(RtfWriter, WritesCodePageAndNarrowFallbacks) {
+    const std::unique_ptr<QTextDocument> document(RichText::newDocument());
+    RichText rich(document.get());
+    rich.setText(u"a\u4E2D\r\nb"_s);
+    const QByteArray western = documentRtf(rich, NarrowCodePage(u"windows-1252"_s));
+    EXPECT_TRUE(western.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
+    EXPECT_TRUE(western.contains("a\\u20013\\'3f\\par\n"));
+    const QByteArray chinese = documentRtf(rich, NarrowCodePage(u"GBK"_s));
+    EXPECT_TRUE(chinese.contains("\\ansicpg936"));
+    EXPECT_TRUE(chinese.contains("\\fcharset134"));
+    EXPECT_TRUE(chinese.contains("\\uc2\\u20013\\'d6\\'d0"));
+}
+
+TEST(RichTextFile, NonRtfLoadsAsNarrowText) {
+    TempFolder folder;
+    const std::unique_ptr<QTextDocument> document(RichText::newDocument());
+    RichText rich(document.get());
+    const NarrowCodePage cyrillic(u"windows-1251"_s);
+    loadRtfFile(rich, folder.write(u"plain.rtf"_s, "\xC6\xF3\xEA\r\nline"), cyrillic);
+    EXPECT_EQ(rich.text(), u"Жук\r\nline"_s);
+    loadRtfFile(rich, folder.write(u"real.rtf"_s, "{\\rtf1 x\\par y}"), cyrillic);
+    EXPECT_EQ(rich.text(), u"x\r\ny"_s);
+}
+
+} // namespace

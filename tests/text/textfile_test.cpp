@@ -1,0 +1,63 @@
+#include "tests/testutil.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
+#include "text/textfile.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(TextFile, MissingFileNamesThePathAndTheReason) {
+    TempFolder folder;
+    const QString missing = folder.path(u"nothere.txt"_s);
+    try {
+        readFileBytes(missing);
+        FAIL() << "no error";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.message().startsWith(
+            u"Cannot open file \"%1\". "_s.arg(QDir::toNativeSeparators(missing))))
+            << error.what();
+        EXPECT_GT(error.message().size(), missing.size() + 20);
+    }
+}
+
+TEST(TextFile, LoadsLinesOfEveryEncoding) {
+    TempFolder folder;
+    const NarrowCodePage cyrillic(u"windows-1251"_s);
+    const QString utf8 = folder.write(u"u8.txt"_s, "\xEF\xBB\xBFone\r\n\xD0\x96\n");
+    const QString narrow = folder.write(u"n.txt"_s, "one\r\n\xC6\r\n");
+    EXPECT_EQ(loadTextLines(utf8, cyrillic), QStringList({u"one"_s, u"Ж"_s}));
+    EXPECT_EQ(loadTextLines(narrow, cyrillic), QStringList({u"one"_s, u"Ж"_s}));
+}
+
+TEST(TextFile, SavesUtf16WithSignatureAndCrLf) {
+    TempFolder folder;
+    const QString path = folder.path(u"out.txt"_s);
+    saveTextLinesUtf16(path, {u"a"_s, u"中"_s});
+    EXPECT_EQ(TempFolder::read(path), QByteArray("\xFF\xFE"
+                                                 "a\0\r\0\n\0\x2D\x4E\r\0\n\0",
+                                                 14));
+}
+
+TEST(TextFile, FailedWriteThrowsAndKeepsNothingHalfWritten) {
+    TempFolder folder;
+    // A parent path that is a file: even root cannot create a file below it.
+    const QString blocker = folder.write(u"blocker"_s, "keep");
+    EXPECT_THROW(writeFileAtomically(blocker + u"/out.txt"_s, "data"), AppError);
+    EXPECT_THROW(writeFileAtomically(folder.path(u"no/such/dir/out.txt"_s), "data"), AppError);
+    EXPECT_EQ(TempFolder::read(blocker), QByteArray("keep"));
+}
+
+TEST(TextFile, AtomicWriteReplacesAnEarlierFile) {
+    TempFolder folder;
+    const QString path = folder.write(u"doc.txt"_s, "old content that is longer");
+    writeFileAtomically(path, "new");
+    EXPECT_EQ(TempFolder::read(path), QByteArray("new"));
+    EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files), QStringList({u"doc.txt"_s}));
+}
+
+} // namespace

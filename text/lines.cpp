@@ -1,0 +1,61 @@
+#include "text/lines.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isLow(QChar c) {
+    return c.unicode() <= 32;
+}
+
+} // namespace
+
+bool isBlank(QStringView text) {
+    return std::all_of(text.begin(), text.end(), isLow);
+}
+
+QStringView trimBlankView(QStringView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isLow(text[begin]))
+        ++begin;
+    while (end > begin && isLow(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+QString trimBlank(QStringView text) {
+    return trimBlankView(text).toString();
+}
+
+QStringList splitLines(QStringView text) {
+    QStringList lines;
+    const QChar* data = text.data();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(QString(data + start, i - start));
+        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(QString(data + start, size - start));
+    return lines;
+}
+
+QString joinLines(const QStringList& lines) {
+    qsizetype total = 0;
+    for (const QString& line : lines)
+        total += line.size() + 2;
+    QString text;
+    text.reserve(total);
+    for (const QString& line : lines) {
+        text += line;
+        text += u"\r\n";
+    }
+    return text;
+}
