@@ -3,17 +3,11 @@
 #include "editor/richtext.h"
 
 void InsertTaggedText(RichText& editor, const QString& text, ColorValue color) {
-    // The text's length in positions, where every line break counts two (CR LF) as the
-    // editor makes of a lone CR or LF too.
-    qsizetype n = text.size();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool crlf = text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
-        if (crlf)
-            ++i;
-        else if (text[i] == u'\r' || text[i] == u'\n')
-            ++n;
-    }
+    // The inserted length as the editor counts it: it makes a break of two units (CR LF)
+    // from a lone CR or LF and from U+2029, so the length of `text` is not enough.
+    const qsizetype kept = editor.textLength() - editor.selLength();
     editor.replaceSelection(text);
+    const qsizetype n = editor.textLength() - kept;
     editor.setSelStart(editor.selStart() - n);
     editor.setSelLength(n);
     editor.setSelColor(color);

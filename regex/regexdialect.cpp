@@ -101,6 +101,29 @@ private:
         }
     }
 
+    bool atComment() const { return m_src.sliced(m_pos).startsWith(u"(?#"); }
+
+    // A "(?#...)" comment; m_pos is at its "(".
+    void skipComment() {
+        const qsizetype open = m_pos;
+        while (!atEnd() && peek() != u')')
+            ++m_pos;
+        if (atEnd())
+            fail(u"comment \"(?#\" is not closed"_s, open);
+        ++m_pos;
+    }
+
+    // What may stand between an atom and its quantifier without being part of either:
+    // free spacing and comments.
+    void skipIgnored(const Modes& modes) {
+        for (;;) {
+            skipFreeSpacing(modes);
+            if (!atComment())
+                return;
+            skipComment();
+        }
+    }
+
     static QString caseSwitch(const Modes& from, const Modes& to) {
         if (from.caseless == to.caseless)
             return {};
@@ -133,12 +156,12 @@ private:
             if (!atom) {
                 // A mode switch or comment: emit the case switch, nothing to quantify.
                 result.text += caseSwitch(before, modes);
-                skipFreeSpacing(modes);
+                skipIgnored(modes);
                 if (quantifierAt(m_pos))
                     fail(u"quantifier follows nothing"_s, m_pos);
                 continue;
             }
-            skipFreeSpacing(modes);
+            skipIgnored(modes);
             if (const std::optional<Quantifier> q = quantifierAt(m_pos))
                 atom = quantify(*atom, *q, modes);
             result.text += atom->text;
@@ -149,7 +172,8 @@ private:
 
     Piece quantify(const Piece& atom, const Quantifier& q, const Modes& modes) {
         const qsizetype quantPos = m_pos;
-        if (!atom.hasWidth && q.max != 1)
+        // Only "?" may follow such an operand: a count in braces repeats it all the same.
+        if (!atom.hasWidth && (q.braces || q.max != 1))
             fail(u"quantifier on an operand that can match nothing"_s, quantPos);
         if (q.braces && q.max >= 0 && q.max < q.min)
             fail(u"quantifier range {%1,%2} is reversed"_s.arg(q.min).arg(q.max), quantPos);
@@ -161,7 +185,7 @@ private:
             lazy = true;
             ++m_pos;
         }
-        skipFreeSpacing(modes);
+        skipIgnored(modes);
         if (quantifierAt(m_pos))
             fail(u"quantifier follows a quantifier"_s, m_pos);
 
@@ -266,17 +290,13 @@ private:
 
     std::optional<Piece> group(Modes& modes) {
         const qsizetype open = m_pos;
+        if (atComment()) {
+            skipComment();
+            return std::nullopt;
+        }
         ++m_pos;
         if (peek() == u'?') {
             ++m_pos;
-            if (peek() == u'#') {
-                while (!atEnd() && peek() != u')')
-                    ++m_pos;
-                if (atEnd())
-                    fail(u"comment \"(?#\" is not closed"_s, open);
-                ++m_pos;
-                return std::nullopt;
-            }
             modifiers(modes, open);
             return std::nullopt;
         }

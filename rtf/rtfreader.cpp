@@ -99,7 +99,7 @@ public:
     }
 
     void read() {
-        while (m_pos < m_data.size()) {
+        while (!m_done && m_pos < m_data.size()) {
             const char c = m_data[m_pos];
             if (c == '{') {
                 ++m_pos;
@@ -149,6 +149,8 @@ private:
         m_state = m_stack.takeLast();
         if (!m_state.fontTable && m_state.font < 0)
             m_state.attributes.fontName = m_defaults.fontName;
+        // The document ends with its outermost group; whatever follows is not part of it.
+        m_done = m_stack.isEmpty();
     }
 
     // --- control words ----------------------------------------------------------------
@@ -192,10 +194,8 @@ private:
             return;
         }
         if (word == "u") {
-            if (!m_state.skip && !consumeSkip()) {
-                flushBytes();
-                appendText(QString(QChar(char16_t(parameter < 0 ? parameter + 65536 : parameter))));
-            }
+            if (!consumeSkip())
+                addUnicode(char16_t(parameter < 0 ? parameter + 65536 : parameter));
             m_skipAfterUnicode = m_state.uc;
             return;
         }
@@ -236,12 +236,15 @@ private:
         case '_':
             addChar(u'\u2011');
             break;
+        case '-':
+            addChar(u'\u00AD'); // the optional hyphen is a character of the text
+            break;
         case '\r':
         case '\n':
             addChar(u'\n');
             break;
         default:
-            break; // \- optional hyphen, \: index entries and the like
+            break; // \: index entries and the like
         }
     }
 
@@ -389,6 +392,16 @@ private:
         m_bytes += byte;
     }
 
+    // A \uN character: text of the document, or part of a font's name.
+    void addUnicode(char16_t c) {
+        if (m_state.fontTable) {
+            flushFontNameBytes();
+            m_fontName += QChar(c);
+            return;
+        }
+        addChar(c);
+    }
+
     void addChar(char16_t c) {
         if (m_state.skip)
             return;
@@ -440,14 +453,25 @@ private:
         appendText(decoded);
     }
 
-    void finishFontEntry() {
-        if (m_fontEntry < 0)
+    // A name may mix \'hh bytes with \uN characters; bytes decode in the font's code page.
+    void flushFontNameBytes() {
+        if (m_fontNameBytes.isEmpty() || m_fontEntry < 0)
             return;
-        Font& font = m_fonts[m_fontEntry];
-        font.name = codec(font.codePage ? font.codePage : m_documentCodePage)
-                        .toUnicode(m_fontNameBytes)
-                        .trimmed();
+        const int codePage = m_fonts[m_fontEntry].codePage;
+        m_fontName += codec(codePage ? codePage : m_documentCodePage).toUnicode(m_fontNameBytes);
         m_fontNameBytes.clear();
+    }
+
+    void finishFontEntry() {
+        if (m_fontEntry < 0) {
+            m_fontName.clear();
+            m_fontNameBytes.clear();
+            return;
+        }
+        flushFontNameBytes();
+        Font& font = m_fonts[m_fontEntry];
+        font.name = m_fontName.trimmed();
+        m_fontName.clear();
         if (m_fontEntry == m_defaultFont)
             m_defaults.fontName = font.name;
         m_fontEntry = -1;
@@ -485,6 +509,7 @@ private:
     GroupState m_state;
     QList<GroupState> m_stack;
     int m_overflow = 0;
+    bool m_done = false;
     bool m_destinationStart = false;
     int m_skipAfterUnicode = 0;
 
@@ -494,6 +519,7 @@ private:
     std::map<int, Font> m_fonts;
     int m_fontEntry = -1;
     QByteArray m_fontNameBytes;
+    QString m_fontName;
     QList<std::optional<ColorValue>> m_colors;
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorGiven = false;

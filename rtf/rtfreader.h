@@ -13,5 +13,6 @@ bool looksLikeRtf(QByteArrayView data);
 // Appends the text of the RTF `data` to `document` at its end, with fonts, sizes, colours
 // and styles. \'hh bytes decode through the font's \fcharset, else \ansicpg, else `narrow`.
 // Unknown destinations, pictures, headers and the like are skipped; a truncated or
-// unbalanced file gives what it holds. Call only when looksLikeRtf(data).
+// unbalanced file gives what it holds, and nothing after the outermost group's "}" is read.
+// Call only when looksLikeRtf(data).
 void readRtf(QByteArrayView data, QTextDocument& document, const NarrowCodePage& narrow);

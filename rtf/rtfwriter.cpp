@@ -104,7 +104,8 @@ private:
             } else if (c == u'\t') {
                 out += "\\tab ";
             } else if (c == 0x2028) {
-                out += "\\line ";
+                // Readers take \line for a paragraph break; a line separator is one character.
+                appendUnicode(out, text, i, " ");
             } else if (c >= 0x20 && c < 0x7F) {
                 out += char(c);
             } else {
@@ -113,11 +114,14 @@ private:
         }
     }
 
-    // \uN with the narrow bytes of the character as the fallback for older readers.
-    void appendUnicode(QByteArray& out, QStringView text, qsizetype& i) {
+    // \uN with the narrow bytes of the character, or `standIn`, as the fallback for older
+    // readers.
+    void appendUnicode(QByteArray& out, QStringView text, qsizetype& i,
+                       QByteArrayView standIn = {}) {
         const bool pair =
             text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        QByteArray fallback = m_narrow.fromUnicode(text.sliced(i, pair ? 2 : 1));
+        QByteArray fallback = standIn.isEmpty() ? m_narrow.fromUnicode(text.sliced(i, pair ? 2 : 1))
+                                                : standIn.toByteArray();
         if (fallback.isEmpty() || (fallback.size() == 1 && uchar(fallback[0]) < 0x20))
             fallback = "?";
         const int units = pair ? 2 : 1;

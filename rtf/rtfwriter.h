@@ -8,7 +8,8 @@ class NarrowCodePage;
 class QTextDocument;
 
 // The whole of `document` as RTF: font and colour tables, \ansicpg of `narrow`, every
-// character outside ASCII as \uN with its narrow-code-page bytes as the fallback, and a
-// \par between paragraphs. `defaults` stand for what a character's format leaves unset.
+// character outside ASCII as \uN with its narrow-code-page bytes as the fallback (a line
+// separator, U+2028, with a space), and a \par between paragraphs. `defaults` stand for what a
+// character's format leaves unset.
 QByteArray writeRtf(const QTextDocument& document, const CharAttributes& defaults,
                     const NarrowCodePage& narrow);

@@ -82,8 +82,9 @@ QString builtInReportTemplatePath() {
 }
 
 QString reportTemplatePath() {
-    // A program started from a desktop menu has no result.tpl in its current folder.
-    return QFileInfo::exists(u"result.tpl"_s) ? u"result.tpl"_s : builtInReportTemplatePath();
+    // A program started from a desktop menu has no result.tpl in its current folder; a folder
+    // of that name is no template either.
+    return QFileInfo(u"result.tpl"_s).isFile() ? u"result.tpl"_s : builtInReportTemplatePath();
 }
 
 QString reportFileName() {

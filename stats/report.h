@@ -25,8 +25,8 @@ QStringList readReportTemplate(const QString& path, const NarrowCodePage& narrow
 // The template that ships inside the program, for when none is in the current folder.
 QString builtInReportTemplatePath();
 
-// The template a report is made from: "result.tpl" in the current folder when there is one,
-// else the built-in template.
+// The template a report is made from: the file "result.tpl" in the current folder when there
+// is one, else the built-in template.
 QString reportTemplatePath();
 
 // The name of the report file the window writes, and the command line's default output.

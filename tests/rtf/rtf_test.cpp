@@ -70,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"lineBreaksInTheFileAreNotText", "{\\rtf1 a\r\nb\nc}", u"abc"_s},
         ReaderCase{"binaryDataSkipped", "{\\rtf1 a\\bin3 {}\\b}", u"ab"_s},
         ReaderCase{"truncated", "{\\rtf1 abc{\\b def", u"abcdef"_s},
-        ReaderCase{"unbalanced", "{\\rtf1 a}}}b", u"ab"_s},
+        ReaderCase{"unbalanced", "{\\rtf1 a}}}b", u"a"_s},
+        ReaderCase{"nothingAfterTheDocumentsGroup", "{\\rtf1 a}\r\n{\\b b}\\par c", u"a"_s},
+        ReaderCase{"optionalHyphenKept", "{\\rtf1 co\\-operate}", u"co\u00ADoperate"_s},
         ReaderCase{"emptyParagraphs", "{\\rtf1 \\par\\par x\\par}", u"\r\n\r\nx\r\n"_s}),
     CaseName());
 
@@ -113,8 +115,9 @@ TEST(RtfRoundTrip, KeepsTextAndEveryRunsAttributes) {
         const NarrowCodePage narrow(codePage);
         const std::unique_ptr<QTextDocument> original(RichText::newDocument());
         RichText rich(original.get());
+        // After 中 a line separator needs \uc1 again in GBK: a missed switch loses the "n".
         rich.setText(u"Plain {brace} back\\slash\ttab\r\n\r\n中文 Жук é \U0001F600 nb\u00A0sp\r\n"
-                     u"<A>coded</A> end"_s);
+                     u"<A>coded</A> e中\u2028n\u00ADd"_s);
         const struct {
             qsizetype start, length;
             CharAttributes attributes;
@@ -124,6 +127,9 @@ TEST(RtfRoundTrip, KeepsTextAndEveryRunsAttributes) {
             {35, 3, {u"Tahoma"_s, 14, 0x123456, StyleStrikeOut}},
             {41, 2, {u"Segoe UI Emoji"_s, 10.5, 0x0000FF, 0}},
             {51, 12, {u"Tahoma"_s, 9, 0xFF8000, 0}},
+            // Font names outside ASCII are written as \uN in the font table.
+            {6, 7, {u"宋体"_s, 12, 0x000000, 0}},
+            {44, 5, {u"Café"_s, 11, 0x00A0A0, StyleBold}},
         };
         for (const auto& run : runs)
             rich.formatRange(run.start, run.length, formatOf(run.attributes));

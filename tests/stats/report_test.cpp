@@ -4,6 +4,7 @@
 #include "text/codepage.h"
 #include "text/textdecode.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,29 @@ TEST_F(WriteReportTest, UnwritableReportOrUnreadableTemplateRaises) {
 TEST_F(WriteReportTest, SecondRunReplacesTheReport) {
     write("{@item}", {record(u"A"_s), record(u"B"_s)});
     EXPECT_EQ(write("{@item}", one), utf16(u"1\r\n"_s));
+}
+
+// Makes `folder` the current folder for the life of the object.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const QString& folder) { EXPECT_TRUE(QDir::setCurrent(folder)); }
+    ~CurrentFolder() { QDir::setCurrent(m_previous); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    QString m_previous = QDir::currentPath();
+};
+
+TEST(ReportTemplate, OnlyAFileInTheCurrentFolderIsTheTemplate) {
+    TempFolder folder;
+    const CurrentFolder inside(folder.path(QString()));
+    EXPECT_EQ(reportTemplatePath(), builtInReportTemplatePath());
+    ASSERT_TRUE(QDir().mkdir(u"result.tpl"_s));
+    EXPECT_EQ(reportTemplatePath(), builtInReportTemplatePath());
+    ASSERT_TRUE(QDir().rmdir(u"result.tpl"_s));
+    folder.write(u"result.tpl"_s, "{@table}");
+    EXPECT_EQ(reportTemplatePath(), u"result.tpl"_s);
 }
 
 TEST(ReportTemplate, BuiltInTemplateUsesEveryPlaceholder) {
