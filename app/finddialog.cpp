@@ -32,8 +32,11 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(u"Find"_s);
     setModal(false);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(u"Fi&nd what:"_s, this), 0, 0);
+    auto* label = new QLabel(u"Fi&nd what:"_s, this);
+    label->setObjectName(u"findLabel"_s);
+    grid->addWidget(label, 0, 0);
     m_text = new QLineEdit(this);
+    label->setBuddy(m_text); // the label's mnemonic then underlines the n and focuses the text
     m_text->setObjectName(u"findText"_s);
     m_text->setValidator(new NarrowLengthValidator(m_text));
     grid->addWidget(m_text, 0, 1);

@@ -30,8 +30,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -56,11 +59,52 @@ QIcon toolbarImage(const QString& name) {
     return icon;
 }
 
-QFont tahoma(int pixels) {
-    QFont font(u"Tahoma"_s);
+// Tahoma where it is installed, else the first of the families a desktop commonly has.
+QString interfaceFamily() {
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const QString& wanted :
+             {u"Tahoma"_s, u"Segoe UI"_s, u"DejaVu Sans"_s, u"Liberation Sans"_s, u"Noto Sans"_s,
+              u"Arial"_s, u"Helvetica"_s}) {
+            if (installed.contains(wanted, Qt::CaseInsensitive))
+                return wanted;
+        }
+        return QFont().family();
+    }();
+    return family;
+}
+
+QFont interfaceFont(int pixels) {
+    QFont font(interfaceFamily());
     font.setPixelSize(pixels);
     return font;
 }
+
+// The caption font at `pixels`, smaller where the caption would not fit `width` whole.
+QFont captionFont(const QString& caption, int pixels, int width) {
+    QFont font = interfaceFont(pixels);
+    while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(caption) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+// The main toolbar's buttons fill it exactly: no room goes to margins or spacing, or the
+// last command would move behind the overflow arrow at the window's default size.
+class TightToolBarStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        switch (metric) {
+        case PM_ToolBarItemSpacing:
+        case PM_ToolBarItemMargin:
+        case PM_ToolBarFrameWidth:
+        case PM_ToolBarHandleExtent:
+            return 0;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+};
 
 } // namespace
 
@@ -68,7 +112,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(u"Form1"_s);
     setWindowTitle(programTitle());
     setWindowIcon(QIcon(u":/assets/tessmark.ico"_s));
-    setFont(tahoma(11));
+    setFont(interfaceFont(11));
     buildWindow();
     resize(494, 497);
 }
@@ -89,7 +133,8 @@ QToolButton* TForm1::addCommand(const QString& name, const QString& caption, con
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFixedSize(66, 39);
     button->setAutoRaise(true);
-    button->setFont(tahoma(13));
+    // A few pixels of the 66 go to the button's own frame.
+    button->setFont(captionFont(caption, 13, 62));
     if (handler) {
         connect(button, &QToolButton::clicked, this,
                 [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
@@ -105,6 +150,11 @@ void TForm1::buildWindow() {
     tbrMenu->setFloatable(false);
     tbrMenu->setMinimumSize(494, 41);
     tbrMenu->setContextMenuPolicy(Qt::PreventContextMenu);
+    auto* tight = new TightToolBarStyle;
+    tight->setParent(tbrMenu);
+    tbrMenu->setStyle(tight);
+    tbrMenu->layout()->setContentsMargins(0, 0, 0, 0);
+    tbrMenu->layout()->setSpacing(0);
     addToolBar(Qt::TopToolBarArea, tbrMenu);
     const auto separator = [this] {
         auto* gap = new QWidget(tbrMenu);
@@ -144,7 +194,7 @@ void TForm1::buildWindow() {
     panelLayout->setContentsMargins(0, 0, 0, 0);
     tbrTag = new QWidget(plTag);
     tbrTag->setObjectName(u"tbrTag"_s);
-    tbrTag->setFont(tahoma(13));
+    tbrTag->setFont(interfaceFont(13));
     new FlowLayout(tbrTag);
     panelLayout->addWidget(tbrTag);
     plTag->hide();
@@ -226,22 +276,52 @@ bool TForm1::runDialog(QFileDialog& dialog) {
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
 }
 
+void TForm1::setStatusWord(const QString& word) {
+    m_statusWord = word;
+    setPanelText(0, word);
+}
+
+void TForm1::showDocumentState() {
+    setPanelText(2, m_modified ? m_documentPath + u'*' : m_documentPath);
+}
+
 void TForm1::rdtTextChange() {
-    if (!panelText(2).contains(u'*'))
-        setPanelText(2, panelText(2) + u'*');
-    setPanelText(0, u"Unsaved"_s);
+    if (!m_modified) {
+        m_modified = true;
+        showDocumentState();
+    }
+    setStatusWord(u"Unsaved"_s);
+}
+
+bool TForm1::mayDiscardChanges() {
+    // Before the editor is enabled the user cannot have typed or coded anything.
+    if (!rdtText->isEnabled() || !m_modified)
+        return true;
+    switch (askQuestion(u"Save the file?"_s)) {
+    case Answer::Yes:
+        return saveDocumentAs();
+    case Answer::No:
+        return true;
+    case Answer::Closed:
+        return false;
+    }
+    return false;
 }
 
 void TForm1::btnOpenClick() {
+    if (!mayDiscardChanges())
+        return;
     OpenDialog1->setDirectory(programFolder());
     OpenDialog1->setNameFilter(u"Text or Rich Text Format(*.txt;*.rtf) (*.txt *.rtf)"_s);
     if (runDialog(*OpenDialog1)) {
         const QString path = OpenDialog1->selectedFiles().value(0);
         LoadDocument(rdtText->rich(), path, Tags, NarrowCodePage::system());
-        setPanelText(2, path);
+        m_documentPath = path;
+        m_modified = false;
+        showDocumentState();
     }
     btnLoadTag->setEnabled(!isBlank(rdtText->rich().text()));
-    setPanelText(0, u"Doc"_s);
+    setStatusWord(u"Doc"_s);
 }
 
 void TForm1::clearTagViews() {
@@ -256,6 +336,8 @@ void TForm1::btnLoadTagClick() {
         return;
     const QString path = OpenDialog1->selectedFiles().value(0);
     rdtText->setEnabled(true);
+    // Recolouring is no edit of the user's: only a "*" that it adds itself goes again.
+    const bool modifiedBefore = m_modified;
     TagIni = std::make_unique<IniReader>(path, NarrowCodePage::system());
     const TagAction action = [this](QObject* sender) {
         guarded([this, sender] { actionTagExecute(sender); });
@@ -277,11 +359,9 @@ void TForm1::btnLoadTagClick() {
     for (QToolButton* button : {btnAutoTag, btnSaveAs, btnSearch, btnStat})
         button->setEnabled(true);
     btnLoadTag->setEnabled(!isBlank(rdtText->rich().text()));
-    setPanelText(0, u"Doc"_s);
-    QString document = panelText(2);
-    const qsizetype star = document.indexOf(u'*');
-    if (star >= 0)
-        setPanelText(2, document.remove(star, 1));
+    setStatusWord(u"Doc"_s);
+    m_modified = modifiedBefore;
+    showDocumentState();
 }
 
 void TForm1::actionTagExecute(QObject* sender) {
@@ -314,11 +394,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::FormCloseQuery() {
-    if (panelText(1).isEmpty() || !panelText(2).contains(u'*'))
+    if (!rdtText->isEnabled() || !m_modified)
         return true;
     switch (askQuestion(u"Save the file?"_s)) {
     case Answer::Yes:
-        btnSaveAsClick(); // the window stays open; the user closes again
+        saveDocumentAs(); // the window stays open; the user closes again
         return false;
     case Answer::No:
         return true;
@@ -333,34 +413,54 @@ QString TForm1::backupPath() {
 }
 
 void TForm1::btnSaveAsClick() {
-    SaveDialog1->setDirectory(folderPart(panelText(2)));
+    saveDocumentAs();
+}
+
+bool TForm1::saveDocumentAs() {
+    SaveDialog1->setDirectory(folderPart(m_documentPath));
     const QStringList filters{u"Rich Text Format (*.rft) (*.rtf)"_s,
                               u"Unicode Text Format (*.txt) (*.txt)"_s,
                               u"ANSI Text Format (*.txt) (*.txt)"_s};
     SaveDialog1->setNameFilters(filters);
+    SaveDialog1->selectNameFilter(filters.value(m_saveFilter));
+    if (!m_saveName.isEmpty())
+        SaveDialog1->selectFile(m_saveName);
     if (!runDialog(*SaveDialog1))
-        return;
-    const auto format = SaveFormat(int(filters.indexOf(SaveDialog1->selectedNameFilter())) + 1);
+        return false;
     const QString chosen = SaveDialog1->selectedFiles().value(0);
+    const SaveFormat format = chosenSaveFormat(filters, SaveDialog1->selectedNameFilter(), chosen);
+    m_saveFilter = int(format) - 1;
+    m_saveName = QFileInfo(chosen).fileName();
     const QString path = EnsureExtension(chosen, format == SaveFormat::Rtf ? u".rtf"_s : u".txt"_s);
-    if (!SaveDocument(rdtText->rich(), path, format, NarrowCodePage::system()))
-        return;
-    setPanelText(0, u"Saved"_s);
+    QString failure;
+    if (!SaveDocument(rdtText->rich(), path, format, NarrowCodePage::system(), &failure)) {
+        showMessage(MessageKind::Error, failure);
+        return false;
+    }
+    setStatusWord(u"Saved"_s);
     QFile::remove(backupPath());
-    setPanelText(2, path);
+    m_documentPath = path;
+    m_modified = false;
+    showDocumentState();
+    return true;
 }
 
 void TForm1::Timer1Timer() {
-    if (isBlank(rdtText->rich().text()) || isBlank(panelText(2)))
+    if (isBlank(rdtText->rich().text()) || (isBlank(m_documentPath) && !m_modified))
         return;
-    setPanelText(0, u"backup"_s);
-    SaveDocument(rdtText->rich(), backupPath(), SaveFormat::Rtf, NarrowCodePage::system());
-    setPanelText(0, QString());
+    const QString before = m_statusWord;
+    setStatusWord(u"backup"_s);
+    // The tick runs every 30 seconds: a failure stays silent, but the status line must not
+    // claim a backup that was not written.
+    const bool written =
+        SaveDocument(rdtText->rich(), backupPath(), SaveFormat::Rtf, NarrowCodePage::system());
+    setStatusWord(written ? QString() : before);
 }
 
 void TForm1::btnSearchClick() {
-    // The editor's offset in the window's client area, plus 100, taken as a screen point.
-    const QPoint offset = rdtText->mapTo(this, QPoint(0, 0)) + QPoint(100, 100);
+    // The editor's offset in the window's client area plus 100, from the client area's place
+    // on the screen, so the dialog opens over the window wherever the window is.
+    const QPoint offset = mapToGlobal(rdtText->mapTo(this, QPoint(0, 0)) + QPoint(100, 100));
     if (offset != findDialogPosition) {
         findDialogPosition = offset;
         if (FindDialog1->isVisible())

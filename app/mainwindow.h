@@ -64,6 +64,10 @@ protected:
 private:
     void guarded(const std::function<void()>& handler);
     void setPanelText(int panel, const QString& text);
+    void setStatusWord(const QString& word);
+    void showDocumentState();
+    bool saveDocumentAs();
+    bool mayDiscardChanges();
     bool runDialog(QFileDialog& dialog);
     QToolButton* addCommand(const QString& name, const QString& caption, const QString& image,
                             void (TForm1::*handler)());
@@ -91,6 +95,13 @@ private:
     FindDialog* FindDialog1;
     QPoint findDialogPosition;
     QTimer* Timer1;
+
+    // The window's state; the status line shows it and nothing reads it back from there.
+    QString m_documentPath;  // the open document's file, as chosen or saved
+    bool m_modified = false; // changed since it was opened or saved
+    QString m_statusWord;    // what panel 0 says
+    int m_saveFilter = 0;    // the save dialog's last filter and name
+    QString m_saveName;
 
     QList<QIcon> imglstTag;
     TTagArray Tags;

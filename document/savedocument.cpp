@@ -3,10 +3,11 @@
 #include "document/rtffile.h"
 #include "editor/richtext.h"
 #include "plaintext/textsave.h"
+#include "text/apperror.h"
 #include "text/textfile.h"
 
 bool SaveDocument(const RichText& editor, const QString& path, SaveFormat format,
-                  const NarrowCodePage& narrow) {
+                  const NarrowCodePage& narrow, QString* failure) {
     try {
         switch (format) {
         case SaveFormat::Rtf:
@@ -21,7 +22,23 @@ bool SaveDocument(const RichText& editor, const QString& path, SaveFormat format
         default:
             return true;
         }
-    } catch (...) {
+    } catch (const AppError& error) {
+        if (failure)
+            *failure = error.message();
+        return false;
+    } catch (const std::exception& error) {
+        if (failure)
+            *failure = QString::fromLocal8Bit(error.what());
         return false;
     }
+}
+
+SaveFormat chosenSaveFormat(const QStringList& filters, const QString& selectedFilter,
+                            const QString& chosenName) {
+    const qsizetype index = filters.indexOf(selectedFilter);
+    if (index >= 0 && index < 3)
+        return SaveFormat(int(index) + 1);
+    if (chosenName.endsWith(u".txt", Qt::CaseInsensitive))
+        return SaveFormat::UnicodeText;
+    return SaveFormat::Rtf;
 }

@@ -1,4 +1,5 @@
-// libFuzzer target: random RTF through the reader, then the writer and the reader again.
+// libFuzzer target: random RTF through the reader, then the writer and the reader again,
+// which must give the same text.
 #include "document/rtffile.h"
 #include "editor/richtext.h"
 #include "rtf/rtfreader.h"
@@ -10,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -30,5 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray written = documentRtf(rich, gbk);
     const std::unique_ptr<QTextDocument> again(RichText::newDocument());
     readRtf(written, *again, gbk);
+    // What we write must read back as the text it was written from.
+    const QString first = rich.text();
+    const QString second = RichText(again.get()).text();
+    if (second != first) {
+        const auto units = [](const QString& text) {
+            QByteArray hex;
+            for (const QChar c : text)
+                hex += QByteArray::number(c.unicode(), 16) + ' ';
+            return hex;
+        };
+        std::fprintf(stderr, "read:             %s\nwritten and read: %s\n",
+                     units(first).constData(), units(second).constData());
+        std::abort();
+    }
     return 0;
 }

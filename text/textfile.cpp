@@ -35,6 +35,9 @@ QStringList loadTextLines(const QString& path, const NarrowCodePage& narrow) {
 
 void writeFileAtomically(const QString& path, QByteArrayView bytes) {
     QSaveFile file(path);
+    // A writable file in a folder that is not writable has no room for the temporary file:
+    // writing in place there is better than refusing to save at all.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError(
             u"Cannot create file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));

@@ -14,7 +14,8 @@ QByteArray readFileBytes(const QString& path);
 QStringList loadTextLines(const QString& path, const NarrowCodePage& narrow);
 
 // Replaces the file at `path` with `bytes` in one step, so that a failed write leaves an
-// earlier file of that name whole; throws AppError on failure.
+// earlier file of that name whole; where the folder cannot take a temporary file but the file
+// itself is writable, writes the file in place. Throws AppError on failure.
 void writeFileAtomically(const QString& path, QByteArrayView bytes);
 
 // Writes `lines` as UTF-16 LE with signature and CR LF after every line (see writeFileAtomically).

@@ -72,7 +72,7 @@ TEST_F(CommandsTest, FailedSaveChangesNothing) {
     const QStringList before = panels();
     save(folder.write(u"blocker"_s, "x") + u"/doc"_s, 0);
     EXPECT_EQ(panels(), before);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(messages.size(), 1); // the error box says why
 }
 
 TEST_F(CommandsTest, BackupTickWritesOnlyWithTextAndAPath) {

@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, CodeListBuildsTheViewsAndReadiesTheWindow) {
     EXPECT_EQ(dialogFilters.last(), u"Tagset File(*.ini) (*.ini)"_s);
     EXPECT_EQ(form.panelText(0), u"Doc"_s);
     EXPECT_EQ(form.panelText(1), u"codes.ini"_s);
-    EXPECT_FALSE(form.panelText(2).contains(u'*'));
+    EXPECT_TRUE(form.panelText(2).endsWith(u'*')) << "a change made before the list stays";
     EXPECT_TRUE(find<QWidget>(u"plTag"_s)->isVisible());
     EXPECT_TRUE(find<QTimer>(u"Timer1"_s)->isActive());
     EXPECT_TRUE(find<RichEditor>(u"rdtText"_s)->isEnabled());
@@ -229,36 +229,6 @@ TEST_F(MainWindowTest, AboutOpensANewWindowEachTime) {
     EXPECT_FALSE(windows[0]->isModal());
     EXPECT_EQ(windows[0]->windowTitle(), u"About"_s);
     EXPECT_TRUE(form.isEnabled());
-}
-
-} // namespace
-
-namespace {
-
-// Not a check: with TESSMARK_SCREENSHOT set to a file name, codes the sample transcript
-// and saves a picture of the window there (run under Xvfb for the README's screenshot).
-TEST_F(MainWindowTest, Screenshot) {
-    const QString target = qEnvironmentVariable("TESSMARK_SCREENSHOT");
-    if (target.isEmpty())
-        GTEST_SKIP() << "TESSMARK_SCREENSHOT not set";
-    const QString examples = QString::fromUtf8(TESSMARK_SOURCE_DIR) + u"/examples/"_s;
-    QDir::setCurrent(examples);
-    form.resize(980, 620);
-    open(examples + u"interview.txt"_s);
-    loadCodes(examples + u"codes.ini"_s);
-    const auto code = [&](const QString& words, int entry) {
-        const qsizetype at = rich().text().indexOf(words);
-        rich().setSelStart(at);
-        rich().setSelLength(words.size());
-        qobject_cast<QToolButton*>(codeBar()->layout()->itemAt(entry)->widget())->click();
-    };
-    code(u"the hospital near her village closed its ward"_s, 0);
-    code(u"Lost, to be honest"_s, 1);
-    code(u"relief"_s, 1);
-    code(u"think about the people first, not the money"_s, 6);
-    rich().setSelStart(0);
-    QTest::qWait(300);
-    EXPECT_TRUE(form.grab().save(target));
 }
 
 } // namespace

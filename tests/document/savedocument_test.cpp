@@ -44,4 +44,23 @@ TEST_F(SaveDocumentTest, FailureIsFalseAndKeepsTheEarlierFile) {
     EXPECT_EQ(TempFolder::read(blocker), QByteArray("earlier"));
 }
 
+TEST(ChosenSaveFormat, FilterElseExtensionElseRtf) {
+    const QStringList filters{u"rich"_s, u"unicode"_s, u"ansi"_s};
+    struct Row {
+        QString filter, name;
+        SaveFormat expected;
+    };
+    const Row rows[] = {
+        {u"rich"_s, u"a.txt"_s, SaveFormat::Rtf}, // the filter wins over the name
+        {u"unicode"_s, u"a"_s, SaveFormat::UnicodeText},
+        {u"ansi"_s, u"a.rtf"_s, SaveFormat::AnsiText},
+        {u"All files (*)"_s, u"notes.TXT"_s, SaveFormat::UnicodeText}, // unknown filter
+        {QString(), u"notes.rtf"_s, SaveFormat::Rtf},
+        {QString(), u"notes"_s, SaveFormat::Rtf},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(chosenSaveFormat(filters, row.filter, row.name), row.expected)
+            << row.filter.toStdString() << " " << row.name.toStdString();
+}
+
 } // namespace

@@ -1,15 +1,28 @@
 #include "app/richeditor.h"
+#include "codelist/loadtagfile.h"
 #include "highlight/highlight.h"
+#include "highlight/manualcoding.h"
 #include "tests/testutil.h"
+#include "text/codepage.h"
+#include "text/inireader.h"
 #include "text/messages.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Colours in the code table's layout, red in the lowest byte.
+constexpr TColor kRed = 0x0000FF;
+constexpr TColor kBlue = 0xFF0000;
 
 TTagInfo code(const QString& begin, const QString& end, TColor color) {
     TTagInfo tag;
@@ -50,8 +63,6 @@ protected:
         return map;
     }
 
-    static constexpr TColor kRed = 0x0000FF;
-    static constexpr TColor kBlue = 0xFF0000;
     RichEditor editor;
     RichText& rich = editor.rich();
     QStringList messages;
@@ -130,5 +141,132 @@ TEST_F(HighlightTest, EmptyTableStillShrinksTagsAndFocuses) {
     EXPECT_EQ(sizes(), u"..ssssssss.."_s);
     EXPECT_TRUE(editor.hasFocus());
 }
+
+// The colour Qt paints the character at `position` of a one-paragraph text in.
+QColor shownColour(const RichText& rich, qsizetype position) {
+    QTextCursor cursor(rich.document());
+    cursor.setPosition(int(position) + 1);
+    const QTextCharFormat format = cursor.charFormat();
+    return format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
+                                                            : QColor();
+}
+
+struct ShownColourCase {
+    const char* name;
+    QByteArray colorText; // as the code list writes it, RRGGBB
+    QColor shown;
+};
+
+void PrintTo(const ShownColourCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CodeColourTest : public HighlightTest, public testing::WithParamInterface<ShownColourCase> {};
+
+TEST_P(CodeColourTest, EditorPaintsTheColourTheCodeListNames) {
+    TempFolder folder;
+    const NarrowCodePage western(u"windows-1252"_s);
+    const IniReader reader(folder.write(u"codes.ini"_s, "[A]\nbegin=<A>\nend=</A>\ncolor=" +
+                                                            GetParam().colorText + '\n'),
+                           western);
+    TTagArray tags;
+    LoadTagFile(reader, tags);
+    ASSERT_EQ(tags.size(), 1);
+
+    rich.setText(u"x <A>ab</A> y"_s);
+    HighlightTags(tags, rich);
+    EXPECT_EQ(shownColour(rich, 6), GetParam().shown) << "highlighting";
+
+    rich.setText(u"one two"_s);
+    rich.setSelStart(4);
+    rich.setSelLength(3);
+    InsertTaggedText(rich, u"<A>two</A>"_s, tags[0].Color);
+    EXPECT_EQ(shownColour(rich, 8), GetParam().shown) << "manual coding";
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, CodeColourTest,
+                         testing::Values(ShownColourCase{"red", "FF0000", QColor(255, 0, 0)},
+                                         ShownColourCase{"green", "00FF00", QColor(0, 255, 0)},
+                                         ShownColourCase{"blue", "0000FF", QColor(0, 0, 255)},
+                                         ShownColourCase{"everyByteDiffers", "123456",
+                                                         QColor(0x12, 0x34, 0x56)}),
+                         CaseName());
+
+struct UndoCase {
+    const char* name;
+    bool undoEnabled;
+};
+
+void PrintTo(const UndoCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HighlightUndoTest : public HighlightTest, public testing::WithParamInterface<UndoCase> {};
+
+TEST_P(HighlightUndoTest, ColouringIsNoEditAndLeavesUndoSwitchedAsItWas) {
+    QTextDocument* document = rich.document();
+    rich.setText(u"<A>ab</A>"_s);
+    document->clearUndoRedoStacks();
+    document->setUndoRedoEnabled(GetParam().undoEnabled);
+    HighlightTags({code(u"<A>"_s, u"</A>"_s, kRed)}, rich);
+    EXPECT_EQ(document->isUndoRedoEnabled(), GetParam().undoEnabled);
+    EXPECT_FALSE(document->isUndoAvailable());
+    document->undo();
+    EXPECT_EQ(colours(), u"RRRRRRRRR"_s);
+    EXPECT_EQ(sizes(), u"sss..ssss"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HighlightUndoTest,
+                         testing::Values(UndoCase{"undoOn", true}, UndoCase{"undoOff", false}),
+                         CaseName());
+
+// The caller's table changes while the pass runs, as when events handled between matches
+// load another code list.
+struct TableChangeCase {
+    const char* name;
+    std::function<void(TTagArray&)> change;
+};
+
+void PrintTo(const TableChangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TableChangedDuringPassTest : public HighlightTest,
+                                   public testing::WithParamInterface<TableChangeCase> {};
+
+TEST_P(TableChangedDuringPassTest, PassKeepsTheTableItStartedWith) {
+    rich.setText(u"<A>a</A> <B>b</B>"_s);
+    // The malformed first code makes the pass report, and the report changes the table.
+    TTagArray tags{code(u"<X>("_s, u"</X>"_s, kRed), code(u"<A>"_s, u"</A>"_s, kRed),
+                   code(u"<B>"_s, u"</B>"_s, kRed)};
+    int reports = 0;
+    setMessageSink([&](MessageKind, const QString&) {
+        if (reports++ == 0)
+            GetParam().change(tags);
+    });
+    HighlightTags(tags, rich);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(colours(), u"RRRRRRRR.RRRRRRRR"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TableChangedDuringPassTest,
+    testing::Values(TableChangeCase{"recolouredInPlace",
+                                    [](TTagArray& tags) {
+                                        tags[1].Color = kBlue;
+                                        tags[2].Color = kBlue;
+                                    }},
+                    TableChangeCase{"replaced",
+                                    [](TTagArray& tags) {
+                                        tags = TTagArray{code(u"<B>"_s, u"</B>"_s, kBlue)};
+                                    }},
+                    // As loading a code list does: emptied, then filled entry by entry.
+                    TableChangeCase{"clearedAndRefilled",
+                                    [](TTagArray& tags) {
+                                        tags.clear();
+                                        tags.append(code(u"<A>"_s, u"</A>"_s, kBlue));
+                                    }},
+                    TableChangeCase{"cleared", [](TTagArray& tags) { tags.clear(); }}),
+    CaseName());
 
 } // namespace

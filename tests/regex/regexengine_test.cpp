@@ -7,7 +7,33 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <thread>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Overflowing the program's 64 MB JIT stack takes millions of characters and a slow,
+// memory-hungry interpreter search; a test thread caps its own JIT stack instead.
+thread_local PCRE2_SIZE t_jitStackCap = 0; // 0: as the program asks
+thread_local int t_jitStacksMade = 0;
+
+} // namespace
+
+// Stands in for PCRE2's function (this definition wins over the shared library's) so that
+// every JIT stack the program makes honours the cap of the thread that makes it.
+pcre2_jit_stack* pcre2_jit_stack_create(PCRE2_SIZE startSize, PCRE2_SIZE maxSize,
+                                        pcre2_general_context* context) {
+    using Create = pcre2_jit_stack* (*)(PCRE2_SIZE, PCRE2_SIZE, pcre2_general_context*);
+    static const auto pcre2Create =
+        reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pcre2_jit_stack_create_16"));
+    ++t_jitStacksMade;
+    if (t_jitStackCap != 0)
+        maxSize = qMin(maxSize, t_jitStackCap);
+    return pcre2Create(qMin(startSize, maxSize), maxSize, context);
+}
 
 namespace {
 
@@ -86,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"spaceExcludesVt", u"\\s+"_s, u"a\u000B\t\n\r\f b"_s, CS, u"3:5"_s},
         MatchCase{"nonSpaceIncludesVt", u"\\S+"_s, u"a\u000Bb c"_s, CS, u"1:3 5:1"_s},
         MatchCase{"spaceInClass", u"[\\s]"_s, u"\u000B\u00A0 "_s, CS, u"3:1"_s},
+        MatchCase{"spaceInClassTakesFfNotVt", u"[\\s]+"_s, u"a\u000B\t\n\r\f b"_s, CS, u"3:5"_s},
+        MatchCase{"negatedSpaceClassTakesVt", u"[^\\s]+"_s, u"a\u000Bb\fc d"_s, CS,
+                  u"1:3 5:1 7:1"_s},
         MatchCase{"controlEscapes", u"\\t\\n\\r\\f\\a\\e"_s, u"\t\n\r\f\a\u001B"_s, CS, u"1:6"_s},
         MatchCase{"hexEscapes", u"\\x41\\x{263A}\\x{9}"_s, u"A\u263A\t"_s, CS, u"1:3"_s},
         MatchCase{"otherEscapesAreLiteral", u"\\.\\*\\q\\0"_s, u"a.*q0"_s, CS, u"2:4"_s},
@@ -235,6 +264,66 @@ TEST(RegexEngine, LongLazySegmentStillMatches) {
     EXPECT_EQ(engine.matchLen(), text.size());
 }
 
+TEST(RegexEngine, JitStackOverflowIsSearchedAgainByTheInterpreter) {
+    uint32_t hasJit = 0;
+    pcre2_config(PCRE2_CONFIG_JIT, &hasJit);
+    if (!hasJit)
+        GTEST_SKIP() << "PCRE2 without JIT";
+    // The lazy group takes about 32 bytes of JIT stack per character: 10,000 overflow 32 KB.
+    constexpr PCRE2_SIZE kCap = 32 * 1024;
+    const QString segment = u"<A>"_s + QString(10'000, u'x') + u"\r\n</A>"_s;
+    const QString text = u"ab "_s + segment + u" "_s + segment;
+    const QString expression = u"<A>((.|\\n)*?)</A>"_s;
+
+    // The case must really overflow the capped JIT stack.
+    int error = 0;
+    PCRE2_SIZE errorAt = 0;
+    pcre2_code* code =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.utf16()),
+                      PCRE2_SIZE(expression.size()), PCRE2_DOTALL, &error, &errorAt, nullptr);
+    ASSERT_NE(code, nullptr);
+    ASSERT_EQ(pcre2_jit_compile(code, PCRE2_JIT_COMPLETE), 0);
+    pcre2_jit_stack* stack = pcre2_jit_stack_create(kCap, kCap, nullptr);
+    pcre2_match_context* context = pcre2_match_context_create(nullptr);
+    pcre2_jit_stack_assign(context, nullptr, stack);
+    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+    const int jitResult = pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(text.utf16()),
+                                          PCRE2_SIZE(text.size()), 0, 0, data, context);
+    pcre2_match_data_free(data);
+    pcre2_match_context_free(context);
+    pcre2_jit_stack_free(stack);
+    pcre2_code_free(code);
+    ASSERT_EQ(jitResult, PCRE2_ERROR_JIT_STACKLIMIT);
+
+    // Each search overflows; the second must go on from where the first ended.
+    QStringList found;
+    QString failure;
+    int stacksMade = 0;
+    std::thread([&] {
+        t_jitStackCap = kCap;
+        try {
+            RegexEngine engine;
+            engine.setExpression(expression);
+            for (bool ok = engine.exec(text); ok; ok = engine.execNext())
+                found.append(u"%1:%2 %3:%4"_s.arg(engine.matchPos())
+                                 .arg(engine.matchLen())
+                                 .arg(engine.matchPos(1))
+                                 .arg(engine.matchLen(1)));
+        } catch (const AppError& e) {
+            failure = e.message();
+        }
+        stacksMade = t_jitStacksMade;
+    }).join();
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(stacksMade, 1); // the searches did start in the JIT
+    const qsizetype inner = segment.size() - 7;
+    const qsizetype second = 4 + segment.size() + 1;
+    EXPECT_EQ(
+        found,
+        QStringList({u"4:%1 7:%2"_s.arg(segment.size()).arg(inner),
+                     u"%1:%2 %3:%4"_s.arg(second).arg(segment.size()).arg(second + 3).arg(inner)}));
+}
+
 TEST(RegexEngine, UnclosedTagOverALongTextIsNoMatchNotAnError) {
     // The lazy group runs to the end of twelve million characters before it gives up.
     const QString text = u"<A>"_s + QString(12'000'000, u'w');
@@ -277,6 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
                     u"ab|ab|ab|ab"_s},
         ReplaceCase{"groups", u"(a)(b)"_s, u"ab"_s, u"$2$1${1}0$01"_s, u"baa0a"_s},
         ReplaceCase{"allDigitsAreOneNumber", u"(a)(b)"_s, u"ab"_s, u"[$10]"_s, u"[]"_s},
+        ReplaceCase{"highestGroups", u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)(m)(n)"_s,
+                    u"abcdefghijklmn"_s, u"$14${14}[$15${15}]$1$9"_s, u"nn[]ai"_s},
         ReplaceCase{"fifteenAndAboveAreNothing", u"(a)"_s, u"a"_s, u"[$15${99}$99999999999]"_s,
                     u"[]"_s},
         ReplaceCase{"unsetGroupIsNothing", u"(a)|b"_s, u"ab"_s, u"[$1]"_s, u"[a][]"_s},
@@ -318,23 +409,46 @@ QString rawPcre2Matches(const QString& pattern, const QString& subject, uint32_t
     return found.join(u' ');
 }
 
-TEST(RegexEngine, AgreesWithRawPcre2WhereTheyShareMeaning) {
+struct SharedMeaningCase {
+    const char* name;
+    QString expression;
+};
+
+void PrintTo(const SharedMeaningCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AgreesWithRawPcre2Test : public testing::TestWithParam<SharedMeaningCase> {};
+
+TEST_P(AgreesWithRawPcre2Test, InBothCaseModes) {
     const QString subject =
         u"Interview 7: I think the GOOD news\r\nwas <A>good</A>, good_ness 12x3 \u4E2D\u6587 "
         u"think-tank (a|b) <a>THINK</a> \u00E9t\u00E9 ab ab ab aab"_s;
-    const char16_t* const patterns[] = {u"a+b",      u"[a-z]+\\d",    u"(ab |cd)*e", u"\\bgood\\b",
-                                        u"\\w+",     u"<A>(.*?)</A>", u"th(i|a)nk",  u"\\d{1,2}x?",
-                                        u"[^a-z ]+", u"(a)b\\1?",     u"\\W\\D",     u"x*",
-                                        u"o{2,}",    u"n.w"};
-    for (const char16_t* pattern : patterns) {
-        for (const bool caseless : {false, true}) {
-            const QString expression = QString::fromUtf16(pattern);
-            EXPECT_EQ(matches(expression, subject, caseless),
-                      rawPcre2Matches(expression, subject,
-                                      PCRE2_DOTALL | (caseless ? PCRE2_CASELESS : 0)))
-                << expression.toStdString() << (caseless ? " caseless" : "");
-        }
+    const QString& expression = GetParam().expression;
+    for (const bool caseless : {false, true}) {
+        const QString raw =
+            rawPcre2Matches(expression, subject, PCRE2_DOTALL | (caseless ? PCRE2_CASELESS : 0));
+        ASSERT_FALSE(raw.isEmpty()) << "the subject must give each expression a match";
+        EXPECT_EQ(matches(expression, subject, caseless), raw) << (caseless ? "caseless" : "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Expressions, AgreesWithRawPcre2Test,
+                         testing::Values(SharedMeaningCase{"plusThenLiteral", u"a+b"_s},
+                                         SharedMeaningCase{"classRunThenDigit", u"[a-z]+\\d"_s},
+                                         SharedMeaningCase{"repeatedGroupOfAlternatives",
+                                                           u"(ab |cd)*e"_s},
+                                         SharedMeaningCase{"wordBoundaries", u"\\bgood\\b"_s},
+                                         SharedMeaningCase{"wordCharacters", u"\\w+"_s},
+                                         SharedMeaningCase{"lazySegment", u"<A>(.*?)</A>"_s},
+                                         SharedMeaningCase{"alternativesInAGroup", u"th(i|a)nk"_s},
+                                         SharedMeaningCase{"countedThenOptional", u"\\d{1,2}x?"_s},
+                                         SharedMeaningCase{"negatedClass", u"[^a-z ]+"_s},
+                                         SharedMeaningCase{"optionalBackReference", u"(a)b\\1?"_s},
+                                         SharedMeaningCase{"nonWordThenNonDigit", u"\\W\\D"_s},
+                                         SharedMeaningCase{"emptyMatches", u"x*"_s},
+                                         SharedMeaningCase{"openCount", u"o{2,}"_s},
+                                         SharedMeaningCase{"dotBetweenLetters", u"n.w"_s}),
+                         CaseName());
 
 } // namespace

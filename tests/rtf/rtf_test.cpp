@@ -159,6 +159,80 @@ TEST(RtfWriter, WritesCodePageAndNarrowFallbacks) {
     EXPECT_TRUE(chinese.contains("\\uc2\\u20013\\'d6\\'d0"));
 }
 
+// A code page and the \fcharset that names it, with one character of that code page.
+struct CharsetCase {
+    const char* name;
+    int codePage; // Windows number
+    int charset;
+    QByteArray bytes; // the character in that code page, as RTF writes bytes
+    QString character;
+};
+
+void PrintTo(const CharsetCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The text of `bytes` in a font of `charset`, in a document whose own code page is 1252.
+QString readInCharset(int charset, const QByteArray& bytes) {
+    return ReadDocument("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset" +
+                        QByteArray::number(charset) + " X;}}\\f0 " + bytes + "}")
+        .rich.text();
+}
+
+// Every \fcharset value of `rtf`, in order.
+QList<int> charsetsIn(const QByteArray& rtf) {
+    QList<int> charsets;
+    const QByteArray word = "\\fcharset";
+    for (qsizetype at = rtf.indexOf(word); at >= 0; at = rtf.indexOf(word, at + 1)) {
+        qsizetype end = at + word.size();
+        while (end < rtf.size() && rtf[end] >= '0' && rtf[end] <= '9')
+            ++end;
+        charsets.append(rtf.sliced(at + word.size(), end - at - word.size()).toInt());
+    }
+    return charsets;
+}
+
+class RtfCharsetTest : public testing::TestWithParam<CharsetCase> {};
+
+TEST_P(RtfCharsetTest, FontCharsetDecidesTheBytes) {
+    EXPECT_EQ(readInCharset(GetParam().charset, GetParam().bytes), GetParam().character);
+}
+
+TEST_P(RtfCharsetTest, NarrowCodePageGivesTheFontsCharset) {
+    const CharsetCase& c = GetParam();
+    const std::unique_ptr<QTextDocument> document(RichText::newDocument());
+    RichText rich(document.get());
+    rich.setText(u"x"_s);
+    const QByteArray written = documentRtf(rich, NarrowCodePage(u"windows-%1"_s.arg(c.codePage)));
+    const QByteArray header = "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(c.codePage) + '\\';
+    EXPECT_TRUE(written.startsWith(header)) << written.left(40).toStdString();
+    EXPECT_EQ(charsetsIn(written), QList<int>{c.charset});
+}
+
+// The values of the RTF format, not of our table.
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, RtfCharsetTest,
+    testing::Values(CharsetCase{"western", 1252, 0, "\\'c6", u"\u00C6"_s},
+                    CharsetCase{"centralEuropean", 1250, 238, "\\'e8", u"\u010D"_s},
+                    CharsetCase{"cyrillic", 1251, 204, "\\'c6", u"\u0416"_s},
+                    CharsetCase{"greek", 1253, 161, "\\'c1", u"\u0391"_s},
+                    CharsetCase{"turkish", 1254, 162, "\\'f0", u"\u011F"_s},
+                    CharsetCase{"hebrew", 1255, 177, "\\'e0", u"\u05D0"_s},
+                    CharsetCase{"arabic", 1256, 178, "\\'c7", u"\u0627"_s},
+                    CharsetCase{"baltic", 1257, 186, "\\'e0", u"\u0105"_s},
+                    CharsetCase{"vietnamese", 1258, 163, "\\'c3", u"\u0102"_s},
+                    CharsetCase{"thai", 874, 222, "\\'a1", u"\u0E01"_s},
+                    CharsetCase{"japanese", 932, 128, "\\'82\\'a0", u"\u3042"_s},
+                    CharsetCase{"simplifiedChinese", 936, 134, "\\'b0\\'a1", u"\u554A"_s},
+                    CharsetCase{"korean", 949, 129, "\\'b0\\'a1", u"\uAC00"_s},
+                    CharsetCase{"traditionalChinese", 950, 136, "\\'a4\\'a4", u"\u4E2D"_s}),
+    CaseName());
+
+TEST(RtfCharset, CodePagesThatAreNeverTheNarrowOneAreRead) {
+    EXPECT_EQ(readInCharset(77, "\\'8a"), u"\u00E4"_s);  // Mac Roman
+    EXPECT_EQ(readInCharset(254, "\\'81"), u"\u00FC"_s); // PC 437
+}
+
 TEST(RichTextFile, NonRtfLoadsAsNarrowText) {
     TempFolder folder;
     const std::unique_ptr<QTextDocument> document(RichText::newDocument());

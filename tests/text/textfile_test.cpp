@@ -4,8 +4,12 @@
 #include "text/textfile.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +62,46 @@ TEST(TextFile, AtomicWriteReplacesAnEarlierFile) {
     writeFileAtomically(path, "new");
     EXPECT_EQ(TempFolder::read(path), QByteArray("new"));
     EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files), QStringList({u"doc.txt"_s}));
+}
+
+// Root writes into any folder, so the read-only folder is tried as an unprivileged user in a
+// child process; a user who is not root tries it directly.
+TEST(TextFile, WritableFileInReadOnlyFolderIsWrittenInPlace) {
+    TempFolder folder;
+    const QString path = folder.write(u"doc.txt"_s, "old");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadOther | QFileDevice::WriteOther);
+    QFile::setPermissions(folder.path(QString()), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                      QFileDevice::ReadOther |
+                                                      QFileDevice::ExeOther);
+    const auto save = [&] {
+        try {
+            writeFileAtomically(path, "new");
+            return true;
+        } catch (const AppError&) {
+            return false;
+        }
+    };
+    bool saved = false;
+    if (geteuid() == 0) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
+            _exit(dropped ? (save() ? 0 : 1) : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 2) << "cannot switch to an unprivileged user";
+        saved = WEXITSTATUS(status) == 0;
+    } else {
+        saved = save();
+    }
+    QFile::setPermissions(folder.path(QString()),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(TempFolder::read(path), QByteArray("new"));
 }
 
 } // namespace
