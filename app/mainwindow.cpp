@@ -212,6 +212,24 @@ void TForm1::buildWindow() {
 
     PopMenu = new QMenu(this);
     PopMenu->setObjectName(u"PopMenu"_s);
+    // Owned by the window, so that rebuilding the code items leaves them alone.
+    m_undoItem = new QAction(u"Undo"_s, this);
+    m_undoItem->setObjectName(u"miUndo"_s);
+    m_undoItem->setShortcut(QKeySequence::Undo);
+    m_undoItem->setShortcutVisibleInContextMenu(true);
+    connect(m_undoItem, &QAction::triggered, this,
+            [this] { guarded([this] { rdtText->rich().undo(); }); });
+    m_redoItem = new QAction(u"Redo"_s, this);
+    m_redoItem->setObjectName(u"miRedo"_s);
+    m_redoItem->setShortcut(QKeySequence::Redo);
+    m_redoItem->setShortcutVisibleInContextMenu(true);
+    connect(m_redoItem, &QAction::triggered, this,
+            [this] { guarded([this] { rdtText->rich().redo(); }); });
+    connect(PopMenu, &QMenu::aboutToShow, this, [this] {
+        m_undoItem->setEnabled(rdtText->rich().canUndo());
+        m_redoItem->setEnabled(rdtText->rich().canRedo());
+    });
+    addEditItems();
     connect(rdtText, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (!PopMenu->isEmpty())
             PopMenu->popup(rdtText->viewport()->mapToGlobal(at));
@@ -313,20 +331,39 @@ void TForm1::btnOpenClick() {
         return;
     OpenDialog1->setDirectory(programFolder());
     OpenDialog1->setNameFilter(u"Text or Rich Text Format(*.txt;*.rtf) (*.txt *.rtf)"_s);
-    if (runDialog(*OpenDialog1)) {
-        const QString path = OpenDialog1->selectedFiles().value(0);
+    if (runDialog(*OpenDialog1))
+        openDocument(OpenDialog1->selectedFiles().value(0));
+    else
+        showOpenCommandDone();
+}
+
+void TForm1::openDocument(const QString& path) {
+    // A file that cannot be read leaves the error box, not the half-done state below.
+    guarded([this, &path] {
         LoadDocument(rdtText->rich(), path, Tags, NarrowCodePage::system());
         m_documentPath = path;
         m_modified = false;
         showDocumentState();
-    }
+        showOpenCommandDone();
+    });
+}
+
+void TForm1::showOpenCommandDone() {
     btnLoadTag->setEnabled(!isBlank(rdtText->rich().text()));
     setStatusWord(u"Doc"_s);
 }
 
 void TForm1::clearTagViews() {
     BuildTagMenu({}, {}, *PopMenu, {});
+    addEditItems();
     BuildTagToolBar({}, {}, *tbrTag, {});
+}
+
+void TForm1::addEditItems() {
+    // After the code items, whose places in the menu are their entries' places in the table.
+    PopMenu->addSeparator();
+    PopMenu->addAction(m_undoItem);
+    PopMenu->addAction(m_redoItem);
 }
 
 void TForm1::btnLoadTagClick() {
@@ -351,6 +388,7 @@ void TForm1::btnLoadTagClick() {
         throw;
     }
     BuildTagMenu(Tags, imglstTag, *PopMenu, action);
+    addEditItems();
     BuildTagToolBar(Tags, imglstTag, *tbrTag, action);
     setPanelText(1, QFileInfo(path).fileName());
     HighlightTags(Tags, rdtText->rich());

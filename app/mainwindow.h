@@ -13,6 +13,7 @@
 
 class FindDialog;
 class IniReader;
+class QAction;
 class QFileDialog;
 class QLabel;
 class QMenu;
@@ -55,6 +56,10 @@ public:
     void FindDialog1Find();
     void Timer1Timer();
 
+    // Opens the document at `path` as the Open command does once its dialog is answered (a
+    // file given on the command line comes here); an error goes to the error box.
+    void openDocument(const QString& path);
+
     // Where the backup is written.
     static QString backupPath();
 
@@ -66,6 +71,7 @@ private:
     void setPanelText(int panel, const QString& text);
     void setStatusWord(const QString& word);
     void showDocumentState();
+    void showOpenCommandDone();
     bool saveDocumentAs();
     bool mayDiscardChanges();
     bool runDialog(QFileDialog& dialog);
@@ -73,6 +79,7 @@ private:
                             void (TForm1::*handler)());
     void buildWindow();
     void clearTagViews();
+    void addEditItems();
     void FormClose();
     bool FormCloseQuery();
 
@@ -90,6 +97,8 @@ private:
     RichEditor* rdtText;
     QLabel* StatusPanels[3];
     QMenu* PopMenu;
+    QAction* m_undoItem;
+    QAction* m_redoItem;
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
     FindDialog* FindDialog1;

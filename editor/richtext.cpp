@@ -1,5 +1,7 @@
 #include "editor/richtext.h"
 
+#include "editor/edithistory.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
@@ -76,13 +78,54 @@ QTextDocument* RichText::newDocument(QObject* parent) {
     return document;
 }
 
-void RichText::onContentsChange() {
-    // Our own formatting moves no text, so what is cached about positions stays true.
+void RichText::onContentsChange(int position, int removed, int added) {
+    // Our own formatting moves no text, so what is cached about positions stays true; and
+    // as a view, not an edit, it is no step of the history either.
     if (m_ownFormatChange == 0) {
         m_cache.reset();
         m_text.reset();
+        if (m_history)
+            m_history->contentsChanged(position, removed, added);
     }
     Q_EMIT changed();
+}
+
+void RichText::enableHistory() {
+    m_document->setUndoRedoEnabled(false);
+    if (!m_history)
+        m_history = std::make_unique<EditHistory>(
+            m_document, [this] { return cursor(); },
+            [this](const QTextCursor& selection) { setCursor(selection); });
+}
+
+bool RichText::canUndo() const {
+    return m_history && m_history->canUndo();
+}
+
+bool RichText::canRedo() const {
+    return m_history && m_history->canRedo();
+}
+
+void RichText::undo() {
+    if (m_history)
+        m_history->undo();
+}
+
+void RichText::redo() {
+    if (m_history)
+        m_history->redo();
+}
+
+RichText::EditStep::EditStep(RichText& text, qsizetype reach, bool typing) {
+    if (text.m_history && !text.m_history->isOpen()) {
+        m_history = text.m_history.get();
+        m_history->open(reach, typing);
+    }
+}
+
+RichText::EditStep::~EditStep() {
+    if (m_history)
+        m_history->close();
 }
 
 QTextCursor RichText::cursor() const {

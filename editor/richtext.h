@@ -8,8 +8,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <memory>
 #include <optional>
 
+class EditHistory;
 class QTextDocument;
 
 // The document as the program sees it: one string in which every paragraph break is CR LF
@@ -81,6 +83,32 @@ public:
         QTextCursor m_edit;
     };
 
+    // Keeps an undo history of the document's edits from now on (see EditHistory); documents
+    // no user edits need none. Qt's own undo stack is switched off: highlighting would
+    // otherwise fill it or, switched off for the pass, empty it.
+    void enableHistory();
+
+    // Undo and redo of the history's steps; nothing happens without a history or a step.
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
+
+    // Makes the edits done while it lives one step of the history, when there is a history
+    // and no step is open already. The edits may touch the characters from `reach` before
+    // the selection to `reach` after it (the whole document when negative). Typing steps
+    // that follow on from each other join.
+    class EditStep {
+    public:
+        explicit EditStep(RichText& text, qsizetype reach = 0, bool typing = false);
+        ~EditStep();
+        EditStep(const EditStep&) = delete;
+        EditStep& operator=(const EditStep&) = delete;
+
+    private:
+        EditHistory* m_history = nullptr;
+    };
+
     // The attributes the character at `position` shows.
     CharAttributes attributesAt(qsizetype position) const;
 
@@ -123,7 +151,7 @@ private:
     int toDocPos(qsizetype position) const;
     qsizetype toTextPos(int docPosition) const;
     BlockPosition blockAtText(qsizetype position) const;
-    void onContentsChange();
+    void onContentsChange(int position, int removed, int added);
     void mergeIntoSelection(const QTextCharFormat& format);
     void insertPlain(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
 
@@ -133,4 +161,5 @@ private:
     mutable std::optional<BlockPosition> m_cache;
     mutable std::optional<QString> m_text;
     int m_ownFormatChange = 0; // formatting of ours is under way: positions stay valid
+    std::unique_ptr<EditHistory> m_history;
 };

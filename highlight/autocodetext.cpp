@@ -6,6 +6,7 @@
 void AutoCodeText(const TTagArray& tags, RichText& editor) {
     // The codes work on the text in turn; the editor takes what they made, also when a
     // malformed expression stops them part way (setText leaves an unchanged text alone).
+    const RichText::EditStep step(editor, -1); // the whole run is one step
     QString text = editor.text();
     try {
         autoCodeString(tags, text);

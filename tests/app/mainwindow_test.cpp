@@ -141,7 +141,7 @@ TEST_F(MainWindowTest, CodeListBuildsTheViewsAndReadiesTheWindow) {
     EXPECT_EQ(qobject_cast<QToolButton*>(bar->itemAt(4)->widget())->toolTip(),
               u"Quote(): <Q>...</Q>"_s);
     const QList<QAction*> items = find<QMenu>(u"PopMenu"_s)->actions();
-    ASSERT_EQ(items.size(), 5);
+    ASSERT_EQ(items.size(), 5 + 3) << "the five entries, then a separator, Undo and Redo";
     EXPECT_EQ(items[0]->text(), u"Opinion(Opin): <OP>...</OP>"_s);
     EXPECT_TRUE(items[1]->isSeparator());
     EXPECT_EQ(items[4]->objectName(), u"mi4"_s);
@@ -159,7 +159,8 @@ TEST_F(MainWindowTest, EmptyAndSeparatorOnlyLists) {
     loadCodes(folder.write(u"seps.ini"_s, "[-]\n[-]\n"));
     EXPECT_EQ(codeBar()->layout()->count(), 2);
     EXPECT_EQ(codeBar()->findChildren<QToolButton*>().size(), 0);
-    EXPECT_EQ(find<QMenu>(u"PopMenu"_s)->actions().size(), 2);
+    // The two separators, then the edit items after a separator of their own.
+    EXPECT_EQ(find<QMenu>(u"PopMenu"_s)->actions().size(), 2 + 3);
 }
 
 TEST_F(MainWindowTest, FailedLoadsReportAndLeaveNoStaleButtons) {
@@ -169,7 +170,9 @@ TEST_F(MainWindowTest, FailedLoadsReportAndLeaveNoStaleButtons) {
     EXPECT_EQ(messages, QStringList({u"error: '$00F0#F' is not a valid integer value."_s}));
     EXPECT_EQ(form.panelText(1), u"codes.ini"_s);
     EXPECT_EQ(codeBar()->layout()->count(), 0);
-    EXPECT_TRUE(find<QMenu>(u"PopMenu"_s)->isEmpty());
+    const QList<QAction*> items = find<QMenu>(u"PopMenu"_s)->actions();
+    ASSERT_EQ(items.size(), 3) << "only the separator, Undo and Redo";
+    EXPECT_EQ(items[1]->objectName(), u"miUndo"_s);
 
     messages.clear();
     folder.write(u"broken.ico"_s, "this is no icon");

@@ -1,0 +1,169 @@
+#include "editor/edithistory.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <climits>
+
+namespace {
+
+QTextCursor selecting(QTextDocument* document, int anchor, int position) {
+    QTextCursor c(document);
+    c.setPosition(anchor);
+    c.setPosition(position, QTextCursor::KeepAnchor);
+    return c;
+}
+
+// The part of `fragment` from `start` to `end` (positions within it).
+QTextDocumentFragment slice(const QTextDocumentFragment& fragment, int start, int end) {
+    QTextDocument scratch;
+    QTextCursor c(&scratch);
+    c.insertFragment(fragment);
+    return QTextDocumentFragment(selecting(&scratch, start, end));
+}
+
+} // namespace
+
+EditHistory::EditHistory(QTextDocument* document, std::function<QTextCursor()> selection,
+                         std::function<void(const QTextCursor&)> select)
+    : m_document(document), m_selection(std::move(selection)), m_select(std::move(select)),
+      m_length(document->characterCount()) {}
+
+void EditHistory::clear() {
+    m_steps.clear();
+    m_undone = 0;
+    m_characters = 0;
+}
+
+void EditHistory::open(qsizetype reach, bool typing) {
+    QTextDocument* document = m_document;
+    const QTextCursor selection = m_selection();
+    const int last = document->characterCount() - 1; // the final paragraph end is no position
+    int start = 0;
+    int end = last;
+    if (reach >= 0) {
+        const int step = int(qMin<qsizetype>(reach, INT_MAX / 2));
+        start = qMax(0, selection.selectionStart() - step);
+        end = qMin(last, selection.selectionEnd() + step);
+    }
+    m_open = true;
+    m_typing = typing;
+    m_changed = false;
+    m_lost = false;
+    m_windowStart = start;
+    m_windowLength = end - start;
+    m_window = end > start ? QTextDocumentFragment(selecting(document, start, end))
+                           : QTextDocumentFragment();
+    m_length = document->characterCount();
+    m_lengthBefore = m_length;
+    m_changeStart = INT_MAX;
+    m_tail = INT_MAX;
+    m_anchorBefore = selection.anchor();
+    m_caretBefore = selection.position();
+}
+
+void EditHistory::contentsChanged(int position, int removed, int /*added*/) {
+    const int lengthBefore = m_length;
+    m_length = m_document->characterCount();
+    if (m_replaying > 0)
+        return;
+    if (!m_open) {
+        clear();
+        return;
+    }
+    m_changed = true;
+    m_changeStart = qMin(m_changeStart, position);
+    m_tail = qMin(m_tail, qMax(0, lengthBefore - (position + removed)));
+}
+
+void EditHistory::close() {
+    m_open = false;
+    const QTextDocumentFragment window = std::move(m_window);
+    m_window = QTextDocumentFragment();
+    if (!m_changed)
+        return;
+    const int start = m_changeStart;
+    const int endBefore = qMax(start, qMin(m_lengthBefore - m_tail, m_lengthBefore - 1));
+    const int endAfter = qMax(start, qMin(m_length - m_tail, m_length - 1));
+    if (start < m_windowStart || endBefore > m_windowStart + m_windowLength) {
+        clear(); // what the change replaced was not captured
+        return;
+    }
+    Step step;
+    step.position = start;
+    step.length = endAfter - start;
+    if (endBefore > start) {
+        step.content = start == m_windowStart && endBefore == m_windowStart + m_windowLength
+                           ? window
+                           : slice(window, start - m_windowStart, endBefore - m_windowStart);
+    }
+    step.characters = endBefore - start;
+    step.anchorBefore = m_anchorBefore;
+    step.caretBefore = m_caretBefore;
+    const QTextCursor selection = m_selection();
+    step.anchorAfter = selection.anchor();
+    step.caretAfter = selection.position();
+    step.typing = m_typing;
+    push(std::move(step));
+}
+
+void EditHistory::push(Step step) {
+    while (m_undone > 0) {
+        m_characters -= m_steps.back().characters;
+        m_steps.pop_back();
+        --m_undone;
+    }
+    // Typing on where the last typing ended is one step, as in any editor.
+    if (step.typing && step.content.isEmpty() && !m_steps.empty()) {
+        Step& last = m_steps.back();
+        if (last.typing && last.position + last.length == step.position) {
+            last.length += step.length;
+            last.anchorAfter = step.anchorAfter;
+            last.caretAfter = step.caretAfter;
+            return;
+        }
+    }
+    m_characters += step.characters;
+    m_steps.push_back(std::move(step));
+    while (m_steps.size() > 1 &&
+           (m_steps.size() > size_t(kMaxSteps) || m_characters > kMaxCharacters)) {
+        m_characters -= m_steps.front().characters;
+        m_steps.pop_front();
+    }
+}
+
+void EditHistory::swap(Step& step, bool undoing) {
+    QTextDocument* document = m_document;
+    QTextCursor c = selecting(document, step.position, step.position + step.length);
+    QTextDocumentFragment now =
+        step.length > 0 ? QTextDocumentFragment(c) : QTextDocumentFragment();
+    ++m_replaying;
+    c.beginEditBlock();
+    if (step.content.isEmpty())
+        c.removeSelectedText();
+    else
+        c.insertFragment(step.content);
+    c.endEditBlock();
+    --m_replaying;
+    const int restored = c.position() - step.position;
+    m_characters += step.length - step.characters;
+    step.characters = step.length;
+    step.length = restored;
+    step.content = std::move(now);
+    m_select(undoing ? selecting(document, step.anchorBefore, step.caretBefore)
+                     : selecting(document, step.anchorAfter, step.caretAfter));
+}
+
+void EditHistory::undo() {
+    if (!canUndo() || m_open)
+        return;
+    swap(m_steps[m_steps.size() - 1 - size_t(m_undone)], true);
+    ++m_undone;
+}
+
+void EditHistory::redo() {
+    if (!canRedo() || m_open)
+        return;
+    swap(m_steps[m_steps.size() - size_t(m_undone)], false);
+    --m_undone;
+}
