@@ -1,0 +1,130 @@
+// Undo on the 10-million-character transcript with 100,000 coded segments and 30 codes, in
+// a shown editor: a whole Auto Code run (auto-coding and highlighting, as the window runs it)
+// is the floor for its undo and redo; one manual coding's undo includes the repaint. Run in
+// this order; the peaks are of the whole process so far.
+#include "app/richeditor.h"
+#include "bench/corpus.h"
+#include "highlight/autocodetext.h"
+#include "highlight/highlight.h"
+#include "highlight/manualcoding.h"
+#include "text/lines.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kCodes = 30;
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+struct Fixture {
+    RichEditor editor;
+    TTagArray tags;
+    double peakAfterRun = 0;
+
+    Fixture() {
+        editor.resize(900, 700);
+        editor.show();
+        static const char16_t* const words[] = {u"good",   u"family", u"hospital", u"loud",
+                                                u"mother", u"market", u"money",    u"we"};
+        for (int i = 0; i < kCodes; ++i) {
+            TTagInfo tag;
+            tag.Name = u"Code %1"_s.arg(i);
+            tag.BeginTag = corpusBeginTag(i);
+            tag.EndTag = corpusEndTag(i);
+            tag.Color = 0x101010 * (i % 15) + 0x0000C0;
+            tag.RegExpr = u"\\b"_s + QString::fromUtf16(words[i % 8]) + u"\\b"_s;
+            tags.append(tag);
+        }
+        // Open, then Code List, as the window does them.
+        editor.rich().appendLines(splitLines(syntheticTranscript(10, 100'000, kCodes)));
+        HighlightTags(tags, editor.rich());
+        QApplication::processEvents();
+    }
+};
+
+std::unique_ptr<Fixture> g_fixture;
+
+Fixture& fixture() {
+    if (!g_fixture)
+        g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
+}
+
+void BM_AutoCodeRunFloor(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        AutoCodeText(f.tags, f.editor.rich());
+        HighlightTags(f.tags, f.editor.rich());
+        QApplication::processEvents();
+    }
+    f.peakAfterRun = peakMegabytes();
+    state.counters["peak_MB"] = f.peakAfterRun;
+    state.counters["characters"] = double(f.editor.rich().textLength());
+}
+
+void BM_UndoAutoCode(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        f.editor.rich().undo();
+        QApplication::processEvents();
+    }
+    state.counters["characters"] = double(f.editor.rich().textLength());
+}
+
+void BM_RedoAutoCode(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        f.editor.rich().redo();
+        QApplication::processEvents();
+    }
+    const double peak = peakMegabytes();
+    state.counters["peak_MB"] = peak;
+    state.counters["peak_vs_run"] = peak / f.peakAfterRun;
+}
+
+void BM_UndoManualCoding(benchmark::State& state) {
+    Fixture& f = fixture();
+    RichText& rich = f.editor.rich();
+    f.editor.setFocus();
+    for (auto _ : state) {
+        state.PauseTiming();
+        rich.setSelStart(1000);
+        rich.setSelLength(40);
+        InsertTaggedText(rich, f.tags[0].BeginTag + rich.selText() + f.tags[0].EndTag,
+                         f.tags[0].Color);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        rich.undo();
+        QApplication::processEvents(); // the repaint belongs to the undo
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_AutoCodeRunFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UndoAutoCode)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RedoAutoCode)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UndoManualCoding)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_fixture.reset();
+    return 0;
+}
