@@ -8,7 +8,7 @@ namespace {
 
 // How far around the selection a key may change the text (a word deleted with Ctrl+Backspace,
 // a paragraph break joined); a change beyond it ends the undo history instead.
-constexpr qsizetype kKeyReach = 1024;
+constexpr qsizetype kKeyReach = 256;
 
 bool isRedo(const QKeyEvent* event) {
     const auto keys = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier |
