@@ -353,12 +353,6 @@ void TForm1::showOpenCommandDone() {
     setStatusWord(u"Doc"_s);
 }
 
-void TForm1::clearTagViews() {
-    BuildTagMenu({}, {}, *PopMenu, {});
-    addEditItems();
-    BuildTagToolBar({}, {}, *tbrTag, {});
-}
-
 void TForm1::addEditItems() {
     // After the code items, whose places in the menu are their entries' places in the table.
     PopMenu->addSeparator();
@@ -375,18 +369,19 @@ void TForm1::btnLoadTagClick() {
     rdtText->setEnabled(true);
     // Recolouring is no edit of the user's: only a "*" that it adds itself goes again.
     const bool modifiedBefore = m_modified;
-    TagIni = std::make_unique<IniReader>(path, NarrowCodePage::system());
+    // The list is read whole before anything changes: a list that fails to load leaves the
+    // one in use, its buttons and its menu as they were.
+    auto reader = std::make_unique<IniReader>(path, NarrowCodePage::system());
+    TTagArray loaded;
+    QList<QIcon> images;
+    LoadTagFile(*reader, loaded);
+    BuildTagImages(loaded, images);
+    TagIni = std::move(reader);
+    Tags = std::move(loaded);
+    imglstTag = std::move(images);
     const TagAction action = [this](QObject* sender) {
         guarded([this, sender] { actionTagExecute(sender); });
     };
-    try {
-        LoadTagFile(*TagIni, Tags);
-        BuildTagImages(Tags, imglstTag);
-    } catch (...) {
-        // No button or item may lead to an entry that the table does not hold.
-        clearTagViews();
-        throw;
-    }
     BuildTagMenu(Tags, imglstTag, *PopMenu, action);
     addEditItems();
     BuildTagToolBar(Tags, imglstTag, *tbrTag, action);

@@ -78,7 +78,6 @@ private:
     QToolButton* addCommand(const QString& name, const QString& caption, const QString& image,
                             void (TForm1::*handler)());
     void buildWindow();
-    void clearTagViews();
     void addEditItems();
     void FormClose();
     bool FormCloseQuery();

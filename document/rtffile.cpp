@@ -4,13 +4,17 @@
 #include "rtf/rtfreader.h"
 #include "rtf/rtfwriter.h"
 #include "text/codepage.h"
+#include "text/textdecode.h"
 #include "text/textfile.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
 
 void loadRtfFile(RichText& rich, const QString& path, const NarrowCodePage& narrow) {
-    const QByteArray bytes = readFileBytes(path);
+    loadRtfBytes(rich, readFileBytes(path), narrow);
+}
+
+void loadRtfBytes(RichText& rich, const QByteArray& bytes, const NarrowCodePage& narrow) {
     QTextDocument& document = *rich.document();
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
@@ -20,7 +24,7 @@ void loadRtfFile(RichText& rich, const QString& path, const NarrowCodePage& narr
     if (looksLikeRtf(bytes))
         readRtf(bytes, document, narrow);
     else
-        rich.setText(narrow.toUnicode(bytes));
+        rich.setText(decodeText(bytes, narrow)); // a text file's signature still counts
     edit.endEditBlock();
     document.setUndoRedoEnabled(undo);
 }

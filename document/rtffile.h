@@ -7,8 +7,13 @@ class NarrowCodePage;
 class RichText;
 
 // Replaces the content of `rich` with the file at `path` read as RTF; a file that is not
-// RTF is read as narrow-code-page text. Throws AppError when it cannot be read.
+// RTF is read as text by its signature (see loadRtfBytes). Throws AppError when it cannot be
+// read; `rich` is then left as it was.
 void loadRtfFile(RichText& rich, const QString& path, const NarrowCodePage& narrow);
+
+// loadRtfFile on the file's bytes: RTF, else text decoded by its signature (narrow
+// without one).
+void loadRtfBytes(RichText& rich, const QByteArray& bytes, const NarrowCodePage& narrow);
 
 // The whole document of `rich` as RTF.
 QByteArray documentRtf(const RichText& rich, const NarrowCodePage& narrow);

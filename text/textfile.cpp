@@ -9,6 +9,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -33,7 +37,60 @@ QStringList loadTextLines(const QString& path, const NarrowCodePage& narrow) {
     return splitLines(decodeText(readFileBytes(path), narrow));
 }
 
+namespace {
+
+enum class Target { Regular, Device, Pipe, Folder };
+
+Target targetKind(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
+        if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
+            return Target::Pipe;
+        if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+            return Target::Device;
+        if (S_ISDIR(status.st_mode))
+            return Target::Folder;
+    }
+#else
+    if (QFileInfo(path).isDir())
+        return Target::Folder;
+#endif
+    return Target::Regular;
+}
+
+// Writes through a device such as /dev/null or /dev/full, checking every write and the
+// final flush, where a full device reports its error.
+void writeThrough(const QString& path, QByteArrayView bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw AppError(
+            u"Cannot create file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush())
+        throw AppError(
+            u"Cannot write file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        throw AppError(
+            u"Cannot write file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
+}
+
+} // namespace
+
 void writeFileAtomically(const QString& path, QByteArrayView bytes) {
+    // A rename over a device or a pipe would replace it with a regular file.
+    switch (targetKind(path)) {
+    case Target::Device:
+        writeThrough(path, bytes);
+        return;
+    case Target::Pipe:
+        throw AppError(
+            u"Cannot write file \"%1\". It is a named pipe, not a file"_s.arg(displayPath(path)));
+    case Target::Folder:
+        throw AppError(u"Cannot write file \"%1\". It is a folder"_s.arg(displayPath(path)));
+    case Target::Regular:
+        break;
+    }
     QSaveFile file(path);
     // A writable file in a folder that is not writable has no room for the temporary file:
     // writing in place there is better than refusing to save at all.

@@ -15,7 +15,8 @@ QStringList loadTextLines(const QString& path, const NarrowCodePage& narrow);
 
 // Replaces the file at `path` with `bytes` in one step, so that a failed write leaves an
 // earlier file of that name whole; where the folder cannot take a temporary file but the file
-// itself is writable, writes the file in place. Throws AppError on failure.
+// itself is writable, writes the file in place. A device (such as /dev/null) is written
+// through, never replaced; a named pipe or a folder is refused. Throws AppError on failure.
 void writeFileAtomically(const QString& path, QByteArrayView bytes);
 
 // Writes `lines` as UTF-16 LE with signature and CR LF after every line (see writeFileAtomically).

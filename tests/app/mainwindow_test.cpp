@@ -83,9 +83,14 @@ TEST_F(MainWindowTest, OpenReadsEveryEncodingAndShowsThePath) {
 }
 
 TEST_F(MainWindowTest, ThePathDecidesBetweenTextAndRtf) {
-    // A name in capitals takes the RTF path: no signature detection, narrow text.
+    // A name in capitals takes the RTF path; what is not RTF is still read by its signature,
+    // so a UTF-16 file is not read byte by byte as narrow text.
     open(folder.write(u"caps.TXT"_s, "\xEF\xBB\xBFx"));
-    EXPECT_EQ(rich().text(), u"\u00EF\u00BB\u00BFx"_s);
+    EXPECT_EQ(rich().text(), u"x"_s);
+    open(folder.write(u"NOTES.TXT"_s, QByteArray("\xFF\xFEn\0\xE9\0", 6)));
+    EXPECT_EQ(rich().text(), u"n\u00E9"_s);
+    open(folder.write(u"narrow.TXT"_s, "caf\xE9"));
+    EXPECT_EQ(rich().text(), u"caf\u00E9"_s);
     open(folder.write(u"doc.rtf"_s, "{\\rtf1 a\\par b}"));
     EXPECT_EQ(rich().text(), u"a\r\nb"_s);
 }
@@ -104,8 +109,8 @@ TEST_F(MainWindowTest, CancelAndMissingFile) {
     EXPECT_TRUE(messages[0].startsWith(u"error: Cannot open file \""_s))
         << messages[0].toStdString();
     EXPECT_TRUE(messages[0].endsWith(u"."_s));
-    EXPECT_EQ(rich().text(), QString());
-    EXPECT_EQ(form.panelText(0), u"Unsaved"_s);
+    EXPECT_EQ(rich().text(), u"edited"_s) << "a file that cannot be read replaces nothing";
+    EXPECT_EQ(form.panelText(2), path + u"*"_s);
 }
 
 TEST_F(MainWindowTest, BlankDocumentKeepsCodeListDisabled) {
@@ -163,23 +168,27 @@ TEST_F(MainWindowTest, EmptyAndSeparatorOnlyLists) {
     EXPECT_EQ(find<QMenu>(u"PopMenu"_s)->actions().size(), 2 + 3);
 }
 
-TEST_F(MainWindowTest, FailedLoadsReportAndLeaveNoStaleButtons) {
+TEST_F(MainWindowTest, FailedLoadsReportAndKeepTheListInUse) {
     open(folder.write(u"doc.txt"_s, "text"));
     loadCodes(folder.write(u"codes.ini"_s, kCodeList));
-    loadCodes(folder.write(u"bad.ini"_s, "[A]\ncolor=#FF0000\n"));
+    const auto unchanged = [this] {
+        EXPECT_EQ(form.panelText(1), u"codes.ini"_s);
+        EXPECT_EQ(form.tags().size(), 5) << "no half-loaded table";
+        EXPECT_EQ(codeBar()->layout()->count(), 5);
+        EXPECT_EQ(find<QMenu>(u"PopMenu"_s)->actions().size(), 5 + 3);
+        EXPECT_EQ(form.tags().first().Name, u"Opinion"_s);
+    };
+    // The bad entry comes after a good one, which must not replace the list in use.
+    loadCodes(folder.write(u"bad.ini"_s, "[Good]\nbegin=<G>\n[A]\ncolor=#FF0000\n"));
     EXPECT_EQ(messages, QStringList({u"error: '$00F0#F' is not a valid integer value."_s}));
-    EXPECT_EQ(form.panelText(1), u"codes.ini"_s);
-    EXPECT_EQ(codeBar()->layout()->count(), 0);
-    const QList<QAction*> items = find<QMenu>(u"PopMenu"_s)->actions();
-    ASSERT_EQ(items.size(), 3) << "only the separator, Undo and Redo";
-    EXPECT_EQ(items[1]->objectName(), u"miUndo"_s);
+    unchanged();
 
     messages.clear();
     folder.write(u"broken.ico"_s, "this is no icon");
     loadCodes(
         folder.write(u"icon.ini"_s, "[A]\nico=" + folder.path(u"broken.ico"_s).toUtf8() + "\n"));
     EXPECT_EQ(messages, QStringList({u"error: Icon image is not valid."_s}));
-    EXPECT_EQ(codeBar()->layout()->count(), 0);
+    unchanged();
 }
 
 TEST_F(MainWindowTest, ButtonAndMenuItemCodeWithTheirEntry) {

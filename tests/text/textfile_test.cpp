@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +64,23 @@ TEST(TextFile, AtomicWriteReplacesAnEarlierFile) {
     writeFileAtomically(path, "new");
     EXPECT_EQ(TempFolder::read(path), QByteArray("new"));
     EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files), QStringList({u"doc.txt"_s}));
+}
+
+TEST(TextFile, DevicesAreWrittenThroughAndPipesRefused) {
+    writeFileAtomically(u"/dev/null"_s, "data");
+    EXPECT_FALSE(QFileInfo(u"/dev/null"_s).isFile()) << "the device was replaced";
+    try {
+        writeFileAtomically(u"/dev/full"_s, "data");
+        ADD_FAILURE() << "a full device reported success";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.message().contains(u"No space left on device"_s)) << error.what();
+    }
+    TempFolder folder;
+    const QString pipe = folder.path(u"pipe"_s);
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_THROW(writeFileAtomically(pipe, "data"), AppError);
+    EXPECT_FALSE(QFileInfo(pipe).isFile()) << "the pipe was replaced by a file";
+    EXPECT_THROW(writeFileAtomically(folder.path(QString()), "data"), AppError);
 }
 
 // Root writes into any folder, so the read-only folder is tried as an unprivileged user in a
