@@ -28,6 +28,14 @@ constexpr int kMaxDepth = 256;
 // Formats kept for reuse; a linear search over more costs more than it saves.
 constexpr qsizetype kMaxCachedFormats = 64;
 
+// A control word's parameter saturates here, well past any value RTF uses.
+constexpr qint64 kMaxParameter = qint64(1) << 40;
+
+// Font sizes: at most 1638 points (what word processors offer), and at most this many
+// distinct sizes in one document; further sizes take the nearest one in use.
+constexpr int kMaxHalfPoints = 3276;
+constexpr qsizetype kMaxSizes = 256;
+
 struct Font {
     QString name;
     int codePage = 0; // 0: the document's
@@ -175,10 +183,10 @@ private:
             negative = true;
             ++m_pos;
         }
+        // Every digit belongs to the parameter, however many there are; the value saturates.
         const qsizetype digitsStart = m_pos;
-        while (m_pos < m_data.size() && m_data[m_pos] >= '0' && m_data[m_pos] <= '9' &&
-               m_pos - digitsStart < 10) {
-            parameter = parameter * 10 + (m_data[m_pos] - '0');
+        while (m_pos < m_data.size() && m_data[m_pos] >= '0' && m_data[m_pos] <= '9') {
+            parameter = qMin<qint64>(parameter * 10 + (m_data[m_pos] - '0'), kMaxParameter);
             ++m_pos;
         }
         hasParameter = m_pos > digitsStart;
@@ -194,8 +202,10 @@ private:
             return;
         }
         if (word == "u") {
-            if (!consumeSkip())
-                addUnicode(char16_t(parameter < 0 ? parameter + 65536 : parameter));
+            // Values past the 16 bits RTF writes are clamped; U+0000 is no character of a text.
+            const qint64 unit = qBound(qint64(-32768), parameter, qint64(65535));
+            if (!consumeSkip() && unit != 0)
+                addUnicode(char16_t(unit < 0 ? unit + 65536 : unit));
             m_skipAfterUnicode = m_state.uc;
             return;
         }
@@ -324,7 +334,7 @@ private:
         } else if (word == "fs") {
             flushBytes();
             if (value > 0)
-                m_state.attributes.pointSize = value / 2.0;
+                m_state.attributes.pointSize = usableSize(qMin(value, kMaxHalfPoints) / 2.0);
         } else if (word == "cf") {
             flushBytes();
             // Entry 0 is as a rule "auto", the default colour; so is any entry without values.
@@ -487,6 +497,22 @@ private:
 
     // Documents alternate between a few sets of attributes (text, tags, each code's colour);
     // a format made once per set spares building and hashing one per run.
+    // A size already in use when the document has many: laying out a document with thousands
+    // of distinct font sizes takes Qt minutes, and no reader needs that many.
+    double usableSize(double points) {
+        if (m_sizes.contains(points) || m_sizes.size() < kMaxSizes) {
+            if (!m_sizes.contains(points))
+                m_sizes.append(points);
+            return points;
+        }
+        double nearest = m_sizes.first();
+        for (double known : m_sizes) {
+            if (qAbs(known - points) < qAbs(nearest - points))
+                nearest = known;
+        }
+        return nearest;
+    }
+
     const QTextCharFormat& formatFor(const CharAttributes& attributes) {
         for (const auto& [known, format] : m_formats) {
             if (known == attributes)
@@ -528,6 +554,7 @@ private:
     QString m_text;
     CharAttributes m_textAttributes;
     QList<std::pair<CharAttributes, QTextCharFormat>> m_formats;
+    QList<double> m_sizes;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/testutil.h"
 #include "text/codepage.h"
 
+#include <QSet>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -73,8 +74,30 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"unbalanced", "{\\rtf1 a}}}b", u"a"_s},
         ReaderCase{"nothingAfterTheDocumentsGroup", "{\\rtf1 a}\r\n{\\b b}\\par c", u"a"_s},
         ReaderCase{"optionalHyphenKept", "{\\rtf1 co\\-operate}", u"co\u00ADoperate"_s},
-        ReaderCase{"emptyParagraphs", "{\\rtf1 \\par\\par x\\par}", u"\r\n\r\nx\r\n"_s}),
+        ReaderCase{"emptyParagraphs", "{\\rtf1 \\par\\par x\\par}", u"\r\n\r\nx\r\n"_s},
+        ReaderCase{"longParameterIsNoText", "{\\rtf1\\fs99999999999 huge}", u"huge"_s},
+        ReaderCase{"unicodeNulDropped", "{\\rtf1\\uc0 a\\u0 b}", u"ab"_s},
+        ReaderCase{"unicodeOutOfRangeClamped", "{\\rtf1\\uc0 \\u70000 \\u-99999 x}",
+                   u"\uFFFF\u8000x"_s}),
     CaseName());
+
+TEST(RtfReader, FontSizesStayWithinWhatAnEditorOffers) {
+    const ReadDocument huge("{\\rtf1\\fs2147483647 a\\fs99999999999 b}");
+    EXPECT_EQ(huge.rich.attributesAt(0).pointSize, 1638);
+    EXPECT_EQ(huge.rich.attributesAt(1).pointSize, 1638);
+    // Thousands of distinct sizes: past the cap each takes the nearest size in use.
+    QByteArray many = "{\\rtf1 ";
+    for (int halfPoints = 2; halfPoints < 2 + 2000; ++halfPoints)
+        many += "\\fs" + QByteArray::number(halfPoints) + " x";
+    many += '}';
+    const ReadDocument read(many);
+    QSet<double> sizes;
+    for (qsizetype i = 0; i < read.rich.textLength(); ++i)
+        sizes.insert(read.rich.attributesAt(i).pointSize);
+    EXPECT_LE(sizes.size(), 256);
+    EXPECT_EQ(read.rich.attributesAt(0).pointSize, 1); // early sizes as written
+    EXPECT_EQ(read.rich.attributesAt(1999).pointSize, 128.5) << "the nearest size in use";
+}
 
 TEST(RtfReader, CharacterAttributes) {
     const ReadDocument read("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern "
