@@ -5,8 +5,8 @@
 #include "rtf/rtfreader.h"
 #include "text/codepage.h"
 
-#include <QApplication>
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QTextDocument>
 
 #include <cstddef>
@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    static QGuiApplication app(*argc, *argv);
     return 0;
 }
 

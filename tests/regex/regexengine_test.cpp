@@ -304,7 +304,8 @@ TEST(RegexEngine, JitStackOverflowIsSearchedAgainByTheInterpreter) {
         try {
             RegexEngine engine;
             engine.setExpression(expression);
-            for (bool ok = engine.exec(text); ok; ok = engine.execNext())
+            // At most one match more than there is: a search that starts over finds no end.
+            for (bool ok = engine.exec(text); ok && found.size() < 3; ok = engine.execNext())
                 found.append(u"%1:%2 %3:%4"_s.arg(engine.matchPos())
                                  .arg(engine.matchLen())
                                  .arg(engine.matchPos(1))
