@@ -235,6 +235,13 @@ void TForm1::buildWindow() {
             PopMenu->popup(rdtText->viewport()->mapToGlobal(at));
     });
     connect(rdtText, &RichEditor::changed, this, [this] { guarded([this] { rdtTextChange(); }); });
+    // A redone Auto Code run comes back as text; its colours are the code list's.
+    connect(&rdtText->rich(), &RichText::recolourNeeded, this, [this] {
+        guarded([this] {
+            if (!Tags.isEmpty())
+                HighlightTags(Tags, rdtText->rich());
+        });
+    });
 
     auto* status = new QStatusBar(this);
     status->setObjectName(u"StatusBar1"_s);

@@ -47,6 +47,9 @@ struct Fixture {
             tag.RegExpr = u"\\b"_s + QString::fromUtf16(words[i % 8]) + u"\\b"_s;
             tags.append(tag);
         }
+        // A redone run is recoloured, as the window does it.
+        QObject::connect(&editor.rich(), &RichText::recolourNeeded,
+                         [this] { HighlightTags(tags, editor.rich()); });
         // Open, then Code List, as the window does them.
         editor.rich().appendLines(splitLines(syntheticTranscript(10, 100'000, kCodes)));
         HighlightTags(tags, editor.rich());

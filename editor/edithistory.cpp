@@ -1,5 +1,6 @@
 #include "editor/edithistory.h"
 
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -35,7 +36,7 @@ void EditHistory::clear() {
     m_characters = 0;
 }
 
-void EditHistory::open(qsizetype reach, bool typing) {
+void EditHistory::open(qsizetype reach, bool typing, bool recoloured) {
     QTextDocument* document = m_document;
     const QTextCursor selection = m_selection();
     const int last = document->characterCount() - 1; // the final paragraph end is no position
@@ -48,6 +49,7 @@ void EditHistory::open(qsizetype reach, bool typing) {
     }
     m_open = true;
     m_typing = typing;
+    m_recoloured = recoloured;
     m_changed = false;
     m_lost = false;
     m_windowStart = start;
@@ -104,6 +106,7 @@ void EditHistory::close() {
     step.anchorAfter = selection.anchor();
     step.caretAfter = selection.position();
     step.typing = m_typing;
+    step.recoloured = m_recoloured;
     push(std::move(step));
 }
 
@@ -135,11 +138,21 @@ void EditHistory::push(Step step) {
 void EditHistory::swap(Step& step, bool undoing) {
     QTextDocument* document = m_document;
     QTextCursor c = selecting(document, step.position, step.position + step.length);
-    QTextDocumentFragment now =
-        step.length > 0 ? QTextDocumentFragment(c) : QTextDocumentFragment();
+    // What an undo of a recoloured step takes away is kept as plain text: its colours come
+    // back from highlighting on redo, and a copy of every colour run would cost more than
+    // the text.
+    const bool keepPlain = undoing && step.recoloured;
+    QTextDocumentFragment now;
+    QString nowPlain;
+    if (keepPlain)
+        nowPlain = c.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    else if (step.length > 0)
+        now = QTextDocumentFragment(c);
     ++m_replaying;
     c.beginEditBlock();
-    if (step.content.isEmpty())
+    if (!step.plain.isEmpty())
+        c.insertText(step.plain, QTextCharFormat());
+    else if (step.content.isEmpty())
         c.removeSelectedText();
     else
         c.insertFragment(step.content);
@@ -150,6 +163,7 @@ void EditHistory::swap(Step& step, bool undoing) {
     step.characters = step.length;
     step.length = restored;
     step.content = std::move(now);
+    step.plain = std::move(nowPlain);
     m_select(undoing ? selecting(document, step.anchorBefore, step.caretBefore)
                      : selecting(document, step.anchorAfter, step.caretAfter));
 }
@@ -161,9 +175,12 @@ void EditHistory::undo() {
     ++m_undone;
 }
 
-void EditHistory::redo() {
+bool EditHistory::redo() {
     if (!canRedo() || m_open)
-        return;
-    swap(m_steps[m_steps.size() - size_t(m_undone)], false);
+        return false;
+    Step& step = m_steps[m_steps.size() - size_t(m_undone)];
+    const bool plain = !step.plain.isEmpty();
+    swap(step, false);
     --m_undone;
+    return plain;
 }

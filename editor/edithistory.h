@@ -30,9 +30,10 @@ public:
     bool canRedo() const { return m_undone > 0; }
 
     // Undoes the newest step (redoes the newest undone one); the selection returns to what
-    // it was on that side of the step.
+    // it was on that side of the step. redo() is true when what it put back is plain text
+    // whose colours the caller must apply again (see open()).
     void undo();
-    void redo();
+    bool redo();
 
     // Forgets every step.
     void clear();
@@ -40,8 +41,10 @@ public:
     // Opens a step that takes in every change until close(). Changes may touch only the
     // characters from `reach` before the selection to `reach` after it (the whole document
     // when `reach` is negative); a change outside them ends the history. A typing step
-    // joins the typing step before it when it carries on where that one ended.
-    void open(qsizetype reach, bool typing);
+    // joins the typing step before it when it carries on where that one ended. A
+    // `recoloured` step leaves plain text that highlighting colours (a whole Auto Code run):
+    // its redo keeps only that text, not a copy of every colour run.
+    void open(qsizetype reach, bool typing, bool recoloured = false);
     void close();
     bool isOpen() const { return m_open; }
 
@@ -53,7 +56,9 @@ private:
         int position = 0;              // where the changed range starts
         int length = 0;                // the range's length now
         QTextDocumentFragment content; // what the range holds on the other side
-        qsizetype characters = 0;      // the size of `content`, for the limit
+        QString plain;                 // or that as plain text, for a recoloured step's redo
+        bool recoloured = false;
+        qsizetype characters = 0; // the size of `content`, for the limit
         int anchorBefore = 0, caretBefore = 0, anchorAfter = 0, caretAfter = 0;
         bool typing = false;
     };
@@ -72,6 +77,7 @@ private:
     // The open step.
     bool m_open = false;
     bool m_typing = false;
+    bool m_recoloured = false;
     bool m_changed = false;
     bool m_lost = false; // a change went outside what was captured
     int m_windowStart = 0;

@@ -112,14 +112,16 @@ void RichText::undo() {
 }
 
 void RichText::redo() {
-    if (m_history)
-        m_history->redo();
+    // Signalled once the history is in order again: the highlighting it asks for lets
+    // events through, and an edit may come in meanwhile.
+    if (m_history && m_history->redo())
+        Q_EMIT recolourNeeded();
 }
 
-RichText::EditStep::EditStep(RichText& text, qsizetype reach, bool typing) {
+RichText::EditStep::EditStep(RichText& text, qsizetype reach, bool typing, bool recoloured) {
     if (text.m_history && !text.m_history->isOpen()) {
         m_history = text.m_history.get();
-        m_history->open(reach, typing);
+        m_history->open(reach, typing, recoloured);
     }
 }
 

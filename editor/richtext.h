@@ -97,10 +97,12 @@ public:
     // Makes the edits done while it lives one step of the history, when there is a history
     // and no step is open already. The edits may touch the characters from `reach` before
     // the selection to `reach` after it (the whole document when negative). Typing steps
-    // that follow on from each other join.
+    // that follow on from each other join. A `recoloured` step leaves text whose colours
+    // come from highlighting alone.
     class EditStep {
     public:
-        explicit EditStep(RichText& text, qsizetype reach = 0, bool typing = false);
+        explicit EditStep(RichText& text, qsizetype reach = 0, bool typing = false,
+                          bool recoloured = false);
         ~EditStep();
         EditStep(const EditStep&) = delete;
         EditStep& operator=(const EditStep&) = delete;
@@ -132,6 +134,10 @@ public:
 Q_SIGNALS:
     // Raised synchronously for every change of the content, formatting included.
     void changed();
+
+    // A redo put back text without its colours (see EditHistory::open): they are to be
+    // applied again by highlighting.
+    void recolourNeeded();
 
 protected:
     // The cursor that holds the selection; an editor widget keeps its own.

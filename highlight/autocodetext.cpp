@@ -6,7 +6,8 @@
 void AutoCodeText(const TTagArray& tags, RichText& editor) {
     // The codes work on the text in turn; the editor takes what they made, also when a
     // malformed expression stops them part way (setText leaves an unchanged text alone).
-    const RichText::EditStep step(editor, -1); // the whole run is one step
+    // The whole run is one step; what it leaves is plain text that highlighting colours.
+    const RichText::EditStep step(editor, -1, false, true);
     QString text = editor.text();
     try {
         autoCodeString(tags, text);

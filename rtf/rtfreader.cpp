@@ -380,6 +380,8 @@ private:
     }
 
     void addByte(char byte) {
+        if (byte == '\0')
+            return; // no character of a text, as \u0 is not
         if (m_state.fontTable) {
             if (byte == ';')
                 finishFontEntry();

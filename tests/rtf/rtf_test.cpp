@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"emptyParagraphs", "{\\rtf1 \\par\\par x\\par}", u"\r\n\r\nx\r\n"_s},
         ReaderCase{"longParameterIsNoText", "{\\rtf1\\fs99999999999 huge}", u"huge"_s},
         ReaderCase{"unicodeNulDropped", "{\\rtf1\\uc0 a\\u0 b}", u"ab"_s},
+        ReaderCase{"rawNulDropped", QByteArray("{\\rtf1 a\0b\\'00c}", 16), u"abc"_s},
         ReaderCase{"unicodeOutOfRangeClamped", "{\\rtf1\\uc0 \\u70000 \\u-99999 x}",
                    u"\uFFFF\u8000x"_s}),
     CaseName());
