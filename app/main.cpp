@@ -6,7 +6,11 @@
 #include "text/version.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QScreen>
+#include <QTextStream>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +18,24 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Tessmark"_s);
     QApplication::setApplicationDisplayName(programTitle());
+    QApplication::setApplicationVersion(programVersion());
+    // The installed .desktop file's name: Wayland desktops find the window's icon through it.
+    QGuiApplication::setDesktopFileName(u"io.github.tessmark.Tessmark"_s);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Qualitative coding of texts: marks segments of a document with a code list's tags."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(u"file"_s, u"The document to open (plain text or RTF)."_s,
+                                 u"[FILE]"_s);
+    parser.process(app);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        QTextStream(stderr) << "tessmark: one file at a time; see tessmark --help\n";
+        return 2;
+    }
+
     installMessageBoxes();
 
     // A mistyped TESSMARK_CODEPAGE must stop the program before any text is read wrongly.
@@ -29,5 +51,10 @@ int main(int argc, char* argv[]) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         form.move(screen->availableGeometry().center() - form.rect().center());
     form.showMaximized();
+    // Once the window is up, so that an error box about the file stands over it.
+    if (!files.isEmpty()) {
+        const QString path = QFileInfo(files.first()).absoluteFilePath();
+        QTimer::singleShot(0, &form, [&form, path] { form.openDocument(path); });
+    }
     return app.exec();
 }

@@ -1,5 +1,6 @@
-// Draws Tessmark's pictures: the seven toolbar images (16 and 32 pixels), the program icon,
-// the default code icon and the About picture. Run from the assets folder after a change:
+// Draws Tessmark's pictures: the seven toolbar images (16 and 32 pixels), the program icon (in
+// every size a desktop's icon theme asks for), the default code icon and the About picture.
+// Run from the assets folder after a change:
 //   QT_QPA_PLATFORM=offscreen ../build/assets/drawassets
 #include <QGuiApplication>
 #include <QIcon>
@@ -181,7 +182,9 @@ void tagShape(QPainter& p) { // the default code icon: a coloured tag
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     drawToolbar();
-    save(u"tessmark"_s, highlighter);
+    // The About picture doubles as the 512-pixel theme icon.
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        render(size, highlighter).save(u"tessmark-%1.png"_s.arg(size));
     render(512, highlighter).save(u"highlighter-512.png"_s);
     for (const auto& [name, draw] : {std::pair{u"tessmark.ico"_s, Draw(highlighter)},
                                      std::pair{u"default.ico"_s, Draw(tagShape)}}) {

@@ -9,6 +9,7 @@ packages=(
     cmake ninja-build g++ pkg-config python3
     qt6-base-dev libpcre2-dev libicu-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    desktop-file-utils appstream lintian dpkg-dev file man-db
 )
 
 install_missing() {

@@ -3,10 +3,12 @@
 #include "stats/html.h"
 #include "text/codepage.h"
 #include "text/lines.h"
+#include "text/programfiles.h"
 #include "text/textdecode.h"
 #include "text/textfile.h"
 #include "text/version.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -81,10 +83,26 @@ QString builtInReportTemplatePath() {
     return u":/tessmark/result.tpl"_s;
 }
 
+QString installedDataFolder() {
+    // Relative to the executable, so a package unpacked under any prefix finds its own files.
+    return QDir::cleanPath(programFolder() + u"/../share/tessmark"_s);
+}
+
+QString reportTemplatePath(const QStringList& folders) {
+    for (const QString& folder : folders) {
+        const QString path =
+            folder.isEmpty() ? u"result.tpl"_s : QDir(folder).filePath(u"result.tpl"_s);
+        // A folder named result.tpl is no template.
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return builtInReportTemplatePath();
+}
+
 QString reportTemplatePath() {
-    // A program started from a desktop menu has no result.tpl in its current folder; a folder
-    // of that name is no template either.
-    return QFileInfo(u"result.tpl"_s).isFile() ? u"result.tpl"_s : builtInReportTemplatePath();
+    // A program started from a desktop menu has no result.tpl in its current folder; the
+    // installed one then gives the user's administrator a place to change it for everyone.
+    return reportTemplatePath({QString(), installedDataFolder()});
 }
 
 QString reportFileName() {

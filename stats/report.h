@@ -22,11 +22,19 @@ QStringList fillReportTemplate(const QStringList& templateLines, const TStatArra
 // The lines of a template file: decoded by its signature, cut at the first NUL.
 QStringList readReportTemplate(const QString& path, const NarrowCodePage& narrow);
 
-// The template that ships inside the program, for when none is in the current folder.
+// The template that ships inside the program, for when no file is found.
 QString builtInReportTemplatePath();
 
-// The template a report is made from: the file "result.tpl" in the current folder when there
-// is one, else the built-in template.
+// The folder an installed program's shared files (template, examples) are in: "share/tessmark"
+// beside the folder of its executable, whether or not it exists.
+QString installedDataFolder();
+
+// The first file "result.tpl" in `folders`, in their order, else the built-in template; an
+// empty folder stands for the current one and gives the bare name "result.tpl".
+QString reportTemplatePath(const QStringList& folders);
+
+// The template a report is made from: "result.tpl" in the current folder, else the installed
+// program's, else the built-in template.
 QString reportTemplatePath();
 
 // The name of the report file the window writes, and the command line's default output.
