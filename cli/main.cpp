@@ -35,6 +35,26 @@ const char kUsage[] =
     "      Counts every code's segments and distinct texts over the documents,\n"
     "      writes the HTML report (default result.htm, from result.tpl in this\n"
     "      folder or the built-in template) and prints name, segments, texts.\n"
+    "  segments CODELIST DOCUMENT... [--tsv] [--output FILE]\n"
+    "      One row per coded segment, as the statistics count them: document,\n"
+    "      code, abbreviation, start, end, line, nesting depth and text.\n"
+    "  matrix CODELIST DOCUMENT... [--tsv] [--output FILE]\n"
+    "      Segments per code (rows) and document (columns), with totals.\n"
+    "  cooccur CODELIST DOCUMENT... [--tsv] [--output FILE]\n"
+    "      For every two codes, the pairs of their segments that overlap or nest.\n"
+    "      The tables are CSV (UTF-8 with signature), tab-separated with --tsv,\n"
+    "      written to FILE or standard output. Start and end count code points\n"
+    "      of the text without tags from 0, end exclusive; CR LF counts two.\n"
+    "  qdc CODELIST OUT.qdc\n"
+    "      Writes the code list as a REFI-QDA codebook (separators are left out).\n"
+    "  codelist-from-qdc IN.qdc OUT.ini\n"
+    "      Makes a code list of a REFI-QDA codebook: tags <ABBR> and </ABBR>,\n"
+    "      a separator between groups of nested codes.\n"
+    "  qdpx CODELIST DOCUMENT... OUT.qdpx\n"
+    "      Writes the documents and their coding as a REFI-QDA project.\n"
+    "  from-qdpx IN.qdpx OUTDIR\n"
+    "      Writes the code list (codes.ini) and every text source of a REFI-QDA\n"
+    "      project, its codings written as tags, into OUTDIR.\n"
     "  --help\n"
     "      Shows this text.\n"
     "\n"
@@ -79,6 +99,20 @@ int main(int argc, char* argv[]) {
         return runStats(rest, out, err);
     if (command == u"convert")
         return runConvert(rest, out, err);
+    if (command == u"segments")
+        return runSegments(rest, out, err);
+    if (command == u"matrix")
+        return runMatrix(rest, out, err);
+    if (command == u"cooccur")
+        return runCooccur(rest, out, err);
+    if (command == u"qdc")
+        return runQdc(rest, out, err);
+    if (command == u"codelist-from-qdc")
+        return runCodelistFromQdc(rest, out, err);
+    if (command == u"qdpx")
+        return runQdpx(rest, out, err);
+    if (command == u"from-qdpx")
+        return runFromQdpx(rest, out, err);
     err << u"tessmark-cli: unknown command \"%1\"; see tessmark-cli --help\n"_s.arg(command);
     return 2;
 }

@@ -7,8 +7,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 packages=(
     cmake ninja-build g++ pkg-config python3
-    qt6-base-dev libpcre2-dev libicu-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev libpcre2-dev libicu-dev libzip-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils
     desktop-file-utils appstream lintian dpkg-dev file man-db
 )
 

@@ -63,9 +63,9 @@ const QCollator& caseIgnoringCollator() {
     return collator;
 }
 
-// Calls `add` with the trimmed, non-empty text of every segment of `code` in `text`, as a
-// view into `text`.
-template <typename Add> void forEachSegment(const QString& text, const TTagInfo& code, Add add) {
+// Calls `add` with the engine at every pair of the code's begin and end tag in `text`; the
+// segment's text is group 1.
+template <typename Add> void forEachTagPair(const QString& text, const TTagInfo& code, Add add) {
     QString head = code.BeginTag;
     if (head.contains(u'(')) {
         head.replace(u'(', u"\\("_s);
@@ -73,11 +73,18 @@ template <typename Add> void forEachSegment(const QString& text, const TTagInfo&
     }
     RegexEngine engine;
     engine.setExpression(head + u"(.*?)"_s + code.EndTag);
-    for (bool found = engine.exec(text); found; found = engine.execNext()) {
+    for (bool found = engine.exec(text); found; found = engine.execNext())
+        add(engine);
+}
+
+// Calls `add` with the trimmed, non-empty text of every segment of `code` in `text`, as a
+// view into `text`.
+template <typename Add> void forEachSegment(const QString& text, const TTagInfo& code, Add add) {
+    forEachTagPair(text, code, [&add](const RegexEngine& engine) {
         const QStringView segment = trimBlankView(engine.matchView(1));
         if (!segment.isEmpty())
             add(segment);
-    }
+    });
 }
 
 // CountDistinct over views, which spares the statistics a copy of every segment.
@@ -123,6 +130,17 @@ void countDistinctViews(const QList<QStringView>& segments, TextCountList& pairs
 void CollectSegments(const QString& text, const TTagInfo& code, QStringList& segments) {
     forEachSegment(text, code,
                    [&segments](QStringView segment) { segments.append(segment.toString()); });
+}
+
+void CollectSegmentSpans(const QString& text, const TTagInfo& code, QList<SegmentSpan>& spans) {
+    forEachTagPair(text, code, [&spans](const RegexEngine& engine) {
+        // The engine counts from 1.
+        const qsizetype start = engine.matchPos(0) - 1;
+        const qsizetype textStart = engine.matchPos(1) - 1;
+        const qsizetype textEnd = textStart + engine.matchLen(1);
+        spans.append({start, textStart, textEnd, start + engine.matchLen(0),
+                      !trimBlankView(engine.matchView(1)).isEmpty()});
+    });
 }
 
 void CountDistinct(const QStringList& segments, TextCountList& pairs) {

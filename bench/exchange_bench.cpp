@@ -1,0 +1,106 @@
+#include "bench/corpus.h"
+#include "exchange/exchangefiles.h"
+#include "stats/statistics.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The corpus of the statistics benchmark: 10 MB, 100,000 segments over 30 codes.
+constexpr int kCodes = 30;
+
+const QString& transcript() {
+    static const QString text = syntheticTranscript(10, 100'000, kCodes);
+    return text;
+}
+
+TTagArray codeTable() {
+    TTagArray tags;
+    for (int i = 0; i < kCodes; ++i) {
+        TTagInfo tag;
+        tag.Name = u"Code %1"_s.arg(i);
+        tag.Abbr = u"C%1"_s.arg(i);
+        tag.BeginTag = corpusBeginTag(i);
+        tag.EndTag = corpusEndTag(i);
+        tag.ColorText = u"FF0000"_s;
+        tags.append(tag);
+    }
+    return tags;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Runs `work` as the benchmark's body and compares it with the floor, the statistics over the
+// same text, run right before it in every iteration: on a shared machine the load changes
+// from second to second, and a ratio of neighbours stays meaningful. Reports the median and
+// the best ratio (the target is at most 2).
+template <typename Work> void compareWithStatistics(benchmark::State& state, Work work) {
+    const TTagArray tags = codeTable();
+    TStatArray stats;
+    std::vector<double> ratios;
+    double floorSum = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Clock::time_point floorStart = Clock::now();
+        ComputeStatistics(tags, {transcript()}, stats);
+        const double floor = secondsSince(floorStart);
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
+        work();
+        ratios.push_back(secondsSince(start) / floor);
+        floorSum += floor;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["statistics_ms"] = floorSum * 1000 / double(ratios.size());
+    state.counters["x_statistics"] = ratios[ratios.size() / 2];
+    state.counters["x_statistics_best"] = ratios.front();
+}
+
+void BM_StatisticsFloor(benchmark::State& state) {
+    const TTagArray tags = codeTable();
+    TStatArray stats;
+    for (auto _ : state) {
+        ComputeStatistics(tags, {transcript()}, stats);
+        benchmark::DoNotOptimize(stats);
+    }
+}
+
+// What the window's "Export Segments (CSV)" does with the open document: find the segments,
+// write the table to a file.
+void BM_SegmentTableCsv(benchmark::State& state) {
+    const TTagArray tags = codeTable();
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(u"segments.csv"_s);
+    compareWithStatistics(
+        state, [&] { exportSegmentsCsv(tags, u"transcript.txt"_s, transcript(), path); });
+    state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+
+// What "Export REFI-QDA Project" does: find the segments, write the project file.
+void BM_QdpxExport(benchmark::State& state) {
+    const TTagArray tags = codeTable();
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(u"transcript.qdpx"_s);
+    compareWithStatistics(
+        state, [&] { exportRefiQdaProject(tags, u"transcript.txt"_s, transcript(), path); });
+    state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+
+} // namespace
+
+BENCHMARK(BM_StatisticsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SegmentTableCsv)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_QdpxExport)->Unit(benchmark::kMillisecond)->MinTime(2);

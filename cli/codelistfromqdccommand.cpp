@@ -1,0 +1,27 @@
+#include "cli/commands.h"
+
+#include "exchange/codebookxml.h"
+#include "exchange/codelistini.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
+#include "text/textfile.h"
+
+using namespace Qt::StringLiterals;
+
+// tessmark-cli codelist-from-qdc IN.qdc OUT.ini
+int runCodelistFromQdc(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.size() != 2) {
+        err << "usage: tessmark-cli codelist-from-qdc IN.qdc OUT.ini\n";
+        return 2;
+    }
+    try {
+        const Codebook codes = readCodebookFile(readFileBytes(args[0]), args[0]);
+        writeFileAtomically(
+            args[1], codeListFileBytes(codeListFromCodebook(codes, NarrowCodePage::system())));
+        out << u"%1 codes written to %2\n"_s.arg(codes.size()).arg(args[1]);
+    } catch (const AppError& error) {
+        err << error.message() << '\n';
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,30 @@
+#include "cli/clifiles.h"
+#include "cli/commands.h"
+
+#include "exchange/codebookxml.h"
+#include "text/apperror.h"
+#include "text/textfile.h"
+
+using namespace Qt::StringLiterals;
+
+// tessmark-cli qdc CODELIST OUT.qdc
+int runQdc(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.size() != 2) {
+        err << "usage: tessmark-cli qdc CODELIST OUT.qdc\n";
+        return 2;
+    }
+    try {
+        const TTagArray tags = loadCodeListFile(args[0]);
+        qsizetype codes = 0;
+        for (const TTagInfo& tag : tags)
+            codes += tag.Name.isEmpty() || tag.isSeparator() ? 0 : 1;
+        if (codes == 0)
+            throw AppError(u"The code list \"%1\" holds no code to export"_s.arg(args[0]));
+        writeFileAtomically(args[1], codebookFileBytes(tags));
+        out << u"%1 codes written to %2\n"_s.arg(codes).arg(args[1]);
+    } catch (const AppError& error) {
+        err << error.message() << '\n';
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,161 @@
+#include "exchange/codebookxml.h"
+
+#include "exchange/guids.h"
+#include "exchange/xmlinput.h"
+
+#include "text/hexdigit.h"
+#include "text/version.h"
+
+#include <QSet>
+#include <QXmlStreamWriter>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCodebookNamespace = u"urn:QDA-XML:codebook:1.0"_s;
+
+bool isHexText(QStringView text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return hexDigitValue(c.unicode()) >= 0; });
+}
+
+// "#RRGGBB" of a code: its colour text where that is the six digits, else its colour value.
+QString colorAttribute(const TTagInfo& tag) {
+    if (tag.ColorText.size() >= 6 && isHexText(QStringView(tag.ColorText).left(6)))
+        return u'#' + tag.ColorText.left(6).toUpper();
+    const QChar zero = u'0';
+    return u"#%1%2%3"_s.arg(redOf(tag.Color), 2, 16, zero)
+        .arg(greenOf(tag.Color), 2, 16, zero)
+        .arg(blueOf(tag.Color), 2, 16, zero)
+        .toUpper();
+}
+
+// RRGGBB of a colour attribute "#RRGGBB" or "#RGB"; empty for anything else.
+QString colorFromAttribute(QStringView value) {
+    value = value.trimmed();
+    if (!value.startsWith(u'#') || !isHexText(value.sliced(1)))
+        return {};
+    if (value.size() == 7)
+        return value.sliced(1).toString().toUpper();
+    if (value.size() == 4) {
+        QString doubled;
+        for (const QChar c : value.sliced(1))
+            doubled += QString(2, c.toUpper());
+        return doubled;
+    }
+    return {};
+}
+
+QString oneLine(QString text) {
+    text.replace(u"\r\n"_s, u" "_s);
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text.trimmed();
+}
+
+void readCode(XmlInput& xml, Codebook& codes, QSet<QUuid>& guids) {
+    const QXmlStreamAttributes attributes = xml.reader().attributes();
+    if (!attributes.hasAttribute(u"name"_s))
+        xml.fail(u"a code has no name"_s);
+    CodebookCode code;
+    code.name = oneLine(attributes.value(u"name"_s).toString());
+    code.colorText = colorFromAttribute(attributes.value(u"color"_s));
+    if (attributes.hasAttribute(u"guid"_s)) {
+        const QStringView guid = attributes.value(u"guid"_s).trimmed();
+        code.guid = QUuid::fromString(guid);
+        if (code.guid.isNull())
+            xml.fail(u"the code \"%1\" has a malformed guid \"%2\""_s.arg(code.name, guid));
+        if (guids.contains(code.guid))
+            xml.fail(u"the guid \"%1\" belongs to two codes"_s.arg(guid));
+        guids.insert(code.guid);
+    }
+    const qsizetype index = codes.size();
+    codes.append(code);
+    while (xml.nextChild()) {
+        const QStringView name = xml.reader().name();
+        if (name == u"Description")
+            codes[index].description = oneLine(xml.elementText());
+        else if (name == u"Code")
+            readCode(xml, codes, guids);
+        else
+            xml.skip();
+    }
+}
+
+} // namespace
+
+void writeCodes(QXmlStreamWriter& xml, const TTagArray& tags, const QList<QUuid>& guids) {
+    xml.writeStartElement(u"Codes"_s);
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        const TTagInfo& tag = tags[i];
+        if (tag.Name.isEmpty() || tag.isSeparator())
+            continue;
+        xml.writeStartElement(u"Code"_s);
+        xml.writeAttribute(u"guid"_s, guidText(guids[i]));
+        xml.writeAttribute(u"name"_s, tag.Name);
+        xml.writeAttribute(u"isCodable"_s, u"true"_s);
+        xml.writeAttribute(u"color"_s, colorAttribute(tag));
+        if (!tag.Description.isEmpty())
+            xml.writeTextElement(u"Description"_s, tag.Description);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+QByteArray codebookFileBytes(const TTagArray& tags) {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(u"CodeBook"_s);
+    xml.writeDefaultNamespace(kCodebookNamespace);
+    xml.writeAttribute(u"origin"_s, programTitle());
+    writeCodes(xml, tags, codeGuids(tags));
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+void readCodes(XmlInput& xml, Codebook& codes) {
+    QSet<QUuid> guids;
+    qsizetype group = -1;
+    bool afterLeaf = false;
+    while (xml.nextChild()) {
+        if (xml.reader().name() != u"Code") {
+            xml.skip();
+            continue;
+        }
+        const qsizetype first = codes.size();
+        readCode(xml, codes, guids);
+        const bool leaf = codes.size() - first == 1;
+        if (!leaf || !afterLeaf)
+            ++group;
+        for (qsizetype i = first; i < codes.size(); ++i)
+            codes[i].group = group;
+        afterLeaf = leaf;
+    }
+}
+
+Codebook readCodebookFile(const QByteArray& bytes, const QString& fileName) {
+    XmlInput xml(bytes, u"\"%1\""_s.arg(fileName));
+    const QString root = xml.readRoot();
+    const QStringView space = xml.reader().namespaceUri();
+    if (root != u"CodeBook" || !(space.isEmpty() || space == kCodebookNamespace))
+        xml.fail(
+            u"this is no REFI-QDA codebook: its root element is \"%1\", not \"CodeBook\""_s.arg(
+                xml.reader().qualifiedName()));
+    Codebook codes;
+    bool sawCodes = false;
+    while (xml.nextChild()) {
+        if (xml.reader().name() == u"Codes" && !sawCodes) {
+            sawCodes = true;
+            readCodes(xml, codes);
+        } else {
+            xml.skip();
+        }
+    }
+    if (codes.isEmpty())
+        xml.fail(u"the codebook holds no code"_s);
+    return codes;
+}

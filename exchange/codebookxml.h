@@ -1,0 +1,39 @@
+#pragma once
+
+#include "codelist/taginfo.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+class QXmlStreamWriter;
+class XmlInput;
+
+// A code as a codebook holds it.
+struct CodebookCode {
+    QUuid guid;
+    QString name;
+    QString colorText;   // RRGGBB, empty when the codebook gives no colour
+    QString description; // line breaks made spaces
+    qsizetype group = 0; // codes of one group follow each other; see readCodes
+};
+using Codebook = QList<CodebookCode>;
+
+// Writes a "Codes" element with every named code of `tags` in list order, flat, with the
+// GUID `guids` holds for it (see codeGuids), its name, colour and description.
+void writeCodes(QXmlStreamWriter& xml, const TTagArray& tags, const QList<QUuid>& guids);
+
+// The bytes of a REFI-QDA codebook file (.qdc) of `tags`.
+QByteArray codebookFileBytes(const TTagArray& tags);
+
+// Reads the "Codes" element `xml` stands on into `codes`, nested codes flattened in document
+// order. A top-level code with codes below it makes a group of its own with them; top-level
+// codes without any form groups of their neighbours. Throws AppError for a code without
+// name or with a GUID that is malformed or used twice.
+void readCodes(XmlInput& xml, Codebook& codes);
+
+// The codes of the REFI-QDA codebook `bytes` read from the file `fileName`. Throws
+// AppError with the line for malformed XML, a DOCTYPE, a file that is not a codebook or one
+// without codes.
+Codebook readCodebookFile(const QByteArray& bytes, const QString& fileName);

@@ -1,0 +1,226 @@
+#include "exchange/codeddocument.h"
+
+#include "stats/statistics.h"
+
+#include <algorithm>
+#include <functional>
+#include <queue>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// Sorts and joins the tag ranges: two codes may share a tag, and one code's tag may lie
+// inside another's.
+void joinRanges(QList<TextRange>& ranges) {
+    std::sort(ranges.begin(), ranges.end(),
+              [](const TextRange& a, const TextRange& b) { return a.from < b.from; });
+    qsizetype kept = 0;
+    for (const TextRange& range : std::as_const(ranges)) {
+        if (kept > 0 && range.from <= ranges[kept - 1].to)
+            ranges[kept - 1].to = std::max(ranges[kept - 1].to, range.to);
+        else
+            ranges[kept++] = range;
+    }
+    ranges.resize(kept);
+}
+
+// Sets every segment's code points and line in one pass over the document.
+void placeSegments(CodedDocument& document) {
+    // Each text boundary with its slot: segment * 2, plus 1 for the end.
+    std::vector<std::pair<qsizetype, qsizetype>> boundaries;
+    boundaries.reserve(size_t(document.segments.size()) * 2);
+    for (qsizetype i = 0; i < document.segments.size(); ++i) {
+        boundaries.emplace_back(document.segments[i].textFrom, 2 * i);
+        boundaries.emplace_back(document.segments[i].textTo, 2 * i + 1);
+    }
+    std::sort(boundaries.begin(), boundaries.end());
+
+    const char16_t* chars = reinterpret_cast<const char16_t*>(document.text.constData());
+    const QList<TextRange>& tags = document.tags;
+    qsizetype at = 0;
+    qsizetype nextTag = 0;
+    qint64 codePoint = 0;
+    qsizetype line = 1;
+    char16_t previous = 0;
+    // Line breaks and code points of all of [from, to), in one tight loop; the tags are
+    // taken off afterwards.
+    const auto count = [&](qsizetype from, qsizetype to, bool lines) {
+        qsizetype breaks = 0;
+        qsizetype lows = 0;
+        for (qsizetype i = from; i < to; ++i) {
+            const char16_t c = chars[i];
+            breaks += c == u'\r' || (c == u'\n' && previous != u'\r');
+            // The second half of a surrogate pair; a lone half is a character of its own.
+            lows += (c & 0xFC00) == 0xDC00 && (previous & 0xFC00) == 0xD800;
+            previous = c;
+        }
+        if (lines)
+            line += breaks;
+        return to - from - lows;
+    };
+    for (const auto& [position, slot] : boundaries) {
+        if (position > at) {
+            codePoint += count(at, position, true);
+            // The tags before the boundary hold no code points of the plain text.
+            for (; nextTag < tags.size() && tags[nextTag].from < position; ++nextTag) {
+                const TextRange& tag = tags[nextTag];
+                const qsizetype from = std::max(tag.from, at);
+                const qsizetype to = std::min(tag.to, position);
+                const char16_t before = previous;
+                previous = from > 0 ? chars[from - 1] : 0;
+                codePoint -= count(from, to, false);
+                previous = before;
+                if (tag.to > position)
+                    break;
+            }
+            at = position;
+        }
+        CodedSegment& segment = document.segments[slot / 2];
+        if (slot % 2 == 0) {
+            segment.start = codePoint;
+            segment.line = line;
+        } else {
+            segment.end = codePoint;
+        }
+    }
+}
+
+// Sets every segment's depth: how many others enclose its tags; equal spans do not enclose
+// each other. Segments come sorted by start, longer first.
+void setDepths(QList<CodedSegment>& segments) {
+    std::vector<qsizetype> ends;
+    ends.reserve(size_t(segments.size()));
+    for (const CodedSegment& segment : std::as_const(segments))
+        ends.push_back(segment.tagEnd);
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    const auto rankOf = [&ends](qsizetype end) {
+        return size_t(std::lower_bound(ends.begin(), ends.end(), end) - ends.begin()) + 1;
+    };
+    // A Fenwick tree over the ends seen so far answers "how many earlier spans end at or
+    // after this one" quickly: crossing codes make a stack unfit, and large corpora make
+    // comparing every pair too slow.
+    std::vector<qint32> tree(ends.size() + 1, 0);
+    qint32 inserted = 0;
+    for (qsizetype first = 0; first < segments.size();) {
+        const qsizetype start = segments[first].tagStart;
+        const qsizetype end = segments[first].tagEnd;
+        qsizetype last = first;
+        while (last < segments.size() && segments[last].tagStart == start &&
+               segments[last].tagEnd == end)
+            ++last;
+        qint32 endingBefore = 0;
+        for (size_t i = rankOf(end) - 1; i > 0; i -= i & (~i + 1))
+            endingBefore += tree[i];
+        for (qsizetype k = first; k < last; ++k) {
+            segments[k].depth = inserted - endingBefore;
+            for (size_t i = rankOf(end); i < tree.size(); i += i & (~i + 1))
+                ++tree[i];
+            ++inserted;
+        }
+        first = last;
+    }
+}
+
+template <typename Piece>
+void forEachPlainPiece(const CodedDocument& document, qsizetype from, qsizetype to, Piece piece) {
+    const QList<TextRange>& tags = document.tags;
+    auto tag =
+        std::lower_bound(tags.begin(), tags.end(), from,
+                         [](const TextRange& range, qsizetype at) { return range.to <= at; });
+    qsizetype at = from;
+    for (; at < to && tag != tags.end() && tag->from < to; ++tag) {
+        if (tag->from > at)
+            piece(QStringView(document.text).sliced(at, tag->from - at));
+        at = std::max(at, tag->to);
+    }
+    if (at < to)
+        piece(QStringView(document.text).sliced(at, to - at));
+}
+
+// Every named code's pairs, by code index.
+std::vector<QList<SegmentSpan>> collectSpans(const TTagArray& tags, const QString& text) {
+    std::vector<QList<SegmentSpan>> spans(size_t(tags.size()));
+    for (qsizetype code = 0; code < tags.size(); ++code) {
+        if (!tags[code].Name.isEmpty() && !tags[code].isSeparator())
+            CollectSegmentSpans(text, tags[code], spans[size_t(code)]);
+    }
+    return spans;
+}
+
+} // namespace
+
+qint64 codePointCount(QStringView text) {
+    qint64 count = text.size();
+    for (qsizetype i = 1; i < text.size(); ++i)
+        count -= text[i].isLowSurrogate() && text[i - 1].isHighSurrogate() ? 1 : 0;
+    return count;
+}
+
+CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QString& text) {
+    CodedDocument document;
+    document.name = name;
+    document.text = text;
+    {
+        // Each code's pairs come in text order; merging them makes the segments once, in
+        // order, in a list of the right size: large corpora have a hundred thousand.
+        const std::vector<QList<SegmentSpan>> spans = collectSpans(tags, text);
+        qsizetype total = 0;
+        for (const QList<SegmentSpan>& found : spans)
+            total += found.size();
+        document.segments.reserve(total);
+        document.tags.reserve(2 * total);
+        // The next pair of every code, the one whose begin tag comes first on top; at one
+        // place the longer pair goes first, then the code listed first.
+        using Next = std::tuple<qsizetype, qsizetype, qint32>; // start, -end, code
+        std::priority_queue<Next, std::vector<Next>, std::greater<>> heads;
+        std::vector<qsizetype> cursor(spans.size(), 0);
+        for (size_t code = 0; code < spans.size(); ++code) {
+            if (!spans[code].isEmpty())
+                heads.emplace(spans[code][0].start, -spans[code][0].end, qint32(code));
+        }
+        while (!heads.empty()) {
+            const qint32 code = std::get<2>(heads.top());
+            heads.pop();
+            const QList<SegmentSpan>& found = spans[size_t(code)];
+            const SegmentSpan& span = found[cursor[size_t(code)]];
+            if (++cursor[size_t(code)] < found.size()) {
+                const SegmentSpan& next = found[cursor[size_t(code)]];
+                heads.emplace(next.start, -next.end, code);
+            }
+            if (span.end == span.start)
+                continue;
+            CodedSegment segment;
+            segment.tagStart = span.start;
+            segment.textFrom = span.textStart;
+            segment.textTo = span.textEnd;
+            segment.tagEnd = span.end;
+            segment.code = code;
+            segment.counted = span.counted;
+            document.segments.append(segment);
+            if (span.start < span.textStart)
+                document.tags.append({span.start, span.textStart});
+            if (span.textEnd < span.end)
+                document.tags.append({span.textEnd, span.end});
+        }
+    }
+    joinRanges(document.tags);
+    placeSegments(document);
+    setDepths(document.segments);
+    return document;
+}
+
+QString plainTextBetween(const CodedDocument& document, qsizetype from, qsizetype to) {
+    QString text;
+    forEachPlainPiece(document, from, to, [&text](QStringView piece) { text += piece; });
+    return text;
+}
+
+QString plainText(const CodedDocument& document) {
+    return plainTextBetween(document, 0, document.text.size());
+}
+
+QString segmentText(const CodedDocument& document, const CodedSegment& segment) {
+    return plainTextBetween(document, segment.textFrom, segment.textTo);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "codelist/taginfo.h"
+
+#include <QList>
+#include <QString>
+
+// One pair of a code's begin and end tag in a document.
+struct CodedSegment {
+    // The segment's text as 0-based code points of the plain text, end exclusive.
+    qint64 start = 0;
+    qint64 end = 0;
+    // Where the pair lies in the document, in UTF-16 units: the begin tag at
+    // [tagStart, textFrom), the text at [textFrom, textTo), the end tag at [textTo, tagEnd).
+    qsizetype tagStart = 0;
+    qsizetype textFrom = 0;
+    qsizetype textTo = 0;
+    qsizetype tagEnd = 0;
+    qsizetype line = 1;   // the document line the text starts on, from 1
+    qint32 code = 0;      // index of its code in the code table
+    qint32 depth = 0;     // segments of other codes whose tags enclose this one's
+    bool counted = false; // the statistics count it: its trimmed text is not empty
+};
+
+// A stretch of a document in UTF-16 units, end exclusive.
+struct TextRange {
+    qsizetype from = 0;
+    qsizetype to = 0;
+};
+
+// A document with the segments its tags mark. Its plain text is the document without the
+// segments' tags; tags that open or close no segment stay in it.
+struct CodedDocument {
+    QString name;
+    QString text;
+    QList<TextRange> tags;        // where the segments' tags lie: sorted, disjoint
+    QList<CodedSegment> segments; // in the order of their begin tags
+};
+
+// Finds the segments of every named code of `tags` in `text` as the statistics do (begin tag,
+// shortest text, end tag, per code); a pair of empty tags around nothing is none. Throws
+// AppError when a code's tags are malformed patterns.
+CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QString& text);
+
+// The plain text of the document between its UTF-16 positions `from` and `to`.
+QString plainTextBetween(const CodedDocument& document, qsizetype from, qsizetype to);
+
+// The whole plain text of the document.
+QString plainText(const CodedDocument& document);
+
+// The text of `segment` in the plain text, the other segments' tags left out.
+QString segmentText(const CodedDocument& document, const CodedSegment& segment);
+
+// The number of code points in `text`: a surrogate pair counts one, as does a lone half.
+qint64 codePointCount(QStringView text);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "codelist/taginfo.h"
+
+#include <QString>
+
+// What the window's Statistics menu exports, for the open document and the loaded code list.
+// `documentPath` is the document's file (its name goes into the export; empty for a document
+// never saved). Each replaces the file at `path` in one step and throws AppError when a code's
+// tags are malformed patterns or the file cannot be written.
+
+// Writes the segment table of the document `text` as CSV (see segmentTable).
+void exportSegmentsCsv(const TTagArray& tags, const QString& documentPath, const QString& text,
+                       const QString& path);
+
+// Writes a REFI-QDA project holding the document `text` (see projectArchiveBytes), named
+// after the file at `path`.
+void exportRefiQdaProject(const TTagArray& tags, const QString& documentPath, const QString& text,
+                          const QString& path);
+
+// The name a document takes in exports: the file name of `documentPath`, "Untitled.txt" for
+// none.
+QString exportedDocumentName(const QString& documentPath);
+
+// The name of the project written to `path`: the file's name without its extension.
+QString projectNameFor(const QString& path);

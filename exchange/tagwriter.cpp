@@ -1,0 +1,92 @@
+#include "exchange/tagwriter.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// A tag to write: its place in UTF-16 units and the keys that order tags at one place.
+struct TagEvent {
+    qsizetype at;
+    int kind; // 0 end tag, 1 the tags of an empty span, 2 begin tag
+    qsizetype key;
+    qsizetype order;
+    qsizetype span;
+
+    bool operator<(const TagEvent& other) const {
+        return std::tie(at, kind, key, order) <
+               std::tie(other.at, other.kind, other.key, other.order);
+    }
+};
+
+// The UTF-16 offset of every code point position in sorted `positions`.
+std::vector<qsizetype> utf16Offsets(const QString& plain, const std::vector<qint64>& positions) {
+    std::vector<qsizetype> offsets;
+    offsets.reserve(positions.size());
+    qsizetype offset = 0;
+    qint64 codePoint = 0;
+    for (const qint64 position : positions) {
+        while (codePoint < position && offset < plain.size()) {
+            offset += plain[offset].isHighSurrogate() && offset + 1 < plain.size() &&
+                              plain[offset + 1].isLowSurrogate()
+                          ? 2
+                          : 1;
+            ++codePoint;
+        }
+        const bool insideLineBreak = offset > 0 && offset < plain.size() &&
+                                     plain[offset - 1] == u'\r' && plain[offset] == u'\n';
+        offsets.push_back(insideLineBreak ? offset - 1 : offset);
+    }
+    return offsets;
+}
+
+} // namespace
+
+QString textWithTags(const QString& plain, const QList<TagSpan>& spans, const TTagArray& tags) {
+    std::vector<qint64> positions;
+    positions.reserve(size_t(spans.size()) * 2);
+    for (const TagSpan& span : spans) {
+        positions.push_back(span.start);
+        positions.push_back(span.end);
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    const std::vector<qsizetype> offsets = utf16Offsets(plain, positions);
+    const auto offsetOf = [&](qint64 position) {
+        return offsets[size_t(std::lower_bound(positions.begin(), positions.end(), position) -
+                              positions.begin())];
+    };
+
+    std::vector<TagEvent> events;
+    events.reserve(size_t(spans.size()) * 2);
+    qsizetype tagLength = 0;
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        const qsizetype from = offsetOf(spans[i].start);
+        const qsizetype to = offsetOf(spans[i].end);
+        const TTagInfo& tag = tags[spans[i].code];
+        tagLength += tag.BeginTag.size() + tag.EndTag.size();
+        if (from == to) {
+            events.push_back({from, 1, 0, i, i});
+            continue;
+        }
+        events.push_back({from, 2, -to, i, i});
+        events.push_back({to, 0, -from, -i, i});
+    }
+    std::sort(events.begin(), events.end());
+
+    QString text;
+    text.reserve(plain.size() + tagLength);
+    qsizetype copied = 0;
+    for (const TagEvent& event : events) {
+        text.append(QStringView(plain).sliced(copied, event.at - copied));
+        copied = event.at;
+        const TTagInfo& tag = tags[spans[event.span].code];
+        if (event.kind != 0)
+            text += tag.BeginTag;
+        if (event.kind != 2)
+            text += tag.EndTag;
+    }
+    text.append(QStringView(plain).sliced(copied));
+    return text;
+}

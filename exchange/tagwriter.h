@@ -1,0 +1,21 @@
+#pragma once
+
+#include "codelist/taginfo.h"
+
+#include <QList>
+#include <QString>
+
+// A coding to be written as tags: code `code` of the code table around the code points
+// [start, end) of a plain text.
+struct TagSpan {
+    qint64 start = 0;
+    qint64 end = 0;
+    qsizetype code = 0;
+};
+
+// `plain` with the begin and end tag of its code around every span, which must lie within
+// the text. Tags at one position nest: end tags before begin tags, what opened later closes
+// first, what ends later opens first, spans alike in both in their order in `spans`, an empty
+// span between the end and the begin tags. A position between CR and LF counts as the one
+// before the CR, so that no tag splits a line break.
+QString textWithTags(const QString& plain, const QList<TagSpan>& spans, const TTagArray& tags);

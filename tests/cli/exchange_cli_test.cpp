@@ -1,0 +1,257 @@
+#include "exchange/codelistini.h"
+#include "exchange/qdpxreader.h"
+#include "exchange/ziparchive.h"
+#include "tests/cli/clirun.h"
+#include "tests/exchange/exchangecorpus.h"
+#include "tests/testutil.h"
+#include "text/codepage.h"
+#include "text/textdecode.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char kCodeList[] = "[Good]\nabbr=Good\nbegin=<G>\nend=</G>\ncolor=00A050\n"
+                         "description=Good things, \"mostly\"\n"
+                         "[-]\n"
+                         "[Bye]\nabbr=Bye\nbegin=<B>\nend=</B>\nregExpr=bye\n";
+
+QString utf8(const QByteArray& bytes) {
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    return QString::fromUtf8(bytes.sliced(std::min<qsizetype>(3, bytes.size())));
+}
+
+QByteArray utf16Document(const QString& text) {
+    return encodeUtf16LeWithSignature(text);
+}
+
+TEST(ExchangeCli, TablesCountPositionsInTheTextWithoutTags) {
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, kCodeList);
+    // UTF-8 with signature and lone LF: the signature is no text, each LF becomes CR LF.
+    const QString doc = folder.write(
+        u"one.txt"_s, "\xEF\xBB\xBF\xF0\x9F\x98\x80 <G>good, <B>bye</B></G>\nsee <B>you</B>");
+    const CliRun segments = runTessmarkCli({u"segments"_s, codes, doc});
+    EXPECT_EQ(segments.status, 0) << segments.err.toStdString();
+    EXPECT_EQ(utf8(segments.out), u"document,code,abbreviation,start,end,line,depth,text\r\n"
+                                  u"one.txt,Good,Good,2,11,1,0,\"good, bye\"\r\n"
+                                  u"one.txt,Bye,Bye,8,11,1,1,bye\r\n"
+                                  u"one.txt,Bye,Bye,17,20,2,0,you\r\n"_s);
+
+    const QString tsv = folder.path(u"segments.tsv"_s);
+    const CliRun toFile =
+        runTessmarkCli({u"segments"_s, codes, doc, u"--tsv"_s, u"--output"_s, tsv});
+    EXPECT_EQ(toFile.status, 0);
+    EXPECT_TRUE(toFile.out.isEmpty());
+    EXPECT_TRUE(
+        utf8(TempFolder::read(tsv)).endsWith(u"one.txt\tBye\tBye\t17\t20\t2\t0\tyou\r\n"_s));
+
+    const QString two = folder.write(u"two.txt"_s, "<B>x</B>");
+    EXPECT_EQ(utf8(runTessmarkCli({u"matrix"_s, codes, doc, two}).out),
+              u"code,one.txt,two.txt,total\r\nGood,1,0,1\r\nBye,2,1,3\r\ntotal,3,1,4\r\n"_s);
+    EXPECT_EQ(utf8(runTessmarkCli({u"cooccur"_s, codes, doc, two, u"--tsv"_s}).out),
+              u"code\tGood\tBye\r\nGood\t0\t1\r\nBye\t1\t0\r\n"_s);
+}
+
+TEST(ExchangeCli, TablesReportBadArguments) {
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, kCodeList);
+    for (const QString& command : {u"segments"_s, u"matrix"_s, u"cooccur"_s}) {
+        EXPECT_EQ(runTessmarkCli({command, codes}).status, 2);
+        const CliRun missing = runTessmarkCli({command, codes, folder.path(u"none.txt"_s)});
+        EXPECT_EQ(missing.status, 2);
+        EXPECT_TRUE(missing.err.contains(u"none.txt"_s)) << missing.err.toStdString();
+        EXPECT_EQ(runTessmarkCli({command, codes, codes, u"--output"_s}).status, 2);
+    }
+}
+
+TEST(ExchangeCli, CodebookGoesOutAndComesBack) {
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, kCodeList);
+    const QString qdc = folder.path(u"codes.qdc"_s);
+    const CliRun exported = runTessmarkCli({u"qdc"_s, codes, qdc});
+    EXPECT_EQ(exported.status, 0) << exported.err.toStdString();
+    const QString ini = folder.path(u"back.ini"_s);
+    EXPECT_EQ(runTessmarkCli({u"codelist-from-qdc"_s, qdc, ini}).status, 0);
+    // Names, colours and descriptions come back; the separator does not.
+    EXPECT_EQ(utf8(TempFolder::read(ini)),
+              u"[Good]\r\nabbr=Good\r\nbegin=<Good>\r\nend=</Good>\r\ncolor=00A050\r\n"
+              u"description=Good things, \"mostly\"\r\n"
+              u"[Bye]\r\nabbr=Bye\r\nbegin=<Bye>\r\nend=</Bye>\r\ncolor=000000\r\n"_s);
+
+    QString complaint;
+    if (const auto skip = schemaSkipReason(TempFolder::read(qdc), u"Codebook.xsd"_s, complaint))
+        GTEST_SKIP() << skip->toStdString();
+    EXPECT_EQ(complaint, QString());
+}
+
+TEST(ExchangeCli, BadCodebooksWriteNothing) {
+    TempFolder folder;
+    const QString ini = folder.path(u"out.ini"_s);
+    const struct {
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"<CodeBook>\n<Codes>\n<Code name=\"a\">\n</Codes>", u"line 4: Opening and ending tag"_s},
+        {"<!DOCTYPE x [<!ENTITY e \"e\">]>\n<CodeBook/>", u"line 1: a DOCTYPE is not allowed"_s},
+        {"<Project/>", u"line 1: this is no REFI-QDA codebook"_s},
+    };
+    for (const auto& c : cases) {
+        const QString qdc = folder.write(u"in.qdc"_s, c.bytes);
+        const CliRun run = runTessmarkCli({u"codelist-from-qdc"_s, qdc, ini});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.err.startsWith(u"\"%1\", %2"_s.arg(qdc, c.message)))
+            << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(ini));
+    }
+    EXPECT_EQ(runTessmarkCli({u"qdc"_s, folder.write(u"empty.ini"_s, "[-]\n"), ini}).status, 2);
+}
+
+// The selections of a project file, as "start end" texts in file order.
+QStringList positionsIn(const QString& qdpx) {
+    const QByteArray qde =
+        ZipReader(TempFolder::read(qdpx), qdpx, kMaxUnpackedBytes).read(u"project.qde"_s);
+    QStringList positions;
+    const QRegularExpression pattern(u"startPosition=\"(\\d+)\" endPosition=\"(\\d+)\""_s);
+    for (const QRegularExpressionMatch& match : pattern.globalMatch(QString::fromUtf8(qde)))
+        positions.append(match.captured(1) + u' ' + match.captured(2));
+    return positions;
+}
+
+TEST(ExchangeCli, ProjectRoundTripGivesByteIdenticalDocuments) {
+    TempFolder folder;
+    // The examples, auto-coded, and generated documents with emoji, CR LF, crossing and
+    // nested codes; all as Tessmark saves them.
+    const QString examples = QStringLiteral(TESSMARK_SOURCE_DIR "/examples/");
+    const QString coded = folder.path(u"interview.txt"_s);
+    ASSERT_EQ(runTessmarkCli(
+                  {u"autocode"_s, examples + u"codes.ini"_s, examples + u"interview.txt"_s, coded})
+                  .status,
+              0);
+    QStringList documents{coded};
+    for (unsigned seed = 1; seed <= 3; ++seed)
+        documents.append(folder.write(u"generated %1.txt"_s.arg(seed),
+                                      utf16Document(corpusDocument(seed, 150, 5))));
+    TTagArray generated = corpusCodes(5);
+    const TTagArray examplesCodes = codeListFromText(
+        decodeText(TempFolder::read(examples + u"codes.ini"_s), NarrowCodePage(u"windows-1252"_s)),
+        NarrowCodePage(u"windows-1252"_s));
+    const QString codes = folder.write(u"all.ini"_s, codeListFileBytes(examplesCodes + generated));
+
+    const QString qdpx = folder.path(u"project.qdpx"_s);
+    const CliRun exported =
+        runTessmarkCli(QStringList{u"qdpx"_s, codes} + documents + QStringList{qdpx});
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    const QString out = folder.path(u"imported"_s);
+    const CliRun imported = runTessmarkCli({u"from-qdpx"_s, qdpx, out});
+    ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+    EXPECT_EQ(imported.err, QString());
+    for (const QString& document : documents) {
+        const QString name = QFileInfo(document).fileName();
+        EXPECT_EQ(TempFolder::read(out + u'/' + name), TempFolder::read(document))
+            << name.toStdString();
+    }
+    EXPECT_EQ(TempFolder::read(out + u"/codes.ini"_s), TempFolder::read(codes));
+
+    // Exported again from what came in, the positions are the same.
+    QStringList again{u"qdpx"_s, out + u"/codes.ini"_s};
+    for (const QString& document : documents)
+        again.append(out + u'/' + QFileInfo(document).fileName());
+    const QString second = folder.path(u"again.qdpx"_s);
+    ASSERT_EQ(runTessmarkCli(again + QStringList{second}).status, 0);
+    EXPECT_EQ(positionsIn(second), positionsIn(qdpx));
+    EXPECT_GT(positionsIn(qdpx).size(), 100);
+
+    QString complaint;
+    const QByteArray qde =
+        ZipReader(TempFolder::read(qdpx), qdpx, kMaxUnpackedBytes).read(u"project.qde"_s);
+    if (const auto skip = schemaSkipReason(qde, u"Project.xsd"_s, complaint))
+        GTEST_SKIP() << skip->toStdString();
+    EXPECT_EQ(complaint, QString());
+}
+
+TEST(ExchangeCli, QdpxWantsAProjectFileName) {
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, kCodeList);
+    const QString last = folder.write(u"b.txt"_s, "<G>x</G>");
+    EXPECT_EQ(runTessmarkCli({u"qdpx"_s, codes, folder.write(u"a.txt"_s, "a"), last}).status, 2);
+    EXPECT_EQ(TempFolder::read(last), QByteArray("<G>x</G>"));
+}
+
+// A project with one code and one text source at `path` holding "four".
+QByteArray projectArchive(const QByteArray& prolog, const QByteArray& path, const QByteArray& end,
+                          const QByteArray& entryName = "sources/s.txt") {
+    const QByteArray qde =
+        prolog +
+        "<Project xmlns=\"urn:QDA-XML:project:1.0\" name=\"p\">\n"
+        "<CodeBook><Codes><Code guid=\"aaaaaaaa-0000-0000-0000-000000000001\" name=\"A\" "
+        "isCodable=\"true\"/></Codes></CodeBook>\n"
+        "<Sources><TextSource guid=\"bbbbbbbb-0000-0000-0000-000000000001\" "
+        "name=\"../evil\" plainTextPath=\"" +
+        path +
+        "\">\n<PlainTextSelection guid=\"cccccccc-0000-0000-0000-000000000001\" "
+        "startPosition=\"1\" endPosition=\"" +
+        end +
+        "\"><Coding guid=\"dddddddd-0000-0000-0000-000000000001\"><CodeRef "
+        "targetGUID=\"aaaaaaaa-0000-0000-0000-000000000001\"/></Coding></PlainTextSelection>\n"
+        "</TextSource></Sources></Project>\n";
+    return zipArchiveBytes(
+        {zipEntry(u"project.qde"_s, qde), zipEntry(QString::fromUtf8(entryName), "four")}, 6);
+}
+
+// `archive` with its first file stated to unpack to 2 GB, as a zip bomb does.
+QByteArray bomb(QByteArray archive) {
+    for (const auto& [signature, offset] :
+         {std::pair("PK\x03\x04", 22), std::pair("PK\x01\x02", 24)}) {
+        const qsizetype at = archive.indexOf(signature);
+        archive.replace(at + offset, 4, QByteArray("\xFF\xFF\xFF\x7F", 4));
+    }
+    return archive;
+}
+
+TEST(ExchangeCli, BadProjectsWriteNothing) {
+    const QByteArray good = projectArchive({}, "internal://s.txt", "3");
+    const struct {
+        const char* name;
+        QByteArray archive;
+        QString message;
+    } cases[] = {
+        {"truncated", good.chopped(30), u"is no zip archive or a damaged one"_s},
+        {"bomb", bomb(good), u"unpacks to more than the 512 MB"_s},
+        {"doctype",
+         projectArchive("<!DOCTYPE Project [<!ENTITY e \"ee\">]>\n", "internal://s.txt", "3"),
+         u"project.qde, line 1: a DOCTYPE is not allowed"_s},
+        {"missing source", projectArchive({}, "internal://gone.txt", "3"),
+         u"is missing: the archive holds no \"sources/gone.txt\""_s},
+        {"outside the text", projectArchive({}, "internal://s.txt", "9"),
+         u"the selection 1..9 lies outside the source"_s},
+        {"climbing path", projectArchive({}, "internal://../evil.txt", "3", "sources/../evil.txt"),
+         u"which is no file of the archive's sources folder"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const QString qdpx = folder.write(u"in.qdpx"_s, c.archive);
+        const CliRun run = runTessmarkCli({u"from-qdpx"_s, qdpx, folder.path(u"out/deep"_s)});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.err.startsWith(u"\"%1\""_s.arg(qdpx))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{u"in.qdpx"_s});
+    }
+    // The good one comes in, its document named without the folders its name climbs.
+    TempFolder folder;
+    const QString qdpx = folder.write(u"in.qdpx"_s, good);
+    const CliRun run = runTessmarkCli({u"from-qdpx"_s, qdpx, folder.path(u"out"_s)});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.out), u"codes.ini\t1 codes\nevil.txt\t1 codings\n"_s);
+    EXPECT_EQ(QDir(folder.path(u"out"_s)).entryList(QDir::Files),
+              QStringList({u"codes.ini"_s, u"evil.txt"_s}));
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+#include "exchange/codebookxml.h"
+#include "exchange/codelistini.h"
+#include "tests/exchange/exchangecorpus.h"
+#include "tests/testutil.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TTagInfo code(const QString& name, const QString& color, const QString& description = {}) {
+    TTagInfo tag;
+    tag.Name = name;
+    tag.Abbr = name.left(4);
+    tag.BeginTag = u'<' + name + u'>';
+    tag.EndTag = u"</"_s + name + u'>';
+    tag.ColorText = color;
+    tag.Description = description;
+    return tag;
+}
+
+const NarrowCodePage& western() {
+    static const NarrowCodePage page(u"windows-1252"_s);
+    return page;
+}
+
+QStringList attributeValues(const QString& xml, const QString& attribute) {
+    QStringList values;
+    const QRegularExpression pattern(u" "_s + attribute + u"=\"([^\"]*)\""_s);
+    for (const QRegularExpressionMatch& match : pattern.globalMatch(xml))
+        values.append(match.captured(1));
+    return values;
+}
+
+TEST(Codebook, ExportIsFlatInListOrderWithStableGuids) {
+    const TTagArray tags{code(u"Reason"_s, u"c00000"_s, u"Why & how <so>"_s), separator(),
+                         code(u"Feeling"_s, u"0070C0"_s), code(u"Reason"_s, u"000000"_s)};
+    const QString xml = QString::fromUtf8(codebookFileBytes(tags));
+    EXPECT_EQ(attributeValues(xml, u"name"_s),
+              QStringList({u"Reason"_s, u"Feeling"_s, u"Reason"_s}));
+    EXPECT_EQ(attributeValues(xml, u"color"_s),
+              QStringList({u"#C00000"_s, u"#0070C0"_s, u"#000000"_s}));
+    EXPECT_TRUE(xml.contains(u"<Description>Why &amp; how &lt;so&gt;</Description>"_s));
+    EXPECT_FALSE(xml.contains(u"<Code guid=\"\""_s));
+
+    const QStringList guids = attributeValues(xml, u"guid"_s);
+    ASSERT_EQ(guids.size(), 3);
+    EXPECT_NE(guids[0], guids[2]); // the same name twice is still two codes
+    // Another list with the same names gives the same GUIDs.
+    const TTagArray renamed{code(u"Feeling"_s, u"FFFFFF"_s)};
+    EXPECT_EQ(attributeValues(QString::fromUtf8(codebookFileBytes(renamed)), u"guid"_s),
+              QStringList{guids[1]});
+}
+
+TEST(Codebook, ExportValidatesAgainstTheSchema) {
+    const TTagArray tags{code(u"Reason"_s, u"C00000"_s, u"Why"_s), separator(),
+                         code(u"Gef\u00FChl \U0001F600"_s, u"0070C0"_s)};
+    QString complaint;
+    if (const auto skip = schemaSkipReason(codebookFileBytes(tags), u"Codebook.xsd"_s, complaint))
+        GTEST_SKIP() << skip->toStdString();
+    EXPECT_EQ(complaint, QString());
+}
+
+const char kNestedCodebook[] = R"(<?xml version="1.0" encoding="utf-8"?>
+<CodeBook xmlns="urn:QDA-XML:codebook:1.0" origin="Other 2.0">
+  <Codes>
+    <Code guid="11111111-1111-1111-1111-111111111111" name="Emotions" isCodable="false" color="#F00">
+      <Description>Feelings
+named</Description>
+      <Code guid="22222222-2222-2222-2222-222222222222" name="Joy" isCodable="true" color="#00ff00"/>
+      <Code guid="33333333-3333-3333-3333-333333333333" name="Fear" isCodable="true">
+        <Code guid="44444444-4444-4444-4444-444444444444" name="Fear of heights" isCodable="true" color="red"/>
+      </Code>
+    </Code>
+    <Code guid="55555555-5555-5555-5555-555555555555" name="Place" isCodable="true"/>
+    <Code guid="66666666-6666-6666-6666-666666666666" name="Time" isCodable="true"/>
+    <Code guid="77777777-7777-7777-7777-777777777777" name="People" isCodable="true">
+      <Code guid="88888888-8888-8888-8888-888888888888" name="-" isCodable="true"/>
+    </Code>
+  </Codes>
+</CodeBook>
+)";
+
+TEST(Codebook, ImportFlattensNestedCodesWithASeparatorBetweenGroups) {
+    const TTagArray tags =
+        codeListFromCodebook(readCodebookFile(kNestedCodebook, u"nested.qdc"_s), western());
+    QStringList layout;
+    for (const TTagInfo& tag : tags)
+        layout.append(tag.Name + u'|' + tag.Abbr + u'|' + tag.BeginTag + u'|' + tag.EndTag + u'|' +
+                      tag.ColorText);
+    EXPECT_EQ(layout, QStringList({
+                          u"Emotions|Emot|<Emot>|</Emot>|FF0000"_s,
+                          u"Joy|Joy|<Joy>|</Joy>|00FF00"_s,
+                          u"Fear|Fear|<Fear>|</Fear>|000000"_s,
+                          u"Fear of heights|Fea2|<Fea2>|</Fea2>|000000"_s,
+                          u"-||||"_s,
+                          u"Place|Plac|<Plac>|</Plac>|000000"_s,
+                          u"Time|Time|<Time>|</Time>|000000"_s,
+                          u"-||||"_s,
+                          u"People|Peop|<Peop>|</Peop>|000000"_s,
+                          u"Code 8|Code|<Code>|</Code>|000000"_s,
+                      }));
+    EXPECT_EQ(tags[0].Description, u"Feelings named"_s);
+}
+
+struct AbbreviationCase {
+    std::string name;
+    QString codePage;
+    QStringList names;
+    QStringList abbreviations;
+};
+
+void PrintTo(const AbbreviationCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Abbreviations : public testing::TestWithParam<AbbreviationCase> {};
+
+TEST_P(Abbreviations, AreUniqueWithinFourBytes) {
+    const AbbreviationCase& c = GetParam();
+    Codebook codes;
+    for (const QString& name : c.names)
+        codes.append({QUuid::createUuid(), name, {}, {}, 0});
+    const NarrowCodePage page(c.codePage);
+    QStringList abbreviations;
+    for (const TTagInfo& tag : codeListFromCodebook(codes, page))
+        abbreviations.append(tag.Abbr);
+    EXPECT_EQ(abbreviations, c.abbreviations);
+    for (const QString& abbreviation : abbreviations)
+        EXPECT_LE(page.fromUnicode(abbreviation).size(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchange, Abbreviations,
+    testing::Values(AbbreviationCase{"ClashesGetANumber",
+                                     u"windows-1252"_s,
+                                     {u"Family"_s, u"Familiar"_s, u"FAMILY ties"_s, u"Fa"_s},
+                                     {u"Fami"_s, u"Fam2"_s, u"FAM3"_s, u"Fa"_s}},
+                    AbbreviationCase{"OnlyLettersAndDigits",
+                                     u"windows-1252"_s,
+                                     {u"C++ (old)"_s, u"?!"_s, u"\u00DCber 2"_s, u"a.b"_s},
+                                     {u"Cold"_s, u"C"_s, u"\u00DCber"_s, u"ab"_s}},
+                    AbbreviationCase{"WideCodePagesCountBytes",
+                                     u"GBK"_s,
+                                     {u"\u6211\u4EEC\u5F88\u597D"_s, u"\u6211\u4EEC\u4E5F"_s},
+                                     {u"\u6211\u4EEC"_s, u"\u62112"_s}}),
+    CaseName());
+
+struct BadCodebookCase {
+    std::string name;
+    QByteArray bytes;
+    QString message;
+};
+
+void PrintTo(const BadCodebookCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BadCodebooks : public testing::TestWithParam<BadCodebookCase> {};
+
+TEST_P(BadCodebooks, NameTheFileAndTheLine) {
+    try {
+        readCodebookFile(GetParam().bytes, u"in.qdc"_s);
+        FAIL() << "no error";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchange, BadCodebooks,
+    testing::Values(
+        BadCodebookCase{"Malformed", "<CodeBook>\n<Codes>\n<Code name=\"a\">\n</Codes>",
+                        u"\"in.qdc\", line 4: Opening and ending tag mismatch."_s},
+        BadCodebookCase{"Doctype",
+                        "<?xml version=\"1.0\"?>\n<!DOCTYPE CodeBook [<!ENTITY a \"aaaaaaaa\">\n"
+                        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>\n<CodeBook><Codes>"
+                        "<Code name=\"&b;\"/></Codes></CodeBook>",
+                        u"\"in.qdc\", line 3: a DOCTYPE is not allowed in an exchange file"_s},
+        BadCodebookCase{"NotACodebook",
+                        "<?xml version=\"1.0\"?>\n\n<Project xmlns=\"urn:QDA-XML:project:1.0\"/>",
+                        u"\"in.qdc\", line 3: this is no REFI-QDA codebook: its root element is "
+                        u"\"Project\", not \"CodeBook\""_s},
+        BadCodebookCase{"NoCodes", "<CodeBook>\n<Codes/>\n</CodeBook>\n",
+                        u"\"in.qdc\", line 3: the codebook holds no code"_s},
+        BadCodebookCase{"CodeWithoutName", "<CodeBook><Codes>\n<Code guid=\"x\"/>",
+                        u"\"in.qdc\", line 2: a code has no name"_s},
+        BadCodebookCase{"MalformedGuid", "<CodeBook><Codes>\n<Code name=\"a\" guid=\"x\"/>",
+                        u"\"in.qdc\", line 2: the code \"a\" has a malformed guid \"x\""_s},
+        BadCodebookCase{"Empty", "", u"\"in.qdc\", line 1: Premature end of document."_s}),
+    CaseName());
+
+TEST(CodeListFile, ReadsBackAsWritten) {
+    TTagArray tags{code(u"Reason [why]"_s, u"C00000"_s, u"Two\r\nlines = one"_s), separator(),
+                   code(u"Feeling"_s, u"0070C0"_s)};
+    tags[0].RegExpr = u"\\b(why|because)\\b"_s;
+    tags[0].RegExprCase = u"true"_s;
+    tags[0].Color = 0x0000C0;
+    tags[2].Color = 0xC07000;
+    const TTagArray read = codeListFromText(codeListFileText(tags), western());
+    ASSERT_EQ(read.size(), tags.size());
+    tags[0].Description = u"Two lines = one"_s;
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read[i].Name, tags[i].Name);
+        EXPECT_EQ(read[i].Abbr, tags[i].Abbr);
+        EXPECT_EQ(read[i].BeginTag, tags[i].BeginTag);
+        EXPECT_EQ(read[i].EndTag, tags[i].EndTag);
+        EXPECT_EQ(read[i].Color, tags[i].Color);
+        EXPECT_EQ(read[i].Description, tags[i].Description);
+        EXPECT_EQ(read[i].RegExpr, tags[i].RegExpr);
+        EXPECT_EQ(read[i].RegExprCase, tags[i].RegExprCase);
+    }
+    EXPECT_TRUE(codeListFileBytes(tags).startsWith("\xEF\xBB\xBF[Reason [why]]\r\n"));
+}
+
+} // namespace

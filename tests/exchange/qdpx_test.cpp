@@ -1,0 +1,322 @@
+#include "exchange/codeddocument.h"
+#include "exchange/qdpxreader.h"
+#include "exchange/qdpxwriter.h"
+#include "exchange/ziparchive.h"
+#include "tests/exchange/exchangecorpus.h"
+#include "tests/testutil.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const NarrowCodePage& western() {
+    static const NarrowCodePage page(u"windows-1252"_s);
+    return page;
+}
+
+QByteArray projectOf(const TTagArray& tags, const QStringList& texts) {
+    QList<CodedDocument> documents;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        documents.append(codeDocument(tags, u"doc %1.txt"_s.arg(i + 1), texts[i]));
+    return projectArchiveBytes(tags, documents, u"corpus"_s);
+}
+
+QByteArray projectFile(const QByteArray& archive) {
+    return ZipReader(archive, u"p.qdpx"_s, kMaxUnpackedBytes).read(u"project.qde"_s);
+}
+
+TEST(Qdpx, RoundTripGivesTheDocumentsAndCodeListBack) {
+    TTagArray tags = corpusCodes(6);
+    tags.insert(3, separator());
+    tags[0].RegExpr = u"\\bteam\\b"_s;
+    tags[1].Description = u"Feelings & <moods>"_s;
+    QStringList texts;
+    for (unsigned seed = 1; seed <= 4; ++seed)
+        texts.append(corpusDocument(seed, 200, 6));
+    texts.append(u"no coding at all\r\n"_s);
+
+    const QByteArray archive = projectOf(tags, texts);
+    const ImportedProject project = readProjectArchive(archive, u"p.qdpx"_s, western());
+    ASSERT_EQ(project.documents.size(), texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(project.documents[i].fileName, u"doc %1.txt"_s.arg(i + 1));
+        EXPECT_EQ(project.documents[i].text, texts[i]) << "document " << i;
+    }
+    ASSERT_EQ(project.tags.size(), tags.size());
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(project.tags[i].Name, tags[i].Name);
+        EXPECT_EQ(project.tags[i].BeginTag, tags[i].BeginTag);
+        EXPECT_EQ(project.tags[i].EndTag, tags[i].EndTag);
+        EXPECT_EQ(project.tags[i].Abbr, tags[i].Abbr);
+        EXPECT_EQ(project.tags[i].ColorText.toUpper(), tags[i].ColorText.toUpper());
+        EXPECT_EQ(project.tags[i].Description, tags[i].Description);
+        EXPECT_EQ(project.tags[i].RegExpr, tags[i].RegExpr);
+    }
+    EXPECT_EQ(project.skippedSelections, 0);
+    EXPECT_EQ(project.mergedCodings, 0);
+
+    // Exported again, every selection keeps its place.
+    QStringList again;
+    for (const ImportedDocument& document : project.documents)
+        again.append(document.text);
+    const QRegularExpression positions(u"startPosition=\"\\d+\" endPosition=\"\\d+\""_s);
+    const auto positionsOf = [&positions](const QByteArray& archive) {
+        QStringList found;
+        for (const auto& match : positions.globalMatch(QString::fromUtf8(projectFile(archive))))
+            found.append(match.captured());
+        return found;
+    };
+    EXPECT_EQ(positionsOf(projectOf(project.tags, again)), positionsOf(archive));
+}
+
+TEST(Qdpx, SelectionsAreCodePointsOfTheSourceText) {
+    const TTagArray tags = corpusCodes(2);
+    const QByteArray archive =
+        projectOf(tags, {u"\U0001F600 a\r\n<K0>b\U0001F600<K1>c</K0>\r\nd</K1>\r\n"_s});
+    const QString qde = QString::fromUtf8(projectFile(archive));
+    EXPECT_TRUE(qde.contains(u"startPosition=\"5\" endPosition=\"8\""_s)) << qde.toStdString();
+    EXPECT_TRUE(qde.contains(u"startPosition=\"7\" endPosition=\"11\""_s));
+    const QString path =
+        QRegularExpression(u"plainTextPath=\"internal://([^\"]+)\""_s).match(qde).captured(1);
+    ZipReader zip(archive, u"p.qdpx"_s, kMaxUnpackedBytes);
+    EXPECT_EQ(zip.read(u"sources/"_s + path), QByteArray("\xF0\x9F\x98\x80 a\r\nb\xF0\x9F\x98\x80"
+                                                         "c\r\nd\r\n"));
+}
+
+TEST(Qdpx, ProjectValidatesAgainstTheSchema) {
+    TTagArray tags = corpusCodes(3);
+    tags[1].Description = u"Why & <how>"_s;
+    const QByteArray qde = projectFile(projectOf(tags, {corpusDocument(7, 40, 3), u"empty\r\n"_s}));
+    QString complaint;
+    if (const auto skip = schemaSkipReason(qde, u"Project.xsd"_s, complaint))
+        GTEST_SKIP() << skip->toStdString();
+    EXPECT_EQ(complaint, QString());
+}
+
+// A project as another tool writes it: nested codes, a text source with inline text and lone
+// LF, a source in the archive with a signature, a PDF's text, a picture, overlapping
+// codings of one code, and nested codings listed inner first.
+const char kForeignProject[] = R"(<?xml version="1.0" encoding="utf-8"?>
+<Project xmlns="urn:QDA-XML:project:1.0" name="Other">
+ <CodeBook><Codes>
+  <Code guid="aaaaaaaa-0000-0000-0000-000000000001" name="Topic" isCodable="false">
+   <Code guid="AAAAAAAA-0000-0000-0000-000000000002" name="Work" isCodable="true" color="#112233"/>
+  </Code>
+  <Code guid="aaaaaaaa-0000-0000-0000-000000000003" name="Mood" isCodable="true"/>
+ </Codes></CodeBook>
+ <Sources>
+  <TextSource guid="bbbbbbbb-0000-0000-0000-000000000001" name="Inline.docx" richTextPath="internal://x.docx">
+   <PlainTextContent>one
+two &#x1F600; three</PlainTextContent>
+   <PlainTextSelection guid="cccccccc-0000-0000-0000-000000000001" startPosition="4" endPosition="9">
+    <Coding guid="dddddddd-0000-0000-0000-000000000001"><CodeRef targetGUID="aaaaaaaa-0000-0000-0000-000000000002"/></Coding>
+   </PlainTextSelection>
+   <PlainTextSelection guid="cccccccc-0000-0000-0000-000000000002" startPosition="0" endPosition="15">
+    <Coding guid="dddddddd-0000-0000-0000-000000000002"><CodeRef targetGUID="aaaaaaaa-0000-0000-0000-000000000003"/></Coding>
+   </PlainTextSelection>
+   <Coding guid="dddddddd-0000-0000-0000-000000000009"><CodeRef targetGUID="aaaaaaaa-0000-0000-0000-000000000003"/></Coding>
+  </TextSource>
+  <TextSource guid="bbbbbbbb-0000-0000-0000-000000000002" name="../Sub/File.txt" plainTextPath="internal://b2.txt">
+   <PlainTextSelection guid="cccccccc-0000-0000-0000-000000000003" startPosition="0" endPosition="3">
+    <Coding guid="dddddddd-0000-0000-0000-000000000003"><CodeRef targetGUID="aaaaaaaa-0000-0000-0000-000000000003"/></Coding>
+   </PlainTextSelection>
+   <PlainTextSelection guid="cccccccc-0000-0000-0000-000000000004" startPosition="2" endPosition="5">
+    <Coding guid="dddddddd-0000-0000-0000-000000000004"><CodeRef targetGUID="aaaaaaaa-0000-0000-0000-000000000003"/></Coding>
+   </PlainTextSelection>
+  </TextSource>
+  <PDFSource guid="bbbbbbbb-0000-0000-0000-000000000003" name="Scan.pdf" path="internal://s.pdf">
+   <PDFSelection guid="cccccccc-0000-0000-0000-000000000005" page="1" firstX="0" firstY="0" secondX="9" secondY="9"/>
+   <Representation guid="bbbbbbbb-0000-0000-0000-000000000004" name="Scan.pdf" plainTextPath="internal://s.txt">
+    <PlainTextSelection guid="cccccccc-0000-0000-0000-000000000006" startPosition="0" endPosition="4">
+     <Coding guid="dddddddd-0000-0000-0000-000000000006"><CodeRef targetGUID="aaaaaaaa-0000-0000-0000-000000000002"/></Coding>
+    </PlainTextSelection>
+   </Representation>
+  </PDFSource>
+  <PictureSource guid="bbbbbbbb-0000-0000-0000-000000000005" name="Photo" path="internal://p.jpg">
+   <PictureSelection guid="cccccccc-0000-0000-0000-000000000007" firstX="0" firstY="0" secondX="1" secondY="1"/>
+  </PictureSource>
+ </Sources>
+</Project>
+)";
+
+TEST(Qdpx, ReadsOtherToolsProjects) {
+    const QByteArray archive = zipArchiveBytes({zipEntry(u"project.qde"_s, kForeignProject),
+                                                zipEntry(u"Sources/b2.txt"_s, "\xEF\xBB\xBF"
+                                                                              "abcdef\r\n"),
+                                                zipEntry(u"sources/s.txt"_s, "page one\n")},
+                                               6);
+    const ImportedProject project = readProjectArchive(archive, u"in.qdpx"_s, western());
+    QStringList layout;
+    for (const TTagInfo& tag : project.tags)
+        layout.append(tag.Name + u'|' + tag.BeginTag + u'|' + tag.ColorText);
+    EXPECT_EQ(layout, QStringList({u"Topic|<Topi>|000000"_s, u"Work|<Work>|112233"_s, u"-||"_s,
+                                   u"Mood|<Mood>|000000"_s}));
+    ASSERT_EQ(project.documents.size(), 3);
+    EXPECT_EQ(project.documents[0].fileName, u"Inline.txt"_s);
+    EXPECT_EQ(project.documents[0].text, u"<Mood>one\n<Work>two \U0001F600</Work> three</Mood>"_s);
+    // The signature is no part of the text; overlapping codings of one code are joined.
+    EXPECT_EQ(project.documents[1].fileName, u"File.txt"_s);
+    EXPECT_EQ(project.documents[1].text, u"<Mood>abcde</Mood>f\r\n"_s);
+    EXPECT_EQ(project.documents[2].fileName, u"Scan.txt"_s);
+    EXPECT_EQ(project.documents[2].text, u"<Work>page</Work> one\n"_s);
+    EXPECT_EQ(project.skippedSelections, 3);
+    EXPECT_EQ(project.mergedCodings, 1);
+}
+
+TEST(Qdpx, ImportWritesTheCodeListAndTheDocuments) {
+    TempFolder folder;
+    const TTagArray tags = corpusCodes(2);
+    const QString text = u"a<K0>b\U0001F600</K0>\r\nc\nd\r\n"_s;
+    const ImportedProject project =
+        readProjectArchive(projectOf(tags, {text}), u"p.qdpx"_s, western());
+    const QString out = folder.path(u"new/sub"_s);
+    writeImportedProject(project, out);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList({u"codes.ini"_s, u"doc 1.txt"_s}));
+    const QByteArray document = TempFolder::read(out + u"/doc 1.txt"_s);
+    ASSERT_TRUE(document.startsWith("\xFF\xFE"));
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(document.constData() + 2),
+                                 (document.size() - 2) / 2),
+              u"a<K0>b\U0001F600</K0>\r\nc\r\nd\r\n"_s);
+    EXPECT_TRUE(TempFolder::read(out + u"/codes.ini"_s).startsWith("\xEF\xBB\xBF[Code 0]\r\n"));
+
+    const QString file = folder.write(u"file"_s, "x");
+    EXPECT_THROW(writeImportedProject(project, file + u"/out"_s), AppError);
+}
+
+// project.qde with one text source "doc" over `source` and one coding of `selection`.
+QByteArray projectWith(const QByteArray& prolog, const QByteArray& path,
+                       const QByteArray& selection) {
+    return prolog +
+           "<Project xmlns=\"urn:QDA-XML:project:1.0\" name=\"p\">\n"
+           "<CodeBook><Codes><Code guid=\"aaaaaaaa-0000-0000-0000-000000000001\" name=\"A\" "
+           "isCodable=\"true\"/></Codes></CodeBook>\n"
+           "<Sources><TextSource guid=\"bbbbbbbb-0000-0000-0000-000000000001\" name=\"doc\" "
+           "plainTextPath=\"" +
+           path + "\">\n" + selection +
+           "</TextSource></Sources>\n"
+           "</Project>\n";
+}
+
+QByteArray selectionOf(const QByteArray& start, const QByteArray& end,
+                       const QByteArray& code = "aaaaaaaa-0000-0000-0000-000000000001") {
+    return "<PlainTextSelection guid=\"cccccccc-0000-0000-0000-000000000001\" startPosition=\"" +
+           start + "\" endPosition=\"" + end +
+           "\">\n<Coding guid=\"dddddddd-0000-0000-0000-000000000001\">"
+           "<CodeRef targetGUID=\"" +
+           code + "\"/></Coding></PlainTextSelection>\n";
+}
+
+QByteArray archiveWith(const QByteArray& qde, const QByteArray& source = "four") {
+    return zipArchiveBytes({zipEntry(u"project.qde"_s, qde), zipEntry(u"sources/s.txt"_s, source)},
+                           6);
+}
+
+// Sets the size a zip archive states for its first file, in its local and central headers.
+QByteArray withStatedSize(QByteArray archive, quint32 size) {
+    const auto patch = [&archive, size](const char* signature, qsizetype offset) {
+        const qsizetype at = archive.indexOf(signature);
+        for (int i = 0; i < 4; ++i)
+            archive[at + offset + i] = char((size >> (8 * i)) & 0xFF);
+    };
+    patch("PK\x03\x04", 22);
+    patch("PK\x01\x02", 24);
+    return archive;
+}
+
+struct BadProjectCase {
+    std::string name;
+    QByteArray archive;
+    QString message;
+};
+
+void PrintTo(const BadProjectCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BadProjects : public testing::TestWithParam<BadProjectCase> {};
+
+TEST_P(BadProjects, AreRefusedWithAClearError) {
+    try {
+        readProjectArchive(GetParam().archive, u"in.qdpx"_s, western(), 64 * 1024);
+        FAIL() << "no error";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.message().contains(GetParam().message)) << error.message().toStdString();
+        EXPECT_TRUE(error.message().startsWith(u"\"in.qdpx\""_s)) << error.message().toStdString();
+    }
+}
+
+const QByteArray kGood = projectWith({}, "internal://s.txt", selectionOf("1", "3"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchange, BadProjects,
+    testing::Values(
+        BadProjectCase{"Truncated", archiveWith(kGood).chopped(40),
+                       u"is no zip archive or a damaged one"_s},
+        BadProjectCase{"NoZipAtAll", "PK\x03\x04 not really", u"is no zip archive"_s},
+        BadProjectCase{"StatedSizeOverTheCap", withStatedSize(archiveWith(kGood), 0x7FFFFFFF),
+                       u"\"project.qde\" unpacks to more than the 65536 bytes"_s},
+        BadProjectCase{"UnpacksOverTheCap", archiveWith(kGood + QByteArray(70 * 1024, ' ')),
+                       u"\"project.qde\" unpacks to more than the 65536 bytes"_s},
+        BadProjectCase{"StatedSizeLies",
+                       withStatedSize(archiveWith(kGood + QByteArray(70 * 1024, ' ')), 100),
+                       u"\"project.qde\" unpacks to more than the 65536 bytes"_s},
+        BadProjectCase{"NoProjectFile", zipArchiveBytes({zipEntry(u"readme.txt"_s, "x")}, 6),
+                       u"holds no \"project.qde\""_s},
+        BadProjectCase{"Doctype",
+                       archiveWith(projectWith("<!DOCTYPE Project [<!ENTITY x \"xxxxxxxx\">]>\n",
+                                               "internal://s.txt", selectionOf("1", "3"))),
+                       u"project.qde, line 1: a DOCTYPE is not allowed"_s},
+        BadProjectCase{"MalformedXml", archiveWith(kGood.chopped(12)),
+                       u"project.qde, line 6: Premature end of document."_s},
+        BadProjectCase{"NotAProject", archiveWith("<CodeBook/>"), u"this is no REFI-QDA project"_s},
+        BadProjectCase{"MissingSource",
+                       archiveWith(projectWith({}, "internal://gone.txt", selectionOf("1", "3"))),
+                       u"line 3: the source \"doc\" is missing: the archive holds no "
+                       u"\"sources/gone.txt\""_s},
+        BadProjectCase{"ClimbingPath",
+                       archiveWith(projectWith({}, "internal://../s.txt", selectionOf("1", "3"))),
+                       u"names \"internal://../s.txt\", which is no file of the archive's "
+                       u"sources folder"_s},
+        BadProjectCase{
+            "OutsideTheArchive",
+            archiveWith(projectWith({}, "absolute:///etc/passwd", selectionOf("1", "3"))),
+            u"outside the archive"_s},
+        BadProjectCase{"EndBeyondTheText",
+                       archiveWith(projectWith({}, "internal://s.txt", selectionOf("1", "5"))),
+                       u"line 4: the selection 1..5 lies outside the source \"doc\", which has 4 "
+                       u"characters"_s},
+        BadProjectCase{"StartAfterEnd",
+                       archiveWith(projectWith({}, "internal://s.txt", selectionOf("3", "1"))),
+                       u"the selection 3..1 lies outside"_s},
+        BadProjectCase{"NegativeStart",
+                       archiveWith(projectWith({}, "internal://s.txt", selectionOf("-1", "1"))),
+                       u"the selection -1..1 lies outside"_s},
+        BadProjectCase{"PositionNotANumber",
+                       archiveWith(projectWith({}, "internal://s.txt", selectionOf("1.5", "3"))),
+                       u"line 4: startPosition \"1.5\" is not a whole number"_s},
+        BadProjectCase{"UnknownCode",
+                       archiveWith(projectWith(
+                           {}, "internal://s.txt",
+                           selectionOf("1", "3", "{eeeeeeee-0000-0000-0000-000000000001}"))),
+                       u"line 5: the coding refers to the code "
+                       u"\"eeeeeeee-0000-0000-0000-000000000001\", which the codebook lacks"_s},
+        BadProjectCase{"NotUtf8", archiveWith(kGood, "\xFF\xFE\x41\x00"),
+                       u"(\"sources/s.txt\") is not UTF-8 text"_s}),
+    CaseName());
+
+TEST(Qdpx, GoodProjectOfTheBadCasesIsRead) {
+    // The fixture the bad cases break is fine as it is.
+    const ImportedProject project = readProjectArchive(archiveWith(kGood), u"in.qdpx"_s, western());
+    ASSERT_EQ(project.documents.size(), 1);
+    EXPECT_EQ(project.documents[0].text, u"f<A>ou</A>r"_s);
+}
+
+} // namespace

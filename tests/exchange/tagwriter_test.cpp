@@ -1,0 +1,65 @@
+#include "exchange/tagwriter.h"
+#include "tests/testutil.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TTagArray codes() {
+    TTagArray tags;
+    for (const QString& name : {u"A"_s, u"B"_s, u"C"_s}) {
+        TTagInfo tag;
+        tag.Name = name;
+        tag.BeginTag = u'<' + name + u'>';
+        tag.EndTag = u"</"_s + name + u'>';
+        tags.append(tag);
+    }
+    return tags;
+}
+
+struct TagCase {
+    std::string name;
+    QString plain;
+    QList<TagSpan> spans; // code 0 is A, 1 B, 2 C
+    QString expected;
+};
+
+void PrintTo(const TagCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TagWriting : public testing::TestWithParam<TagCase> {};
+
+TEST_P(TagWriting, PutsTagsWhereTheSelectionsSay) {
+    EXPECT_EQ(textWithTags(GetParam().plain, GetParam().spans, codes()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchange, TagWriting,
+    testing::Values(
+        TagCase{"CodePointsPassEmoji",
+                u"\U0001F600ab\U0001F600c"_s,
+                {{1, 4, 0}},
+                u"\U0001F600<A>ab\U0001F600</A>c"_s},
+        TagCase{"EndTagsBeforeBeginTags", u"xy"_s, {{1, 2, 1}, {0, 1, 0}}, u"<A>x</A><B>y</B>"_s},
+        TagCase{"LaterOpenedClosesFirst",
+                u"xyz"_s,
+                {{1, 2, 1}, {0, 2, 0}, {1, 3, 2}},
+                u"<A>x<C><B>y</B></A>z</C>"_s},
+        TagCase{"LongerOpensFirst", u"xy"_s, {{0, 1, 1}, {0, 2, 0}}, u"<A><B>x</B>y</A>"_s},
+        TagCase{"SameTextNestsInListOrder", u"x"_s, {{0, 1, 1}, {0, 1, 0}}, u"<B><A>x</A></B>"_s},
+        TagCase{"EmptySelectionBetweenEndAndBegin",
+                u"xy"_s,
+                {{1, 2, 1}, {1, 1, 2}, {0, 1, 0}},
+                u"<A>x</A><C></C><B>y</B>"_s},
+        TagCase{"NoTagSplitsALineBreak",
+                u"a\r\nb"_s,
+                {{2, 4, 0}, {0, 2, 1}},
+                u"<B>a</B><A>\r\nb</A>"_s},
+        TagCase{
+            "TextEnds", u"ab"_s, {{0, 0, 0}, {2, 2, 1}, {0, 2, 2}}, u"<A></A><C>ab</C><B></B>"_s}),
+    CaseName());
+
+} // namespace
