@@ -9,6 +9,7 @@
 #include "codelist/loadtagfile.h"
 #include "document/opendocument.h"
 #include "document/savedocument.h"
+#include "exchange/exchangefiles.h"
 #include "highlight/autocodetext.h"
 #include "highlight/highlight.h"
 #include "highlight/manualcoding.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -37,6 +39,7 @@
 #include <QProxyStyle>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -170,6 +173,7 @@ void TForm1::buildWindow() {
     separator();
     btnSaveAs = addCommand(u"btnSaveAs"_s, u"Save"_s, u"save"_s, &TForm1::btnSaveAsClick);
     btnStat = addCommand(u"btnStat"_s, u"Statistics"_s, u"statistics"_s, &TForm1::btnStatClick);
+    addExportMenu();
     btnSearch = addCommand(u"btnSearch"_s, u"Search"_s, u"search"_s, &TForm1::btnSearchClick);
     separator();
     btnAbout = addCommand(u"btnAbout"_s, u"About"_s, u"about"_s, &TForm1::btnAboutClick);
@@ -266,6 +270,10 @@ void TForm1::buildWindow() {
     SaveDialog1->setObjectName(u"SaveDialog1"_s);
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+
+    ExportDialog1 = new QFileDialog(this);
+    ExportDialog1->setObjectName(u"ExportDialog1"_s);
+    ExportDialog1->setAcceptMode(QFileDialog::AcceptSave);
 
     FindDialog1 = new FindDialog(this);
     connect(FindDialog1, &FindDialog::find, this,
@@ -547,6 +555,53 @@ void TForm1::btnAutoTagClick() {
     if (!Tags.isEmpty())
         HighlightTags(Tags, rdtText->rich());
     btnStat->setEnabled(true);
+}
+
+void TForm1::addExportMenu() {
+    // The click stays the report; the arrow holds the report again and the exports.
+    auto* menu = new QMenu(btnStat);
+    menu->setObjectName(u"mnuStat"_s);
+    const auto item = [this, menu](const QString& name, const QString& text,
+                                   void (TForm1::*handler)()) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    item(u"miStatReport"_s, u"Statistics Report"_s, &TForm1::btnStatClick);
+    menu->addSeparator();
+    item(u"miExportSegments"_s, u"Export Segments (CSV)\u2026"_s, &TForm1::exportSegmentsClick);
+    item(u"miExportProject"_s, u"Export REFI-QDA Project\u2026"_s, &TForm1::exportProjectClick);
+    btnStat->setMenu(menu);
+    btnStat->setPopupMode(QToolButton::MenuButtonPopup);
+    // The arrow takes part of the button: the caption must still show whole.
+    const int arrow =
+        btnStat->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, btnStat);
+    btnStat->setFont(captionFont(btnStat->text(), 13, 62 - arrow));
+}
+
+QString TForm1::chooseExportFile(const QString& filter, const QString& extension) {
+    ExportDialog1->setNameFilter(filter);
+    ExportDialog1->setDefaultSuffix(extension.mid(1));
+    const QFileInfo document(m_documentPath);
+    ExportDialog1->setDirectory(m_documentPath.isEmpty() ? QDir::homePath() : document.path());
+    ExportDialog1->selectFile(
+        (m_documentPath.isEmpty() ? u"Untitled"_s : document.completeBaseName()) + extension);
+    if (!runDialog(*ExportDialog1))
+        return {};
+    return EnsureExtension(ExportDialog1->selectedFiles().value(0), extension);
+}
+
+void TForm1::exportSegmentsClick() {
+    const QString path = chooseExportFile(u"Comma-separated values (*.csv)"_s, u".csv"_s);
+    if (!path.isEmpty())
+        exportSegmentsCsv(Tags, m_documentPath, rdtText->rich().text(), path);
+}
+
+void TForm1::exportProjectClick() {
+    const QString path = chooseExportFile(u"REFI-QDA Project (*.qdpx)"_s, u".qdpx"_s);
+    if (!path.isEmpty())
+        exportRefiQdaProject(Tags, m_documentPath, rdtText->rich().text(), path);
 }
 
 void TForm1::btnStatClick() {

@@ -49,6 +49,8 @@ public:
     void btnAutoTagClick();
     void btnSaveAsClick();
     void btnStatClick();
+    void exportSegmentsClick();
+    void exportProjectClick();
     void btnSearchClick();
     void btnAboutClick();
     void actionTagExecute(QObject* sender);
@@ -79,6 +81,8 @@ private:
                             void (TForm1::*handler)());
     void buildWindow();
     void addEditItems();
+    void addExportMenu();
+    QString chooseExportFile(const QString& filter, const QString& extension);
     void FormClose();
     bool FormCloseQuery();
 
@@ -100,6 +104,7 @@ private:
     QAction* m_redoItem;
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
+    QFileDialog* ExportDialog1;
     FindDialog* FindDialog1;
     QPoint findDialogPosition;
     QTimer* Timer1;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -201,7 +202,10 @@ TEST_F(DataSafetyTest, AllSevenCommandsShowWholeAtTheDefaultSize) {
         }
         EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
         EXPECT_TRUE(bar->rect().contains(b->geometry())) << b->text().toStdString();
-        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width() - 4)
+        const int arrow = b->popupMode() == QToolButton::MenuButtonPopup
+                              ? b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, b)
+                              : 0;
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width() - 4 - arrow)
             << b->text().toStdString() << " is cut";
     }
 }
