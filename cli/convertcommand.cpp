@@ -6,6 +6,7 @@
 #include "editor/richtext.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
+#include "text/messages.h"
 
 #include <QTextDocument>
 
@@ -30,8 +31,9 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
         const std::unique_ptr<QTextDocument> document(RichText::newDocument());
         RichText rich(document.get());
         LoadDocument(rich, rest[0], tags, narrow);
-        if (!SaveDocument(rich, rest[1], *saveFormatNamed(format), narrow)) {
-            err << u"Cannot write \"%1\"."_s.arg(rest[1]) << '\n';
+        QString failure;
+        if (!SaveDocument(rich, rest[1], *saveFormatNamed(format), narrow, &failure)) {
+            err << withFullStop(failure) << '\n'; // names the file and the system's reason
             return 2;
         }
         out << u"%1 characters written to %2\n"_s.arg(rich.textLength()).arg(rest[1]);

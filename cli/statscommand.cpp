@@ -25,7 +25,10 @@ int runStats(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (templatePath.isEmpty()) {
         templatePath = reportTemplatePath();
     } else if (!QFileInfo(templatePath).isFile()) {
-        err << u"Cannot open file \"%1\". No such file"_s.arg(templatePath) << '\n';
+        const bool folder = QFileInfo(templatePath).isDir();
+        err << u"Cannot open file \"%1\". %2"_s.arg(
+                   templatePath, folder ? u"It is a folder, not a template"_s : u"No such file"_s)
+            << '\n';
         return 2;
     }
     try {

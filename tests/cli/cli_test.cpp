@@ -146,6 +146,11 @@ TEST(Cli, StatsWithoutCodesFails) {
     EXPECT_TRUE(failed.err.startsWith(u"Failed!"_s));
     EXPECT_EQ(runCli({u"stats"_s, codes, doc, u"--template"_s, folder.path(u"no.tpl"_s)}).status,
               2);
+    const CliResult folderAsTemplate =
+        runCli({u"stats"_s, codes, doc, u"--template"_s, folder.path(QString())});
+    EXPECT_EQ(folderAsTemplate.status, 2);
+    EXPECT_TRUE(folderAsTemplate.err.contains(u"It is a folder"_s))
+        << folderAsTemplate.err.toStdString();
 }
 
 TEST(Cli, ConvertOpensByPathAndSavesInEachFormat) {
@@ -178,7 +183,8 @@ TEST(Cli, ConvertReportsWhatWentWrong) {
     const QString blocker = folder.write(u"blocker"_s, "x");
     const CliResult unwritable = runCli({u"convert"_s, doc, blocker + u"/out.rtf"_s});
     EXPECT_EQ(unwritable.status, 2);
-    EXPECT_TRUE(unwritable.err.startsWith(u"Cannot write"_s));
+    EXPECT_TRUE(unwritable.err.startsWith(u"Cannot "_s)) << unwritable.err.toStdString();
+    EXPECT_TRUE(unwritable.err.contains(u"Not a directory"_s)) << "the system's reason";
     EXPECT_EQ(runCli({u"convert"_s, folder.path(u"none.rtf"_s), doc}).status, 2);
     EXPECT_EQ(runCli({u"convert"_s, doc, doc, u"--format"_s, u"pdf"_s}).status, 2);
     const QString badCodes = folder.write(u"bad.ini"_s, "[A]\nbegin=<A>(\nend=</A>\n");
