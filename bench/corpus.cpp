@@ -43,3 +43,24 @@ QString syntheticTranscript(int megabytes, int segments, int codes) {
     }
     return text;
 }
+
+TTagArray corpusCodeTable(int codes) {
+    static const char16_t* const words[] = {u"good",   u"family", u"hospital", u"loud",
+                                            u"mother", u"market", u"money",    u"we"};
+    TTagArray tags;
+    for (int i = 0; i < codes; ++i) {
+        TTagInfo tag;
+        tag.Name = u"Code %1"_s.arg(i);
+        tag.Abbr = u"C%1"_s.arg(i);
+        tag.BeginTag = corpusBeginTag(i);
+        tag.EndTag = corpusEndTag(i);
+        tag.Color = 0x101010 * (i % 15) + 0x0000C0;
+        tag.ColorText = u"%1%2%3"_s.arg(redOf(tag.Color), 2, 16, QChar(u'0'))
+                            .arg(greenOf(tag.Color), 2, 16, QChar(u'0'))
+                            .arg(blueOf(tag.Color), 2, 16, QChar(u'0'))
+                            .toUpper();
+        tag.RegExpr = u"\\b"_s + QString::fromUtf16(words[i % 8]) + u"\\b"_s;
+        tags.append(tag);
+    }
+    return tags;
+}

@@ -27,21 +27,13 @@ constexpr int kCodes = 30;
 struct Fixture {
     QStringList lines = splitLines(syntheticTranscript(10, 100'000, kCodes));
     RichEditor editor;
-    TTagArray tags;
+    TTagArray tags = corpusCodeTable(kCodes);
     QByteArray rtf;
     NarrowCodePage narrow{u"windows-1252"_s};
 
     Fixture() {
         editor.resize(900, 700);
         editor.show();
-        for (int i = 0; i < kCodes; ++i) {
-            TTagInfo tag;
-            tag.Name = u"Code %1"_s.arg(i);
-            tag.BeginTag = corpusBeginTag(i);
-            tag.EndTag = corpusEndTag(i);
-            tag.Color = 0x101010 * (i % 15) + 0x0000C0;
-            tags.append(tag);
-        }
     }
 };
 

@@ -23,20 +23,6 @@ const QString& transcript() {
     return text;
 }
 
-TTagArray codeTable() {
-    TTagArray tags;
-    for (int i = 0; i < kCodes; ++i) {
-        TTagInfo tag;
-        tag.Name = u"Code %1"_s.arg(i);
-        tag.Abbr = u"C%1"_s.arg(i);
-        tag.BeginTag = corpusBeginTag(i);
-        tag.EndTag = corpusEndTag(i);
-        tag.ColorText = u"FF0000"_s;
-        tags.append(tag);
-    }
-    return tags;
-}
-
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
@@ -48,7 +34,7 @@ double secondsSince(Clock::time_point start) {
 // from second to second, and a ratio of neighbours stays meaningful. Reports the median and
 // the best ratio (the target is at most 2).
 template <typename Work> void compareWithStatistics(benchmark::State& state, Work work) {
-    const TTagArray tags = codeTable();
+    const TTagArray tags = corpusCodeTable(kCodes);
     TStatArray stats;
     std::vector<double> ratios;
     double floorSum = 0;
@@ -70,7 +56,7 @@ template <typename Work> void compareWithStatistics(benchmark::State& state, Wor
 }
 
 void BM_StatisticsFloor(benchmark::State& state) {
-    const TTagArray tags = codeTable();
+    const TTagArray tags = corpusCodeTable(kCodes);
     TStatArray stats;
     for (auto _ : state) {
         ComputeStatistics(tags, {transcript()}, stats);
@@ -81,7 +67,7 @@ void BM_StatisticsFloor(benchmark::State& state) {
 // What the window's "Export Segments (CSV)" does with the open document: find the segments,
 // write the table to a file.
 void BM_SegmentTableCsv(benchmark::State& state) {
-    const TTagArray tags = codeTable();
+    const TTagArray tags = corpusCodeTable(kCodes);
     const QTemporaryDir folder;
     const QString path = folder.filePath(u"segments.csv"_s);
     compareWithStatistics(
@@ -91,7 +77,7 @@ void BM_SegmentTableCsv(benchmark::State& state) {
 
 // What "Export REFI-QDA Project" does: find the segments, write the project file.
 void BM_QdpxExport(benchmark::State& state) {
-    const TTagArray tags = codeTable();
+    const TTagArray tags = corpusCodeTable(kCodes);
     const QTemporaryDir folder;
     const QString path = folder.filePath(u"transcript.qdpx"_s);
     compareWithStatistics(

@@ -22,26 +22,9 @@ const QString& transcript() {
     return text;
 }
 
-TTagArray codeTable() {
-    TTagArray tags;
-    for (int i = 0; i < kCodes; ++i) {
-        TTagInfo tag;
-        tag.Name = u"Code %1"_s.arg(i);
-        tag.BeginTag = corpusBeginTag(i);
-        tag.EndTag = corpusEndTag(i);
-        tag.ColorText = u"FF0000"_s;
-        // Auto-coding words that occur in the transcript at different rates.
-        static const char16_t* const words[] = {u"good",   u"family", u"hospital", u"loud",
-                                                u"mother", u"market", u"money",    u"we"};
-        tag.RegExpr = u"\\b"_s + QString::fromUtf16(words[i % 8]) + u"\\b"_s;
-        tags.append(tag);
-    }
-    return tags;
-}
-
 void BM_StatisticsAllCodes(benchmark::State& state) {
     const QString& text = transcript();
-    const TTagArray tags = codeTable();
+    const TTagArray tags = corpusCodeTable(kCodes);
     TStatArray stats;
     for (auto _ : state) {
         ComputeStatistics(tags, {text}, stats);
@@ -67,7 +50,7 @@ void BM_RawPcre2SegmentScans(benchmark::State& state) {
 }
 
 void BM_AutoCode30Expressions(benchmark::State& state) {
-    const TTagArray tags = codeTable();
+    const TTagArray tags = corpusCodeTable(kCodes);
     qint64 wrapped = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -30,23 +30,12 @@ double peakMegabytes() {
 
 struct Fixture {
     RichEditor editor;
-    TTagArray tags;
+    TTagArray tags = corpusCodeTable(kCodes);
     double peakAfterRun = 0;
 
     Fixture() {
         editor.resize(900, 700);
         editor.show();
-        static const char16_t* const words[] = {u"good",   u"family", u"hospital", u"loud",
-                                                u"mother", u"market", u"money",    u"we"};
-        for (int i = 0; i < kCodes; ++i) {
-            TTagInfo tag;
-            tag.Name = u"Code %1"_s.arg(i);
-            tag.BeginTag = corpusBeginTag(i);
-            tag.EndTag = corpusEndTag(i);
-            tag.Color = 0x101010 * (i % 15) + 0x0000C0;
-            tag.RegExpr = u"\\b"_s + QString::fromUtf16(words[i % 8]) + u"\\b"_s;
-            tags.append(tag);
-        }
         // A redone run is recoloured, as the window does it.
         QObject::connect(&editor.rich(), &RichText::recolourNeeded,
                          [this] { HighlightTags(tags, editor.rich()); });
