@@ -51,7 +51,6 @@ void EditHistory::open(qsizetype reach, bool typing, bool recoloured) {
     m_typing = typing;
     m_recoloured = recoloured;
     m_changed = false;
-    m_lost = false;
     m_windowStart = start;
     m_windowLength = end - start;
     m_window = end > start ? QTextDocumentFragment(selecting(document, start, end))

@@ -79,7 +79,6 @@ private:
     bool m_typing = false;
     bool m_recoloured = false;
     bool m_changed = false;
-    bool m_lost = false; // a change went outside what was captured
     int m_windowStart = 0;
     QTextDocumentFragment m_window;
     int m_windowLength = 0;
