@@ -1,0 +1,157 @@
+#include "coding/codelistcheck.h"
+
+#include "codelist/codelistfile.h"
+#include "codelist/loadtagfile.h"
+#include "coding/autocode.h"
+#include "regex/regexdialect.h"
+#include "regex/regexengine.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
+#include "text/lines.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isCode(const TTagInfo& tag) {
+    return !tag.Name.isEmpty() && !tag.isSeparator();
+}
+
+// The 0-based position a dialect message ends with (" (pos N)", N from 1), or -1.
+qsizetype positionIn(const QString& message) {
+    static const QRegularExpression pos(u" \\(pos (\\d+)\\)$"_s);
+    const QRegularExpressionMatch match = pos.match(message);
+    return match.hasMatch() ? match.captured(1).toLongLong() - 1 : -1;
+}
+
+struct TagOf {
+    CodeField field;
+    const QString& text;
+    QString words; // "begin tag" or "end tag"
+};
+
+} // namespace
+
+std::optional<ExpressionError> checkExpression(const QString& expression, bool caseSensitive) {
+    if (isBlank(expression))
+        return std::nullopt; // Auto Code passes over such a code
+    try {
+        translateDialect(expression, !caseSensitive);
+    } catch (const AppError& error) {
+        return ExpressionError{error.message(), positionIn(error.message())};
+    }
+    try {
+        // PCRE2 may still refuse what the dialect let through (a look-behind that is not of
+        // fixed length, a program too large); its " (pos 1)" points at nothing in particular.
+        RegexEngine engine;
+        engine.setExpression(expression);
+        engine.setCaseInsensitive(!caseSensitive);
+        engine.exec(QString());
+    } catch (const AppError& error) {
+        return ExpressionError{error.message(), -1};
+    }
+    return std::nullopt;
+}
+
+ExpressionMatches findExpressionMatches(const QString& subject, const QString& expression,
+                                        bool caseSensitive, qsizetype keep,
+                                        const std::atomic<bool>* cancel) {
+    ExpressionMatches result;
+    if (isBlank(expression))
+        return result;
+    result.error = checkExpression(expression, caseSensitive);
+    if (result.error)
+        return result;
+    RegexEngine engine;
+    engine.setExpression(expression);
+    engine.setCaseInsensitive(!caseSensitive);
+    try {
+        for (bool found = engine.exec(subject); found; found = engine.execNext()) {
+            if (cancel && cancel->load(std::memory_order_relaxed)) {
+                result.cancelled = true;
+                break;
+            }
+            if (result.count < keep)
+                result.first.append({engine.matchPos() - 1, engine.matchLen()});
+            ++result.count;
+        }
+    } catch (const AppError& error) {
+        result.error = ExpressionError{error.message(), -1};
+    }
+    return result;
+}
+
+QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
+    QList<CodeListProblem> problems;
+    const TTagArray tags = file.tags();
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        const TTagInfo& tag = tags[i];
+        if (!isCode(tag))
+            continue;
+        const auto add = [&](CodeField field, ProblemSeverity severity, const QString& message) {
+            problems.append({i, field, severity, message});
+        };
+        const auto warn = [&](CodeField field, const QString& message) {
+            add(field, ProblemSeverity::Warning, message);
+        };
+
+        for (qsizetype j = 0; j < i; ++j) {
+            if (isCode(tags[j]) && tags[j].Name == tag.Name) {
+                warn(CodeField::Name,
+                     u"\"%1\" is already the name of an earlier code."_s.arg(tag.Name));
+                break;
+            }
+        }
+
+        const QString written = file.writtenAbbr(i);
+        if (written != tag.Abbr) {
+            warn(CodeField::Abbr,
+                 u"The abbreviation \"%1\" takes %2 bytes; only \"%3\" is used."_s.arg(
+                     written, QString::number(file.codePage().fromUnicode(written).size()),
+                     tag.Abbr));
+        }
+
+        const TagOf own[] = {{CodeField::BeginTag, tag.BeginTag, u"begin tag"_s},
+                             {CodeField::EndTag, tag.EndTag, u"end tag"_s}};
+        for (const TagOf& mine : own) {
+            if (mine.text.isEmpty())
+                warn(mine.field, u"The "_s + mine.words + u" is empty."_s);
+        }
+        if (!tag.BeginTag.isEmpty() && tag.BeginTag == tag.EndTag)
+            warn(CodeField::EndTag, u"Begin and end tags are the same."_s);
+        for (const TagOf& mine : own) {
+            if (mine.text.isEmpty())
+                continue;
+            for (qsizetype j = 0; j < tags.size(); ++j) {
+                if (j == i || !isCode(tags[j]))
+                    continue;
+                const TagOf theirs[] = {{CodeField::BeginTag, tags[j].BeginTag, u"begin tag"_s},
+                                        {CodeField::EndTag, tags[j].EndTag, u"end tag"_s}};
+                for (const TagOf& other : theirs) {
+                    if (other.text == mine.text) {
+                        warn(mine.field, u"The %1 \"%2\" is also the %3 of \"%4\"."_s.arg(
+                                             mine.words, mine.text, other.words, tags[j].Name));
+                    } else if (other.text.contains(mine.text)) {
+                        warn(mine.field,
+                             u"The %1 \"%2\" is part of the %3 \"%4\" of \"%5\"."_s.arg(
+                                 mine.words, mine.text, other.words, other.text, tags[j].Name));
+                    }
+                }
+            }
+        }
+
+        try {
+            parseTagColor(tag.ColorText);
+        } catch (const AppError&) {
+            add(CodeField::Color, ProblemSeverity::Error,
+                u"The colour \"%1\" is not six hexadecimal digits RRGGBB."_s.arg(tag.ColorText));
+        }
+
+        if (const std::optional<ExpressionError> error =
+                checkExpression(tag.RegExpr, isCaseSensitiveSwitch(tag.RegExprCase)))
+            add(CodeField::RegExpr, ProblemSeverity::Error, error->message + u'.');
+    }
+    return problems;
+}
