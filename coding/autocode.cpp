@@ -1,6 +1,7 @@
 #include "coding/autocode.h"
 
 #include "regex/regexengine.h"
+#include "regex/searchbudget.h"
 #include "text/lines.h"
 
 using namespace Qt::StringLiterals;
@@ -39,6 +40,7 @@ QString ReplaceByRegExpr(const QString& text, const QString& beginTag, const QSt
 }
 
 void autoCodeString(const TTagArray& tags, QString& text, const AutoCodeProgress& progress) {
+    const SearchBudget budget; // one for all codes of the run
     // Each code writes into the buffer the code before the last one left behind: fresh
     // memory for a text of many megabytes per code costs more than the search.
     QString spare;

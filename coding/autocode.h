@@ -28,6 +28,7 @@ bool replaceByRegExprInto(const QString& text, const QString& beginTag, const QS
 using AutoCodeProgress = std::function<void(qsizetype index, qsizetype matches)>;
 
 // Applies the expression of every code of `tags` to `text` in table order, each code to the
-// text the earlier ones left. A malformed expression throws AppError; `text` then holds the
-// work of the codes before it.
+// text the earlier ones left. A malformed expression, or searches that together spend more
+// than the run's SearchBudget, throw AppError; `text` then holds the work of the codes
+// before it.
 void autoCodeString(const TTagArray& tags, QString& text, const AutoCodeProgress& progress = {});

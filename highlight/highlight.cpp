@@ -3,6 +3,7 @@
 #include "editor/pendingevents.h"
 #include "editor/richtext.h"
 #include "regex/regexengine.h"
+#include "regex/searchbudget.h"
 #include "text/apperror.h"
 #include "text/lines.h"
 #include "text/messages.h"
@@ -30,6 +31,7 @@ QTextCharFormat formatOf(const TFontInfo& font) {
 
 int FormatMatches(RichText& editor, const QString& expression, const TFontInfo& font, bool apply,
                   bool caseSensitive) {
+    const SearchBudget budget; // the pass's own, or the one of the HighlightTags around it
     const QString text = editor.text();
     if (isBlank(expression) || isBlank(text))
         return 0;
@@ -80,6 +82,7 @@ int FormatMatches(RichText& editor, const QString& expression, const TFontInfo& 
 }
 
 void HighlightTags(const TTagArray& tags, RichText& editor) {
+    const SearchBudget budget; // one for every expression of the pass
     // Colouring is a view, not an edit: it builds no undo history.
     struct UndoOff {
         explicit UndoOff(QTextDocument* d) : document(d), was(d->isUndoRedoEnabled()) {

@@ -23,5 +23,6 @@ int FormatMatches(RichText& editor, const QString& expression, const TFontInfo& 
                   bool caseSensitive);
 
 // Colours every code's segments in the code's colour, in table order, then makes every
-// stretch from "<" to the next ">" 9-point type, and puts the caret at the start.
+// stretch from "<" to the next ">" 9-point type, and puts the caret at the start. The whole
+// pass has one SearchBudget; an expression that exhausts it is reported and skipped.
 void HighlightTags(const TTagArray& tags, RichText& editor);

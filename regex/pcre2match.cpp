@@ -1,5 +1,6 @@
 #include "regex/pcre2match.h"
 
+#include "regex/searchbudget.h"
 #include "text/apperror.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
@@ -14,10 +15,6 @@ namespace {
 // A lazy group over a segment of several megabytes needs tens of MB of JIT stack.
 constexpr size_t kJitStackStart = 32 * 1024;
 constexpr size_t kJitStackMax = 64 * 1024 * 1024;
-
-// PCRE2's own default, and what a search may add for every unit of text ahead of it.
-constexpr qint64 kBaseStepLimit = 10'000'000;
-constexpr qint64 kStepsPerUnit = 8;
 
 // The interpreter keeps its backtracking frames on the heap; a group repeated over several
 // million characters needs hundreds of MB, and more than this is better an error.
@@ -80,18 +77,43 @@ Pcre2Program::Pcre2Program(const QString& pattern) : m_handles(std::make_unique<
 Pcre2Program::~Pcre2Program() = default;
 
 int Pcre2Program::match(QStringView subject, qsizetype offset) {
+    const auto length = PCRE2_SIZE(subject.size());
+    const auto start = PCRE2_SIZE(offset);
+    // A lazy group over an unclosed tag runs to the end of the text: the step limit grows
+    // with the text still to search, so that only runaway backtracking reaches it.
+    qint64 limit = qMin<qint64>(kBaseStepLimit + kStepsPerUnit * qint64(length - start),
+                                std::numeric_limits<uint32_t>::max());
+    SearchBudget* budget = SearchBudget::current();
+    if (!budget) {
+        const int rc = matchWithin(subject, offset, limit, limit);
+        if (rc == PCRE2_ERROR_MATCHLIMIT)
+            throwForCode(rc);
+        return rc;
+    }
+    // Within a run, a search that hits a small limit runs again with twice as many steps,
+    // and the run pays for the limits it hit.
+    limit = qMin(limit, budget->remaining());
+    qint64 probe = qMin(kProbeStepLimit, limit);
+    for (;;) {
+        const int rc = matchWithin(subject, offset, probe, limit);
+        if (rc != PCRE2_ERROR_MATCHLIMIT)
+            return rc;
+        budget->charge(probe);
+        if (probe >= limit)
+            throwForCode(rc);
+        probe = qMin(2 * probe, limit);
+    }
+}
+
+int Pcre2Program::matchWithin(QStringView subject, qsizetype offset, qint64 steps, qint64 depth) {
     const auto code = m_handles->code.get();
     // A null string has no data pointer, and the JIT's look-behind code reads before it.
     static const char16_t kEmpty[1] = {0};
     const auto text = reinterpret_cast<PCRE2_SPTR>(subject.isNull() ? kEmpty : subject.utf16());
     const auto length = PCRE2_SIZE(subject.size());
     const auto start = PCRE2_SIZE(offset);
-    // A lazy group over an unclosed tag runs to the end of the text: the step limit grows
-    // with the text still to search, so that only runaway backtracking reaches it.
-    const auto limit = uint32_t(qMin<qint64>(kBaseStepLimit + kStepsPerUnit * (length - start),
-                                             std::numeric_limits<uint32_t>::max()));
-    pcre2_set_match_limit(m_handles->context.get(), limit);
-    pcre2_set_depth_limit(m_handles->context.get(), limit);
+    pcre2_set_match_limit(m_handles->context.get(), uint32_t(steps));
+    pcre2_set_depth_limit(m_handles->context.get(), uint32_t(depth));
     // pcre2_jit_match skips pcre2_match's argument checks, which show on 100,000 short
     // matches. Without the JIT, or when its stack runs out, the interpreter searches.
     int rc = PCRE2_ERROR_JIT_STACKLIMIT;
@@ -107,16 +129,23 @@ int Pcre2Program::match(QStringView subject, qsizetype offset) {
     }
     if (rc < 0) {
         m_handles->lastCount = 0;
-        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT)
-            throw AppError(u"The regular expression needs too many steps on this text; "
-                           u"simplify it (for example avoid nested repeats)"_s);
-        if (rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_NOMEMORY)
-            throw AppError(u"The regular expression needs too much memory on this text; "
-                           u"simplify it (for example use .*? instead of (.|\n)*?)"_s);
-        throw AppError(u"The regular expression failed: "_s + pcre2Message(rc));
+        // Hitting the step limit is for the caller to judge: a probe of a run may try again.
+        if (rc != PCRE2_ERROR_MATCHLIMIT)
+            throwForCode(rc);
+        return rc;
     }
     m_handles->lastCount = rc;
     return rc;
+}
+
+void Pcre2Program::throwForCode(int rc) {
+    if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT)
+        throw AppError(u"The regular expression needs too many steps on this text; "
+                       u"simplify it (for example avoid nested repeats)"_s);
+    if (rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_NOMEMORY)
+        throw AppError(u"The regular expression needs too much memory on this text; "
+                       u"simplify it (for example use .*? instead of (.|\\n)*?)"_s);
+    throw AppError(u"The regular expression failed: "_s + pcre2Message(rc));
 }
 
 qsizetype Pcre2Program::start(int n) const {

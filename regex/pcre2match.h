@@ -16,7 +16,8 @@ public:
     Pcre2Program& operator=(const Pcre2Program&) = delete;
 
     // Searches `subject` from `offset` (0-based). Returns the number of groups set plus one,
-    // or 0 when nothing matches; throws AppError when the search exceeds PCRE2's limits.
+    // or 0 when nothing matches; throws AppError when the search exceeds PCRE2's limits or,
+    // within a run, what is left of the run's SearchBudget.
     // The JIT is tried first; on a JIT stack overflow the interpreter takes over.
     int match(QStringView subject, qsizetype offset);
 
@@ -25,6 +26,12 @@ public:
     qsizetype end(int n) const;
 
 private:
+    // One search with at most `steps` steps and backtracking `depth`: as match(), but
+    // hitting the step limit returns PCRE2_ERROR_MATCHLIMIT instead of throwing.
+    int matchWithin(QStringView subject, qsizetype offset, qint64 steps, qint64 depth);
+    // Throws the AppError that explains PCRE2's error code `rc`.
+    [[noreturn]] static void throwForCode(int rc);
+
     struct Handles;
     std::unique_ptr<Handles> m_handles;
     bool m_jit = false;

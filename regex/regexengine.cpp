@@ -3,6 +3,7 @@
 #include "regex/pcre2match.h"
 #include "regex/regexdialect.h"
 #include "regex/regexreplace.h"
+#include "regex/searchbudget.h"
 
 RegexEngine::RegexEngine() = default;
 RegexEngine::~RegexEngine() = default;
@@ -35,6 +36,8 @@ bool RegexEngine::exec(const QString& subject) {
     m_matched = false;
     compile();
     m_subject = subject;
+    if (SearchBudget* budget = SearchBudget::current())
+        budget->grant(subject.size());
     return searchFrom(0);
 }
 

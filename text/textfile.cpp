@@ -11,6 +11,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -41,6 +42,7 @@ namespace {
 
 enum class Target { Regular, Device, Pipe, Folder };
 
+// What `path` names, through symbolic links.
 Target targetKind(const QString& path) {
 #ifdef Q_OS_UNIX
     struct stat status {};
@@ -75,6 +77,26 @@ void writeThrough(const QString& path, QByteArrayView bytes) {
             u"Cannot write file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
 }
 
+// QSaveFile gives the new file the permissions of the one it replaces (the target of a
+// symbolic link), but the owner of the process. Root saving a user's file would take it
+// over; a user may at least keep its group. Where the process may not, the owner changes.
+void keepOwner(const QString& path, int handle) {
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (handle < 0 || ::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return;
+    // A user who is not root may still keep the group, where they belong to it; where
+    // neither works, the file is the process's.
+    if (::fchown(handle, status.st_uid, status.st_gid) == 0)
+        return;
+    if (::fchown(handle, uid_t(-1), status.st_gid) == 0)
+        return;
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(handle);
+#endif
+}
+
 } // namespace
 
 void writeFileAtomically(const QString& path, QByteArrayView bytes) {
@@ -98,6 +120,7 @@ void writeFileAtomically(const QString& path, QByteArrayView bytes) {
     if (!file.open(QIODevice::WriteOnly))
         throw AppError(
             u"Cannot create file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
+    keepOwner(path, file.handle());
     if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
         throw AppError(
             u"Cannot write file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));

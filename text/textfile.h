@@ -16,7 +16,10 @@ QStringList loadTextLines(const QString& path, const NarrowCodePage& narrow);
 // Replaces the file at `path` with `bytes` in one step, so that a failed write leaves an
 // earlier file of that name whole; where the folder cannot take a temporary file but the file
 // itself is writable, writes the file in place. A device (such as /dev/null) is written
-// through, never replaced; a named pipe or a folder is refused. Throws AppError on failure.
+// through, never replaced; a named pipe or a folder is refused. The new file keeps the
+// permissions of the one it replaces, and its owner and group where the process may set
+// them; through a symbolic link the link's target is replaced, never the link. Throws
+// AppError on failure.
 void writeFileAtomically(const QString& path, QByteArrayView bytes);
 
 // Writes `lines` as UTF-16 LE with signature and CR LF after every line (see writeFileAtomically).

@@ -66,6 +66,39 @@ TEST(TextFile, AtomicWriteReplacesAnEarlierFile) {
     EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files), QStringList({u"doc.txt"_s}));
 }
 
+TEST(TextFile, ReplacedFileKeepsItsPermissionsAndOwner) {
+    TempFolder folder;
+    const QString path = folder.write(u"doc.txt"_s, "old");
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+    // Root can give the file to another user; anyone else keeps their own.
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(name.constData(), &before), 0);
+    writeFileAtomically(path, "new");
+    struct stat after {};
+    ASSERT_EQ(::stat(name.constData(), &after), 0);
+    EXPECT_EQ(TempFolder::read(path), QByteArray("new"));
+    EXPECT_NE(after.st_ino, before.st_ino) << "not replaced in one step";
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+}
+
+TEST(TextFile, SaveThroughASymbolicLinkReplacesItsTarget) {
+    TempFolder folder;
+    const QString target = folder.write(u"real.txt"_s, "old");
+    const QString link = folder.path(u"link.txt"_s);
+    ASSERT_TRUE(QFile::link(u"real.txt"_s, link));
+    writeFileAtomically(link, "new");
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced by a file";
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_EQ(TempFolder::read(target), QByteArray("new"));
+}
+
 TEST(TextFile, DevicesAreWrittenThroughAndPipesRefused) {
     writeFileAtomically(u"/dev/null"_s, "data");
     EXPECT_FALSE(QFileInfo(u"/dev/null"_s).isFile()) << "the device was replaced";
