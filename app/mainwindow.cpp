@@ -2,10 +2,12 @@
 
 #include "app/about.h"
 #include "app/busyindicator.h"
+#include "app/codelisteditor.h"
 #include "app/codeviews.h"
 #include "app/finddialog.h"
 #include "app/flowlayout.h"
 #include "app/richeditor.h"
+#include "codelist/codelistfile.h"
 #include "codelist/loadtagfile.h"
 #include "document/opendocument.h"
 #include "document/savedocument.h"
@@ -36,6 +38,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProxyStyle>
 #include <QSplitter>
 #include <QStatusBar>
@@ -52,6 +55,11 @@ namespace {
 
 TForm1::DialogRunner& dialogRunner() {
     static TForm1::DialogRunner runner;
+    return runner;
+}
+
+TForm1::EditorRunner& editorRunner() {
+    static TForm1::EditorRunner runner;
     return runner;
 }
 
@@ -126,6 +134,10 @@ void TForm1::setDialogRunner(DialogRunner runner) {
     dialogRunner() = std::move(runner);
 }
 
+void TForm1::setEditorRunner(EditorRunner runner) {
+    editorRunner() = std::move(runner);
+}
+
 QToolButton* TForm1::addCommand(const QString& name, const QString& caption, const QString& image,
                                 void (TForm1::*handler)()) {
     auto* button = new QToolButton(tbrMenu);
@@ -168,6 +180,7 @@ void TForm1::buildWindow() {
     separator();
     btnLoadTag =
         addCommand(u"btnLoadTag"_s, u"Code List"_s, u"codelist"_s, &TForm1::btnLoadTagClick);
+    addCodeListMenu();
     btnAutoTag =
         addCommand(u"btnAutoTag"_s, u"Auto Code"_s, u"autocode"_s, &TForm1::btnAutoTagClick);
     separator();
@@ -275,6 +288,10 @@ void TForm1::buildWindow() {
     ExportDialog1->setObjectName(u"ExportDialog1"_s);
     ExportDialog1->setAcceptMode(QFileDialog::AcceptSave);
 
+    CodeListSaveDialog1 = new QFileDialog(this);
+    CodeListSaveDialog1->setObjectName(u"CodeListSaveDialog1"_s);
+    CodeListSaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+
     FindDialog1 = new FindDialog(this);
     connect(FindDialog1, &FindDialog::find, this,
             [this] { guarded([this] { FindDialog1Find(); }); });
@@ -373,6 +390,8 @@ void TForm1::addEditItems() {
     PopMenu->addSeparator();
     PopMenu->addAction(m_undoItem);
     PopMenu->addAction(m_redoItem);
+    PopMenu->addSeparator();
+    PopMenu->addAction(m_editCodeListItem);
 }
 
 void TForm1::btnLoadTagClick() {
@@ -380,7 +399,10 @@ void TForm1::btnLoadTagClick() {
     OpenDialog1->setNameFilter(u"Tagset File(*.ini) (*.ini)"_s);
     if (!runDialog(*OpenDialog1))
         return;
-    const QString path = OpenDialog1->selectedFiles().value(0);
+    loadCodeList(OpenDialog1->selectedFiles().value(0));
+}
+
+void TForm1::loadCodeList(const QString& path) {
     rdtText->setEnabled(true);
     // Recolouring is no edit of the user's: only a "*" that it adds itself goes again.
     const bool modifiedBefore = m_modified;
@@ -400,6 +422,10 @@ void TForm1::btnLoadTagClick() {
     BuildTagMenu(Tags, imglstTag, *PopMenu, action);
     addEditItems();
     BuildTagToolBar(Tags, imglstTag, *tbrTag, action);
+    // A double-click on a code's button opens the editor at that code.
+    for (QToolButton* code : tbrTag->findChildren<QToolButton*>())
+        code->installEventFilter(this);
+    m_editCodeListItem->setEnabled(true);
     setPanelText(1, QFileInfo(path).fileName());
     HighlightTags(Tags, rdtText->rich());
     Timer1->start();
@@ -421,7 +447,117 @@ void TForm1::actionTagExecute(QObject* sender) {
     if (i < 0 || i >= Tags.size())
         return;
     RichText& rich = rdtText->rich();
+    m_lastCodingButton = sender;
+    m_lastCodingTime.start();
+    m_modifiedBeforeCoding = m_modified;
     InsertTaggedText(rich, Tags[i].BeginTag + rich.selText() + Tags[i].EndTag, Tags[i].Color);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonDblClick || watched->parent() != tbrTag ||
+        static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        return QMainWindow::eventFilter(watched, event);
+    const qsizetype entry = tbrTag->layout()->indexOf(static_cast<QWidget*>(watched));
+    guarded([this, watched, entry] {
+        // The double-click's first click coded the selection; the user meant to edit the
+        // code, so that coding is taken back.
+        if (m_lastCodingButton == watched &&
+            m_lastCodingTime.elapsed() <= QApplication::doubleClickInterval() &&
+            rdtText->rich().canUndo()) {
+            rdtText->rich().undo();
+            m_modified = m_modifiedBeforeCoding;
+            showDocumentState();
+        }
+        m_lastCodingButton = nullptr;
+        if (TagIni)
+            openCodeListEditor(CodeListFile::read(TagIni->fileName(), NarrowCodePage::system()),
+                               TagIni->fileName(), entry);
+    });
+    return true; // no second click, which would code again
+}
+
+void TForm1::addCodeListMenu() {
+    // The click stays Code List; the arrow holds it again, a new list and the editor.
+    auto* menu = new QMenu(btnLoadTag);
+    menu->setObjectName(u"mnuCodeList"_s);
+    const auto item = [this, menu](const QString& name, const QString& text,
+                                   void (TForm1::*handler)()) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        return action;
+    };
+    item(u"miLoadCodeList"_s, u"Load Code List\u2026"_s, &TForm1::btnLoadTagClick);
+    item(u"miNewCodeList"_s, u"New Code List\u2026"_s, &TForm1::newCodeListClick);
+    m_editCodeListItem =
+        item(u"miEditCodeList"_s, u"Edit Code List\u2026"_s, &TForm1::editCodeListClick);
+    m_editCodeListItem->setEnabled(false); // until a list is loaded
+    btnLoadTag->setMenu(menu);
+    btnLoadTag->setPopupMode(QToolButton::MenuButtonPopup);
+    const int arrow =
+        btnLoadTag->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, btnLoadTag);
+    btnLoadTag->setFont(captionFont(btnLoadTag->text(), 13, 62 - arrow));
+}
+
+void TForm1::newCodeListClick() {
+    openCodeListEditor(CodeListFile(NarrowCodePage::system()), QString(), 0);
+}
+
+void TForm1::editCodeListClick() {
+    if (!TagIni)
+        return;
+    openCodeListEditor(CodeListFile::read(TagIni->fileName(), NarrowCodePage::system()),
+                       TagIni->fileName(), 0);
+}
+
+void TForm1::openCodeListEditor(CodeListFile file, const QString& path, qsizetype entry) {
+    CodeListEditor editor(std::move(file), path, this);
+    editor.setPathChooser([this, &editor] { return chooseCodeListPath(editor.path()); });
+    if (rdtText->isEnabled())
+        editor.setDocumentText(rdtText->rich().text());
+    editor.selectEntry(entry);
+    connect(&editor, &CodeListEditor::saved, this,
+            [this, &editor](const QString& saved, const QList<TagRename>& renames) {
+                guarded([&] { codeListSaved(editor, saved, renames); });
+            });
+    connect(&editor, &CodeListEditor::matchChosen, this, [this](qsizetype start, qsizetype length) {
+        RichText& rich = rdtText->rich();
+        rich.setSelStart(start);
+        rich.setSelLength(length);
+        rdtText->ensureCursorVisible();
+    });
+    if (editorRunner())
+        editorRunner()(editor);
+    else
+        editor.exec();
+}
+
+void TForm1::codeListSaved(CodeListEditor& editor, const QString& path,
+                           const QList<TagRename>& renames) {
+    RichText& rich = rdtText->rich();
+    if (rdtText->isEnabled() && !renames.isEmpty()) {
+        const qsizetype places = findTagRenames(rich.text(), renames).size();
+        if (places > 0 &&
+            askQuestion(u"The document holds %1 of the tags you changed. Change them there "
+                        u"too, so that coded segments keep their codes?"_s.arg(
+                            places == 1 ? u"one"_s : QString::number(places))) == Answer::Yes) {
+            renameTagsInDocument(rich, renames);
+            editor.setDocumentText(rich.text());
+        }
+    }
+    loadCodeList(path);
+}
+
+QString TForm1::chooseCodeListPath(const QString& current) {
+    CodeListSaveDialog1->setNameFilter(u"Tagset File(*.ini) (*.ini)"_s);
+    CodeListSaveDialog1->setDefaultSuffix(u"ini"_s);
+    CodeListSaveDialog1->setDirectory(current.isEmpty() ? programFolder() : folderPart(current));
+    CodeListSaveDialog1->selectFile(current.isEmpty() ? u"codes.ini"_s
+                                                      : QFileInfo(current).fileName());
+    if (!runDialog(*CodeListSaveDialog1))
+        return {};
+    return EnsureExtension(CodeListSaveDialog1->selectedFiles().value(0), u".ini"_s);
 }
 
 void TForm1::btnAboutClick() {

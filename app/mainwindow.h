@@ -1,8 +1,10 @@
 #pragma once
 
 #include "codelist/taginfo.h"
+#include "highlight/retag.h"
 #include "stats/statistics.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
@@ -11,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class CodeListEditor;
+class CodeListFile;
 class FindDialog;
 class IniReader;
 class QAction;
@@ -43,9 +47,16 @@ public:
     using DialogRunner = std::function<bool(QFileDialog&)>;
     static void setDialogRunner(DialogRunner runner);
 
+    // Runs the code list editor; tests replace it to work the editor themselves (without
+    // one, the editor runs as a modal dialog).
+    using EditorRunner = std::function<void(CodeListEditor&)>;
+    static void setEditorRunner(EditorRunner runner);
+
     // The handlers, as the toolbar, the panel and the editor call them.
     void btnOpenClick();
     void btnLoadTagClick();
+    void newCodeListClick();
+    void editCodeListClick();
     void btnAutoTagClick();
     void btnSaveAsClick();
     void btnStatClick();
@@ -67,6 +78,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void guarded(const std::function<void()>& handler);
@@ -82,6 +94,12 @@ private:
     void buildWindow();
     void addEditItems();
     void addExportMenu();
+    void addCodeListMenu();
+    void loadCodeList(const QString& path);
+    void openCodeListEditor(CodeListFile file, const QString& path, qsizetype entry);
+    void codeListSaved(CodeListEditor& editor, const QString& path,
+                       const QList<TagRename>& renames);
+    QString chooseCodeListPath(const QString& current);
     QString chooseExportFile(const QString& filter, const QString& extension);
     void FormClose();
     bool FormCloseQuery();
@@ -102,9 +120,11 @@ private:
     QMenu* PopMenu;
     QAction* m_undoItem;
     QAction* m_redoItem;
+    QAction* m_editCodeListItem;
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
     QFileDialog* ExportDialog1;
+    QFileDialog* CodeListSaveDialog1;
     FindDialog* FindDialog1;
     QPoint findDialogPosition;
     QTimer* Timer1;
@@ -115,6 +135,10 @@ private:
     QString m_statusWord;    // what panel 0 says
     int m_saveFilter = 0;    // the save dialog's last filter and name
     QString m_saveName;
+    // The last click of a code's button, which a double-click on it takes back.
+    QObject* m_lastCodingButton = nullptr;
+    QElapsedTimer m_lastCodingTime;
+    bool m_modifiedBeforeCoding = false;
 
     QList<QIcon> imglstTag;
     TTagArray Tags;

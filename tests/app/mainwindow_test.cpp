@@ -146,7 +146,8 @@ TEST_F(MainWindowTest, CodeListBuildsTheViewsAndReadiesTheWindow) {
     EXPECT_EQ(qobject_cast<QToolButton*>(bar->itemAt(4)->widget())->toolTip(),
               u"Quote(): <Q>...</Q>"_s);
     const QList<QAction*> items = find<QMenu>(u"PopMenu"_s)->actions();
-    ASSERT_EQ(items.size(), 5 + 3) << "the five entries, then a separator, Undo and Redo";
+    ASSERT_EQ(items.size(), 5 + 5)
+        << "the five entries, then a separator, Undo, Redo, a separator, Edit Code List";
     EXPECT_EQ(items[0]->text(), u"Opinion(Opin): <OP>...</OP>"_s);
     EXPECT_TRUE(items[1]->isSeparator());
     EXPECT_EQ(items[4]->objectName(), u"mi4"_s);
@@ -165,7 +166,7 @@ TEST_F(MainWindowTest, EmptyAndSeparatorOnlyLists) {
     EXPECT_EQ(codeBar()->layout()->count(), 2);
     EXPECT_EQ(codeBar()->findChildren<QToolButton*>().size(), 0);
     // The two separators, then the edit items after a separator of their own.
-    EXPECT_EQ(find<QMenu>(u"PopMenu"_s)->actions().size(), 2 + 3);
+    EXPECT_EQ(find<QMenu>(u"PopMenu"_s)->actions().size(), 2 + 5);
 }
 
 TEST_F(MainWindowTest, FailedLoadsReportAndKeepTheListInUse) {
@@ -175,12 +176,14 @@ TEST_F(MainWindowTest, FailedLoadsReportAndKeepTheListInUse) {
         EXPECT_EQ(form.panelText(1), u"codes.ini"_s);
         EXPECT_EQ(form.tags().size(), 5) << "no half-loaded table";
         EXPECT_EQ(codeBar()->layout()->count(), 5);
-        EXPECT_EQ(find<QMenu>(u"PopMenu"_s)->actions().size(), 5 + 3);
+        EXPECT_EQ(find<QMenu>(u"PopMenu"_s)->actions().size(), 5 + 5);
         EXPECT_EQ(form.tags().first().Name, u"Opinion"_s);
     };
     // The bad entry comes after a good one, which must not replace the list in use.
     loadCodes(folder.write(u"bad.ini"_s, "[Good]\nbegin=<G>\n[A]\ncolor=#FF0000\n"));
-    EXPECT_EQ(messages, QStringList({u"error: '$00F0#F' is not a valid integer value."_s}));
+    EXPECT_EQ(messages, QStringList({u"error: '$00F0#F' is not a valid integer value (the color "
+                                     u"of code \"A\" in \"%1\")."_s.arg(
+                                         QDir::toNativeSeparators(folder.path(u"bad.ini"_s)))}));
     unchanged();
 
     messages.clear();

@@ -123,8 +123,8 @@ TEST_F(MainWindowTest, UndoAndRedoItemsFollowTheHistory) {
     const auto enabled = [this] {
         auto* menu = find<QMenu>(u"PopMenu"_s);
         menu->popup(QPoint(0, 0)); // the items are brought up to date as the menu opens
-        const QList<QAction*> items = menu->actions();
-        const QList<bool> state{items[items.size() - 2]->isEnabled(), items.last()->isEnabled()};
+        const QList<bool> state{find<QAction>(u"miUndo"_s)->isEnabled(),
+                                find<QAction>(u"miRedo"_s)->isEnabled()};
         menu->hide();
         return state;
     };
@@ -132,15 +132,18 @@ TEST_F(MainWindowTest, UndoAndRedoItemsFollowTheHistory) {
     loadCodes(folder.write(u"codes.ini"_s, kCodes));
     auto* menu = find<QMenu>(u"PopMenu"_s);
     EXPECT_TRUE(menu->actions().first()->text().startsWith(u"Opinion"_s)) << "code items first";
-    EXPECT_EQ(menu->actions()[menu->actions().size() - 2]->text(), u"Undo"_s);
-    EXPECT_EQ(menu->actions().last()->text(), u"Redo"_s);
+    // After the code items and a separator, before the code list's own item.
+    const QList<QAction*> items = menu->actions();
+    ASSERT_GE(items.size(), 5);
+    EXPECT_EQ(items[items.size() - 4]->text(), u"Undo"_s);
+    EXPECT_EQ(items[items.size() - 3]->text(), u"Redo"_s);
     EXPECT_EQ(enabled(), QList<bool>({false, false})) << "after open";
 
     auto* editor = find<RichEditor>(u"rdtText"_s);
     editor->setFocus();
     QTest::keyClicks(editor, u"ab"_s);
     EXPECT_EQ(enabled(), QList<bool>({true, false})) << "after an edit";
-    menu->actions()[menu->actions().size() - 2]->trigger();
+    find<QAction>(u"miUndo"_s)->trigger();
     EXPECT_EQ(rich().text(), u"text\r\n"_s);
     EXPECT_EQ(enabled(), QList<bool>({false, true})) << "after undo to the start";
 

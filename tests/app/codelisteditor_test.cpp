@@ -1,0 +1,270 @@
+// The code list editor in the window: lists made and changed there reach the coding panel,
+// the document's colours and its tags; the tester shows what an expression codes.
+#include "app/codelisteditor.h"
+#include "codelist/loadtagfile.h"
+#include "tests/app/mainwindowfixture.h"
+#include "text/codepage.h"
+#include "text/inireader.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char kCodes[] = "; family and places\r\n"
+                      "[Family]\r\nabbr=Fam\r\nbegin=<FAM>\r\nend=</FAM>\r\ncolor=0000FF\r\n"
+                      "[-]\r\n"
+                      "[Place]\r\nabbr=Plc\r\nbegin=<PL>\r\nend=</PL>\r\ncolor=00FF00\r\n";
+
+const char kDocument[] = "My <FAM>mother</FAM> lives at <PL>home</PL>, my <FAM>father</FAM> too.";
+
+class CodeListEditorTest : public MainWindowTest {
+protected:
+    ~CodeListEditorTest() override { TForm1::setEditorRunner({}); }
+
+    void ready() {
+        open(folder.write(u"doc.txt"_s, kDocument));
+        codesPath = folder.write(u"codes.ini"_s, kCodes);
+        loadCodes(codesPath);
+        ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    }
+
+    // Opens the editor through the named menu item and works it with `work`.
+    void edit(const QString& item, const std::function<void(CodeListEditor&)>& work) {
+        bool ran = false;
+        TForm1::setEditorRunner([&](CodeListEditor& editor) {
+            ran = true;
+            editor.show();
+            QApplication::processEvents();
+            work(editor);
+            click(editor, u"btnCloseCodeList"_s);
+        });
+        QAction* action = button(u"btnLoadTag"_s)->menu()->findChild<QAction*>(item);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled()) << item.toStdString();
+        action->trigger();
+        EXPECT_TRUE(ran);
+    }
+
+    template <typename T> static T* in(CodeListEditor& editor, const QString& name) {
+        T* found = editor.findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    static void set(CodeListEditor& editor, const QString& field, const QString& text) {
+        in<QLineEdit>(editor, field)->setText(text);
+    }
+    static void click(CodeListEditor& editor, const QString& name) {
+        in<QPushButton>(editor, name)->click();
+    }
+
+    QStringList codeButtons() {
+        QStringList captions;
+        for (int i = 0; i < codeBar()->layout()->count(); ++i) {
+            auto* b = qobject_cast<QToolButton*>(codeBar()->layout()->itemAt(i)->widget());
+            captions.append(b ? b->text() : u"|"_s);
+        }
+        return captions;
+    }
+
+    qsizetype at(const QString& what) { return rich().text().indexOf(what); }
+
+    void renameFamilyTags() {
+        edit(u"miEditCodeList"_s, [&](CodeListEditor& editor) {
+            editor.selectEntry(0);
+            set(editor, u"edtBegin"_s, u"<FAMILY>"_s);
+            set(editor, u"edtEnd"_s, u"</FAMILY>"_s);
+            click(editor, u"btnSaveCodeList"_s);
+        });
+    }
+
+    QString codesPath;
+};
+
+TEST_F(CodeListEditorTest, ListMadeFromNothingReachesThePanel) {
+    open(folder.write(u"doc.txt"_s, kDocument));
+    const QString saved = folder.path(u"new.ini"_s);
+    edit(u"miNewCodeList"_s, [&](CodeListEditor& editor) {
+        click(editor, u"btnAddCode"_s);
+        set(editor, u"edtName"_s, u"Family"_s);
+        set(editor, u"edtAbbr"_s, u"Fam"_s);
+        click(editor, u"btnAddCode"_s);
+        set(editor, u"edtName"_s, u"Place"_s);
+        set(editor, u"edtAbbr"_s, u"Plc"_s);
+        editor.selectEntry(0);
+        click(editor, u"btnAddSeparator"_s);
+        choice = saved; // the first save asks where
+        click(editor, u"btnSaveCodeList"_s);
+        EXPECT_EQ(editor.path(), saved);
+    });
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    // The file reads back as written, the tags suggested from the abbreviations.
+    IniReader reader(saved, NarrowCodePage::system());
+    TTagArray read;
+    LoadTagFile(reader, read);
+    ASSERT_EQ(read.size(), 3);
+    EXPECT_EQ(read[0].Name, u"Family"_s);
+    EXPECT_EQ(read[0].BeginTag, u"<FAM>"_s);
+    EXPECT_EQ(read[0].EndTag, u"</FAM>"_s);
+    EXPECT_TRUE(read[1].isSeparator());
+    EXPECT_EQ(read[2].EndTag, u"</PLC>"_s);
+    // Loaded as the Code List command loads it: panel, buttons, status line.
+    EXPECT_EQ(codeButtons(), (QStringList{u"Fam"_s, u"|"_s, u"Plc"_s}));
+    EXPECT_TRUE(find<QWidget>(u"plTag"_s)->isVisible());
+    EXPECT_EQ(form.panelText(1), u"new.ini"_s);
+    EXPECT_EQ(form.tags().size(), 3);
+}
+
+TEST_F(CodeListEditorTest, UnchangedListIsSavedByteForByte) {
+    ready();
+    edit(u"miEditCodeList"_s, [&](CodeListEditor& editor) { click(editor, u"btnSaveCodeList"_s); });
+    EXPECT_EQ(TempFolder::read(codesPath), QByteArray(kCodes));
+}
+
+TEST_F(CodeListEditorTest, NewColourRecoloursTheSegmentsAndKeepsTheUnsavedMark) {
+    ready();
+    rich().setSelStart(rich().textLength());
+    rich().replaceSelection(u" Edited."_s);
+    ASSERT_TRUE(form.panelText(2).endsWith(u'*'));
+    edit(u"miEditCodeList"_s, [&](CodeListEditor& editor) {
+        editor.selectEntry(0);
+        set(editor, u"edtColor"_s, u"FF8000"_s);
+        click(editor, u"btnSaveCodeList"_s);
+    });
+    // TColor layout: red in the lowest byte.
+    EXPECT_EQ(rich().attributesAt(at(u"mother"_s)).color, 0x0080FF);
+    EXPECT_EQ(rich().attributesAt(at(u"home"_s)).color, 0x00FF00);
+    EXPECT_TRUE(form.panelText(2).endsWith(u'*')) << "the user's edit is still unsaved";
+    // Only the colour's line changed in the file; the comment stayed.
+    QByteArray expected(kCodes);
+    expected.replace("color=0000FF", "color=FF8000");
+    EXPECT_EQ(TempFolder::read(codesPath), expected);
+}
+
+TEST_F(CodeListEditorTest, TesterShowsErrorPlaceAndMatchesThatSelectInTheDocument) {
+    ready();
+    edit(u"miEditCodeList"_s, [&](CodeListEditor& editor) {
+        editor.selectEntry(0);
+        set(editor, u"edtExpression"_s, u"(moth|fath"_s);
+        auto* error = in<QLabel>(editor, u"lblExpressionError"_s);
+        EXPECT_FALSE(error->isHidden());
+        EXPECT_TRUE(error->text().contains(u"background-color"_s)) << "the place is marked";
+        EXPECT_TRUE(in<QListWidget>(editor, u"lstMatches"_s)->count() == 0);
+
+        set(editor, u"edtExpression"_s, u"(moth|fath)er"_s);
+        editor.waitForTester();
+        EXPECT_TRUE(error->isHidden());
+        EXPECT_EQ(in<QLabel>(editor, u"lblMatchCount"_s)->text(), u"2 matches in the document."_s);
+        auto* matches = in<QListWidget>(editor, u"lstMatches"_s);
+        ASSERT_EQ(matches->count(), 2);
+        EXPECT_TRUE(matches->item(1)->text().contains(u"[father]"_s))
+            << matches->item(1)->text().toStdString();
+        const QRect place = matches->visualItemRect(matches->item(1));
+        QTest::mouseClick(matches->viewport(), Qt::LeftButton, {}, place.center());
+        EXPECT_EQ(rich().selText(), u"father"_s);
+
+        // Case-sensitive: the capital letters no longer match.
+        set(editor, u"edtExpression"_s, u"MOTHER"_s);
+        in<QCheckBox>(editor, u"chkCase"_s)->setChecked(true);
+        editor.waitForTester();
+        EXPECT_EQ(in<QLabel>(editor, u"lblMatchCount"_s)->text(), u"0 matches in the document."_s);
+        answers = {Answer::No};
+    });
+    EXPECT_EQ(questions, QStringList{u"Save the changes to the code list?"_s});
+    EXPECT_EQ(TempFolder::read(codesPath), QByteArray(kCodes)) << "closed without saving";
+}
+
+TEST_F(CodeListEditorTest, RenamedTagsFollowIntoTheDocumentAsOneUndoStep) {
+    ready();
+    const QString before = rich().text();
+    answers = {Answer::Yes};
+    renameFamilyTags();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(u"4"_s)) << questions[0].toStdString();
+    QString renamed = before;
+    renamed.replace(u"FAM>"_s, u"FAMILY>"_s);
+    EXPECT_EQ(rich().text(), renamed);
+    // The new tags are the code's: its segments keep its colour.
+    EXPECT_EQ(rich().attributesAt(at(u"mother"_s)).color, 0xFF0000);
+    rich().undo();
+    EXPECT_EQ(rich().text(), before);
+}
+
+TEST_F(CodeListEditorTest, RenamedTagsStayWhenTheUserSaysNo) {
+    ready();
+    const QString before = rich().text();
+    answers = {Answer::No};
+    renameFamilyTags();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(rich().text(), before);
+    EXPECT_EQ(form.tags()[0].BeginTag, u"<FAMILY>"_s);
+}
+
+TEST_F(CodeListEditorTest, ContextMenuAndDoubleClickOpenTheEditor) {
+    ready();
+    // The editor's context menu ends with the item, after a separator.
+    const QList<QAction*> items = find<QMenu>(u"PopMenu"_s)->actions();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_EQ(items.last()->objectName(), u"miEditCodeList"_s);
+    EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+
+    // A double-click on Place's button: its first click codes the selection, which the
+    // double-click takes back before the editor opens at Place.
+    const QString before = rich().text();
+    const QString unsaved = form.panelText(2);
+    rich().setSelStart(at(u"too"_s));
+    rich().setSelLength(3);
+    auto* place = codeBar()->findChild<QToolButton*>(u"tb2"_s);
+    ASSERT_NE(place, nullptr);
+    qsizetype openedAt = -1;
+    TForm1::setEditorRunner([&](CodeListEditor& editor) {
+        openedAt = in<QListWidget>(editor, u"lstEntries"_s)->currentRow();
+    });
+    QTest::mouseClick(place, Qt::LeftButton);
+    ASSERT_NE(rich().text(), before);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(5, 5),
+                            place->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+    QApplication::sendEvent(place, &doubleClick);
+    EXPECT_EQ(openedAt, 2);
+    EXPECT_EQ(rich().text(), before);
+    EXPECT_EQ(form.panelText(2), unsaved);
+}
+
+TEST_F(CodeListEditorTest, EditIsDisabledUntilAListIsLoaded) {
+    open(folder.write(u"doc.txt"_s, kDocument));
+    EXPECT_FALSE(
+        button(u"btnLoadTag"_s)->menu()->findChild<QAction*>(u"miEditCodeList"_s)->isEnabled());
+    loadCodes(folder.write(u"codes.ini"_s, kCodes));
+    EXPECT_TRUE(
+        button(u"btnLoadTag"_s)->menu()->findChild<QAction*>(u"miEditCodeList"_s)->isEnabled());
+}
+
+TEST_F(CodeListEditorTest, WarningsShowBesideTheFieldsWithoutBlockingTheSave) {
+    ready();
+    edit(u"miEditCodeList"_s, [&](CodeListEditor& editor) {
+        editor.selectEntry(2);
+        set(editor, u"edtName"_s, u"Family"_s);
+        set(editor, u"edtBegin"_s, u"<FAM>"_s);
+        set(editor, u"edtAbbr"_s, u"Placed"_s);
+        EXPECT_FALSE(in<QLabel>(editor, u"edtNameWarning"_s)->isHidden());
+        EXPECT_FALSE(in<QLabel>(editor, u"edtBeginWarning"_s)->isHidden());
+        EXPECT_TRUE(in<QLabel>(editor, u"edtAbbrWarning"_s)->text().contains(u"\"Plac\""_s));
+        click(editor, u"btnSaveCodeList"_s);
+    });
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    ASSERT_EQ(form.tags().size(), 3);
+    EXPECT_EQ(form.tags()[2].Name, u"Family"_s);
+    EXPECT_EQ(form.tags()[2].Abbr, u"Plac"_s);
+}
+
+} // namespace
