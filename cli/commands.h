@@ -16,3 +16,4 @@ int runQdc(const QStringList& args, QTextStream& out, QTextStream& err);
 int runCodelistFromQdc(const QStringList& args, QTextStream& out, QTextStream& err);
 int runQdpx(const QStringList& args, QTextStream& out, QTextStream& err);
 int runFromQdpx(const QStringList& args, QTextStream& out, QTextStream& err);
+int runCheck(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -1,0 +1,98 @@
+#include "cli/commands.h"
+
+#include "codelist/codelistfile.h"
+#include "coding/autocode.h"
+#include "coding/codelistcheck.h"
+#include "plaintext/plaintextdocument.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
+#include "text/lines.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The key whose line a problem with `field` points at; the header's for the name.
+QStringView keyOf(CodeField field) {
+    switch (field) {
+    case CodeField::Name:
+        return {};
+    case CodeField::Abbr:
+        return u"abbr";
+    case CodeField::BeginTag:
+        return u"begin";
+    case CodeField::EndTag:
+        return u"end";
+    case CodeField::Color:
+        return u"color";
+    case CodeField::RegExpr:
+        return u"regExpr";
+    }
+    return {};
+}
+
+} // namespace
+
+// tessmark-cli check [--strict] CODELIST [DOCUMENT...]
+int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QStringList rest = args;
+    const bool strict = rest.removeAll(u"--strict"_s) > 0;
+    if (rest.isEmpty()) {
+        err << "usage: tessmark-cli check [--strict] CODELIST [DOCUMENT...]\n";
+        return 2;
+    }
+    const QString listPath = rest.takeFirst();
+    try {
+        const NarrowCodePage& narrow = NarrowCodePage::system();
+        const CodeListFile file = CodeListFile::read(listPath, narrow);
+        // Every document is read before anything is printed: a missing one ends the command
+        // without a report that looks complete.
+        QStringList texts;
+        for (const QString& document : rest)
+            texts.append(readPlainTextDocument(document, narrow));
+
+        QList<CodeListProblem> problems = checkCodeList(file);
+        QStringList counts;
+        if (!rest.isEmpty()) {
+            for (qsizetype i = 0; i < file.size(); ++i) {
+                const TTagInfo& tag = file.tag(i);
+                if (tag.Name.isEmpty() || tag.isSeparator() || isBlank(tag.RegExpr))
+                    continue;
+                const bool caseSensitive = isCaseSensitiveSwitch(tag.RegExprCase);
+                if (checkExpression(tag.RegExpr, caseSensitive))
+                    continue; // already named among the problems
+                qsizetype matches = 0;
+                for (const QString& text : texts) {
+                    const ExpressionMatches found =
+                        findExpressionMatches(text, tag.RegExpr, caseSensitive, 0);
+                    if (found.error) {
+                        problems.append({i, CodeField::RegExpr, ProblemSeverity::Error,
+                                         found.error->message + u'.'});
+                        break;
+                    }
+                    matches += found.count;
+                }
+                counts.append(tag.Name + u'\t' + QString::number(matches));
+            }
+        }
+
+        bool errors = false;
+        bool warnings = false;
+        for (const CodeListProblem& problem : problems) {
+            const bool error = problem.severity == ProblemSeverity::Error;
+            (error ? errors : warnings) = true;
+            out << listPath << ':' << file.lineOf(problem.entry, keyOf(problem.field)) << ": "
+                << (error ? "error" : "warning") << ": [" << file.tag(problem.entry).Name << "] "
+                << problem.message << '\n';
+        }
+        for (const QString& line : counts)
+            out << line << '\n';
+        if (errors)
+            return 2;
+        return strict && warnings ? 1 : 0;
+    } catch (const AppError& error) {
+        out.flush();
+        err << error.message() << '\n';
+        return 2;
+    }
+}
