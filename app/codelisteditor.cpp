@@ -158,7 +158,9 @@ void CodeListEditor::buildDialog() {
     m_colorButton->setAutoDefault(false);
     colorRow->addWidget(m_color, 1);
     colorRow->addWidget(m_colorButton);
-    form->addRow(u"&Colour (RRGGBB):"_s, colorRow);
+    auto* colorLabel = new QLabel(u"&Colour (RRGGBB):"_s, m_fields);
+    colorLabel->setBuddy(m_color);
+    form->addRow(colorLabel, colorRow);
     m_colorWarning = new QLabel(m_fields);
     m_colorWarning->setObjectName(u"edtColorWarning"_s);
     m_colorWarning->setWordWrap(true);
@@ -174,7 +176,9 @@ void CodeListEditor::buildDialog() {
     iconButton->setAutoDefault(false);
     iconRow->addWidget(m_icon, 1);
     iconRow->addWidget(iconButton);
-    form->addRow(u"&Icon file:"_s, iconRow);
+    auto* iconLabel = new QLabel(u"&Icon file:"_s, m_fields);
+    iconLabel->setBuddy(m_icon);
+    form->addRow(iconLabel, iconRow);
     m_expression = addField(u"edtExpression"_s, u"E&xpression:"_s);
     m_case = new QCheckBox(u"Case-&sensitive"_s, m_fields);
     m_case->setObjectName(u"chkCase"_s);

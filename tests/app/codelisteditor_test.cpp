@@ -209,6 +209,29 @@ TEST_F(CodeListEditorTest, RenamedTagsStayWhenTheUserSaysNo) {
     EXPECT_EQ(form.tags()[0].BeginTag, u"<FAMILY>"_s);
 }
 
+TEST_F(CodeListEditorTest, DraggedAndMovedEntriesAreSavedInTheirNewOrder) {
+    ready();
+    edit(u"miEditCodeList"_s, [&](CodeListEditor& editor) {
+        auto* list = in<QListWidget>(editor, u"lstEntries"_s);
+        // A drag of Family below Place, as the list view does it.
+        ASSERT_TRUE(list->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3));
+        EXPECT_EQ(list->item(2)->text(), u"Fam  Family"_s);
+        // Then Family one up again with the button.
+        editor.selectEntry(2);
+        click(editor, u"btnMoveUp"_s);
+        click(editor, u"btnSaveCodeList"_s);
+    });
+    QStringList names;
+    for (const TTagInfo& tag : form.tags())
+        names.append(tag.Name);
+    EXPECT_EQ(names, (QStringList{u"-"_s, u"Family"_s, u"Place"_s}));
+    // Family took its lines along; the comment before the first section stayed first.
+    EXPECT_EQ(TempFolder::read(codesPath),
+              QByteArray("; family and places\r\n[-]\r\n"
+                         "[Family]\r\nabbr=Fam\r\nbegin=<FAM>\r\nend=</FAM>\r\ncolor=0000FF\r\n"
+                         "[Place]\r\nabbr=Plc\r\nbegin=<PL>\r\nend=</PL>\r\ncolor=00FF00\r\n"));
+}
+
 TEST_F(CodeListEditorTest, ContextMenuAndDoubleClickOpenTheEditor) {
     ready();
     // The editor's context menu ends with the item, after a separator.
