@@ -1,3 +1,4 @@
+#include "cli/clifiles.h"
 #include "cli/commands.h"
 
 #include "exchange/codebookxml.h"
@@ -14,6 +15,8 @@ int runCodelistFromQdc(const QStringList& args, QTextStream& out, QTextStream& e
         err << "usage: tessmark-cli codelist-from-qdc IN.qdc OUT.ini\n";
         return 2;
     }
+    if (outputIsAnInput(args[1], {args[0]}, err, "OUT.ini"))
+        return 2;
     try {
         const Codebook codes = readCodebookFile(readFileBytes(args[0]), args[0]);
         writeFileAtomically(

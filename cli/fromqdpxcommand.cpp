@@ -1,9 +1,12 @@
+#include "cli/clifiles.h"
 #include "cli/commands.h"
 
 #include "exchange/qdpxreader.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/textfile.h"
+
+#include <QDir>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +20,15 @@ int runFromQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
         // Everything is read and checked before the first file is written.
         const ImportedProject project =
             readProjectArchive(readFileBytes(args[0]), args[0], NarrowCodePage::system());
+        // The folder may hold the project, but nothing written may replace it.
+        const QDir folder(args[1]);
+        QStringList written{folder.filePath(QString::fromUtf16(kImportedCodeListName))};
+        for (const ImportedDocument& document : project.documents)
+            written.append(folder.filePath(document.fileName));
+        for (const QString& path : std::as_const(written)) {
+            if (outputIsAnInput(path, {args[0]}, err))
+                return 2;
+        }
         writeImportedProject(project, args[1]);
         qsizetype codes = 0;
         for (const TTagInfo& tag : project.tags)

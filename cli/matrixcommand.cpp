@@ -3,7 +3,7 @@
 
 #include "exchange/tables.h"
 
-// tessmark-cli matrix CODELIST DOCUMENT... [--tsv] [--output FILE]
+// tessmark-cli matrix CODELIST DOCUMENT... [--tsv] [--output FILE] [--jobs N]
 int runMatrix(const QStringList& args, QTextStream& out, QTextStream& err) {
-    return runTableCommand("matrix", args, out, err, writeCodeDocumentMatrix);
+    return runTableCommand("matrix", args, out, err, codeDocumentMatrix);
 }

@@ -13,6 +13,8 @@ int runQdc(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "usage: tessmark-cli qdc CODELIST OUT.qdc\n";
         return 2;
     }
+    if (outputIsAnInput(args[1], {args[0]}, err, "OUT.qdc"))
+        return 2;
     try {
         const TTagArray tags = loadCodeListFile(args[0]);
         qsizetype codes = 0;

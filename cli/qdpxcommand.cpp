@@ -18,6 +18,8 @@ int runQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 2;
     }
     const QString output = args.last();
+    if (outputIsAnInput(output, args.mid(0, args.size() - 1), err, "OUT.qdpx"))
+        return 2;
     try {
         const TTagArray tags = loadCodeListFile(args[0]);
         const QList<CodedDocument> documents =

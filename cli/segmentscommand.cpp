@@ -3,7 +3,7 @@
 
 #include "exchange/tables.h"
 
-// tessmark-cli segments CODELIST DOCUMENT... [--tsv] [--output FILE]
+// tessmark-cli segments CODELIST DOCUMENT... [--tsv] [--output FILE] [--jobs N]
 int runSegments(const QStringList& args, QTextStream& out, QTextStream& err) {
-    return runTableCommand("segments", args, out, err, writeSegmentTable);
+    return runTableCommand("segments", args, out, err, segmentTable);
 }

@@ -1,5 +1,6 @@
 #include "cli/clifiles.h"
 #include "cli/commands.h"
+#include "cli/documentrun.h"
 
 #include "plaintext/plaintextdocument.h"
 #include "stats/report.h"
@@ -11,15 +12,17 @@
 
 using namespace Qt::StringLiterals;
 
-// tessmark-cli stats CODELIST DOCUMENT... [--template FILE] [--output REPORT]
+// tessmark-cli stats CODELIST DOCUMENT... [--template FILE] [--output REPORT] [--jobs N]
 int runStats(const QStringList& args, QTextStream& out, QTextStream& err) {
     QStringList rest = args;
     QString templatePath;
     QString reportPath = reportFileName();
+    int jobs = 0;
     if (!takeOption(rest, u"--template"_s, templatePath) ||
-        !takeOption(rest, u"--output"_s, reportPath) || rest.size() < 2) {
+        !takeOption(rest, u"--output"_s, reportPath) || !takeJobsOption(rest, jobs) ||
+        rest.size() < 2) {
         err << "usage: tessmark-cli stats CODELIST DOCUMENT... [--template FILE] "
-               "[--output REPORT]\n";
+               "[--output REPORT] [--jobs N]\n";
         return 2;
     }
     if (templatePath.isEmpty()) {
@@ -31,14 +34,19 @@ int runStats(const QStringList& args, QTextStream& out, QTextStream& err) {
             << '\n';
         return 2;
     }
+    if (outputIsAnInput(reportPath, rest + QStringList{templatePath}, err, "REPORT"))
+        return 2;
     try {
         const NarrowCodePage& narrow = NarrowCodePage::system();
         const TTagArray tags = loadCodeListFile(rest[0]);
-        QStringList texts;
-        for (const QString& document : rest.mid(1))
-            texts.append(readPlainTextDocument(document, narrow));
+        const QStringList documents = rest.mid(1);
+        SegmentCounts total;
+        forEachDocument<SegmentCounts>(
+            documents, jobs, err,
+            [&](const QString&, const QString& text) { return CountSegments(tags, text); },
+            [&](qsizetype, SegmentCounts&& counts) { AddSegmentCounts(total, std::move(counts)); });
         TStatArray stats;
-        ComputeStatistics(tags, texts, stats);
+        StatisticsFromCounts(tags, total, stats);
         if (!WriteReport(stats, templatePath, reportPath, narrow)) {
             err << "Failed! The code list holds no code to count.\n";
             return 1;

@@ -1,6 +1,7 @@
 #include "cli/tablecommand.h"
 
 #include "cli/clifiles.h"
+#include "cli/documentrun.h"
 
 #include "plaintext/plaintextdocument.h"
 #include "text/apperror.h"
@@ -12,6 +13,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -25,35 +27,57 @@ QList<CodedDocument> readCodedDocuments(const TTagArray& tags, const QStringList
 }
 
 int runTableCommand(const char* name, const QStringList& args, QTextStream& out, QTextStream& err,
-                    const TableWriter& write) {
+                    TableMaker make) {
     QStringList rest = args;
     const bool tsv = rest.removeAll(u"--tsv"_s) > 0;
     QString output;
-    if (!takeOption(rest, u"--output"_s, output) || rest.size() < 2) {
-        err << "usage: tessmark-cli " << name << " CODELIST DOCUMENT... [--tsv] [--output FILE]\n";
+    int jobs = 0;
+    if (!takeOption(rest, u"--output"_s, output) || !takeJobsOption(rest, jobs) ||
+        rest.size() < 2) {
+        err << "usage: tessmark-cli " << name
+            << " CODELIST DOCUMENT... [--tsv] [--output FILE] [--jobs N]\n";
         return 2;
     }
+    if (!output.isEmpty() && outputIsAnInput(output, rest, err, "FILE"))
+        return 2;
     const TableFormat format = tsv ? TableFormat::Tsv : TableFormat::Csv;
     try {
         const TTagArray tags = loadCodeListFile(rest[0]);
-        const QList<CodedDocument> documents = readCodedDocuments(tags, rest.mid(1));
-        if (output.isEmpty()) {
-            out.flush();
-            QFile standardOutput;
-            if (!standardOutput.open(stdout, QIODevice::WriteOnly))
-                throw AppError(
-                    u"Cannot write to standard output. %1"_s.arg(standardOutput.errorString()));
-            write(standardOutput, tags, documents, format);
-            return 0;
-        }
-        QSaveFile file(output);
-        file.setDirectWriteFallback(true);
+        // Opened when the first document is coded, so that a run that fails before never
+        // touches the output.
+        std::optional<QSaveFile> file;
+        std::optional<QFile> standardOutput;
         const QString shown = QDir::toNativeSeparators(QFileInfo(output).absoluteFilePath());
-        if (!file.open(QIODevice::WriteOnly))
-            throw AppError(u"Cannot create file \"%1\". %2"_s.arg(shown, file.errorString()));
-        write(file, tags, documents, format);
-        if (!file.commit())
-            throw AppError(u"Cannot write file \"%1\". %2"_s.arg(shown, file.errorString()));
+        std::unique_ptr<CorpusTable> table;
+        const auto opened = [&]() -> CorpusTable& {
+            if (table)
+                return *table;
+            if (output.isEmpty()) {
+                out.flush();
+                standardOutput.emplace();
+                if (!standardOutput->open(stdout, QIODevice::WriteOnly))
+                    throw AppError(u"Cannot write to standard output. %1"_s.arg(
+                        standardOutput->errorString()));
+                table = make(*standardOutput, tags, format);
+            } else {
+                file.emplace(output);
+                file->setDirectWriteFallback(true);
+                if (!file->open(QIODevice::WriteOnly))
+                    throw AppError(
+                        u"Cannot create file \"%1\". %2"_s.arg(shown, file->errorString()));
+                table = make(*file, tags, format);
+            }
+            return *table;
+        };
+        forEachDocument<CodedDocument>(
+            rest.mid(1), jobs, err,
+            [&tags](const QString& path, const QString& text) {
+                return codeDocument(tags, QFileInfo(path).fileName(), text);
+            },
+            [&](qsizetype, CodedDocument&& document) { opened().add(document); });
+        opened().finish();
+        if (file && !file->commit())
+            throw AppError(u"Cannot write file \"%1\". %2"_s.arg(shown, file->errorString()));
     } catch (const AppError& error) {
         err << error.message() << '\n';
         return 2;

@@ -1,23 +1,24 @@
 #pragma once
 
 #include "exchange/codeddocument.h"
-#include "exchange/delimited.h"
+#include "exchange/tables.h"
 
 #include <QIODevice>
 #include <QStringList>
 #include <QTextStream>
 
-#include <functional>
+#include <memory>
 
-// Writes one table of the coded documents to a device.
-using TableWriter = std::function<void(QIODevice& out, const TTagArray& tags,
-                                       const QList<CodedDocument>& documents, TableFormat)>;
+// Makes one table of the coded documents on a device (see segmentTable).
+using TableMaker = std::unique_ptr<CorpusTable> (*)(QIODevice& out, const TTagArray& tags,
+                                                    TableFormat format);
 
-// Runs a table command "NAME CODELIST DOCUMENT... [--tsv] [--output FILE]": reads the code
-// list and the documents, and writes the table to FILE or standard output. Returns the exit
-// status as the commands do.
+// Runs a table command "NAME CODELIST DOCUMENT... [--tsv] [--output FILE] [--jobs N]": reads
+// the code list, codes the documents one at a time on N threads and adds them in their
+// order to the table, written to FILE or standard output. Returns the exit status as the
+// commands do.
 int runTableCommand(const char* name, const QStringList& args, QTextStream& out, QTextStream& err,
-                    const TableWriter& write);
+                    TableMaker make);
 
 // The documents at `paths`, read as plain text and coded with `tags`, named by file name.
 QList<CodedDocument> readCodedDocuments(const TTagArray& tags, const QStringList& paths);

@@ -1,6 +1,7 @@
 #include "exchange/tables.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -22,20 +23,17 @@ struct CodeRows {
     std::vector<qsizetype> codes;
 };
 
-} // namespace
+class SegmentTable final : public CorpusTable {
+public:
+    SegmentTable(QIODevice& out, const TTagArray& tags, TableFormat format)
+        : m_out(out), m_tags(tags), m_format(format) {}
 
-void writeSegmentTable(QIODevice& out, const TTagArray& tags, const QList<CodedDocument>& documents,
-                       TableFormat format) {
-    DelimitedTable table(format, out);
-    for (const QString& title : {u"document"_s, u"code"_s, u"abbreviation"_s, u"start"_s, u"end"_s,
-                                 u"line"_s, u"depth"_s, u"text"_s})
-        table.field(title);
-    table.endRow();
-    for (const CodedDocument& document : documents) {
+    void add(const CodedDocument& document) override {
+        DelimitedTable& table = started();
         for (const CodedSegment& segment : document.segments) {
             if (!segment.counted)
                 continue;
-            const TTagInfo& tag = tags[segment.code];
+            const TTagInfo& tag = m_tags[segment.code];
             table.field(document.name);
             table.field(tag.Name);
             table.field(tag.Abbr);
@@ -47,57 +45,87 @@ void writeSegmentTable(QIODevice& out, const TTagArray& tags, const QList<CodedD
             table.endRow();
         }
     }
-    table.finish();
-}
 
-void writeCodeDocumentMatrix(QIODevice& out, const TTagArray& tags,
-                             const QList<CodedDocument>& documents, TableFormat format) {
-    const CodeRows rows(tags);
-    const size_t columns = size_t(documents.size());
-    std::vector<qint64> cells(rows.codes.size() * columns, 0);
-    for (size_t column = 0; column < columns; ++column) {
-        for (const CodedSegment& segment : documents[qsizetype(column)].segments) {
+    void finish() override { started().finish(); }
+
+private:
+    DelimitedTable& started() {
+        if (!m_table) {
+            m_table.emplace(m_format, m_out);
+            for (const QString& title : {u"document"_s, u"code"_s, u"abbreviation"_s, u"start"_s,
+                                         u"end"_s, u"line"_s, u"depth"_s, u"text"_s})
+                m_table->field(title);
+            m_table->endRow();
+        }
+        return *m_table;
+    }
+
+    QIODevice& m_out;
+    const TTagArray& m_tags;
+    TableFormat m_format;
+    std::optional<DelimitedTable> m_table;
+};
+
+class CodeDocumentMatrix final : public CorpusTable {
+public:
+    CodeDocumentMatrix(QIODevice& out, const TTagArray& tags, TableFormat format)
+        : m_out(out), m_tags(tags), m_format(format), m_rows(tags) {}
+
+    void add(const CodedDocument& document) override {
+        m_names.append(document.name);
+        std::vector<qint64>& column = m_columns.emplace_back(m_rows.codes.size(), 0);
+        for (const CodedSegment& segment : document.segments) {
             if (segment.counted)
-                ++cells[size_t(rows.rowOf[size_t(segment.code)]) * columns + column];
+                ++column[size_t(m_rows.rowOf[size_t(segment.code)])];
         }
     }
-    DelimitedTable table(format, out);
-    table.field(u"code");
-    for (const CodedDocument& document : documents)
-        table.field(document.name);
-    table.field(u"total");
-    table.endRow();
-    std::vector<qint64> columnTotals(columns + 1, 0);
-    for (size_t row = 0; row < rows.codes.size(); ++row) {
-        table.field(tags[rows.codes[row]].Name);
-        qint64 rowTotal = 0;
-        for (size_t column = 0; column < columns; ++column) {
-            const qint64 count = cells[row * columns + column];
-            table.field(count);
-            rowTotal += count;
-            columnTotals[column] += count;
-        }
-        table.field(rowTotal);
-        columnTotals[columns] += rowTotal;
-        table.endRow();
-    }
-    table.field(u"total");
-    for (const qint64 total : columnTotals)
-        table.field(total);
-    table.endRow();
-    table.finish();
-}
 
-void writeCooccurrenceTable(QIODevice& out, const TTagArray& tags,
-                            const QList<CodedDocument>& documents, TableFormat format) {
-    const CodeRows rows(tags);
-    const size_t n = rows.codes.size();
-    std::vector<qint64> cells(n * n, 0);
-    struct Open {
-        qint64 end;
-        size_t row;
-    };
-    for (const CodedDocument& document : documents) {
+    void finish() override {
+        const size_t columns = m_columns.size();
+        DelimitedTable table(m_format, m_out);
+        table.field(u"code");
+        for (const QString& name : std::as_const(m_names))
+            table.field(name);
+        table.field(u"total");
+        table.endRow();
+        std::vector<qint64> columnTotals(columns + 1, 0);
+        for (size_t row = 0; row < m_rows.codes.size(); ++row) {
+            table.field(m_tags[m_rows.codes[row]].Name);
+            qint64 rowTotal = 0;
+            for (size_t column = 0; column < columns; ++column) {
+                const qint64 count = m_columns[column][row];
+                table.field(count);
+                rowTotal += count;
+                columnTotals[column] += count;
+            }
+            table.field(rowTotal);
+            columnTotals[columns] += rowTotal;
+            table.endRow();
+        }
+        table.field(u"total");
+        for (const qint64 total : columnTotals)
+            table.field(total);
+        table.endRow();
+        table.finish();
+    }
+
+private:
+    QIODevice& m_out;
+    const TTagArray& m_tags;
+    TableFormat m_format;
+    CodeRows m_rows;
+    QStringList m_names;
+    std::vector<std::vector<qint64>> m_columns; // one count per row
+};
+
+class CooccurrenceTable final : public CorpusTable {
+public:
+    CooccurrenceTable(QIODevice& out, const TTagArray& tags, TableFormat format)
+        : m_out(out), m_tags(tags), m_format(format), m_rows(tags),
+          m_cells(m_rows.codes.size() * m_rows.codes.size(), 0) {}
+
+    void add(const CodedDocument& document) override {
+        const size_t n = m_rows.codes.size();
         std::vector<const CodedSegment*> segments;
         for (const CodedSegment& segment : document.segments) {
             if (segment.counted)
@@ -108,28 +136,81 @@ void writeCooccurrenceTable(QIODevice& out, const TTagArray& tags,
             [](const CodedSegment* a, const CodedSegment* b) { return a->start < b->start; });
         // Every segment meets those still open where it starts; counted segments hold text,
         // so sharing a code point is what overlapping means.
+        struct Open {
+            qint64 end;
+            size_t row;
+        };
         std::vector<Open> open;
         for (const CodedSegment* segment : segments) {
             std::erase_if(open, [segment](const Open& o) { return o.end <= segment->start; });
-            const size_t row = size_t(rows.rowOf[size_t(segment->code)]);
+            const size_t row = size_t(m_rows.rowOf[size_t(segment->code)]);
             for (const Open& other : open) {
-                ++cells[row * n + other.row];
+                ++m_cells[row * n + other.row];
                 if (other.row != row)
-                    ++cells[other.row * n + row];
+                    ++m_cells[other.row * n + row];
             }
             open.push_back({segment->end, row});
         }
     }
-    DelimitedTable table(format, out);
-    table.field(u"code");
-    for (const qsizetype code : rows.codes)
-        table.field(tags[code].Name);
-    table.endRow();
-    for (size_t row = 0; row < n; ++row) {
-        table.field(tags[rows.codes[row]].Name);
-        for (size_t column = 0; column < n; ++column)
-            table.field(cells[row * n + column]);
+
+    void finish() override {
+        const size_t n = m_rows.codes.size();
+        DelimitedTable table(m_format, m_out);
+        table.field(u"code");
+        for (const qsizetype code : m_rows.codes)
+            table.field(m_tags[code].Name);
         table.endRow();
+        for (size_t row = 0; row < n; ++row) {
+            table.field(m_tags[m_rows.codes[row]].Name);
+            for (size_t column = 0; column < n; ++column)
+                table.field(m_cells[row * n + column]);
+            table.endRow();
+        }
+        table.finish();
     }
+
+private:
+    QIODevice& m_out;
+    const TTagArray& m_tags;
+    TableFormat m_format;
+    CodeRows m_rows;
+    std::vector<qint64> m_cells;
+};
+
+void writeWhole(CorpusTable& table, const QList<CodedDocument>& documents) {
+    for (const CodedDocument& document : documents)
+        table.add(document);
     table.finish();
+}
+
+} // namespace
+
+std::unique_ptr<CorpusTable> segmentTable(QIODevice& out, const TTagArray& tags,
+                                          TableFormat format) {
+    return std::make_unique<SegmentTable>(out, tags, format);
+}
+
+std::unique_ptr<CorpusTable> codeDocumentMatrix(QIODevice& out, const TTagArray& tags,
+                                                TableFormat format) {
+    return std::make_unique<CodeDocumentMatrix>(out, tags, format);
+}
+
+std::unique_ptr<CorpusTable> cooccurrenceTable(QIODevice& out, const TTagArray& tags,
+                                               TableFormat format) {
+    return std::make_unique<CooccurrenceTable>(out, tags, format);
+}
+
+void writeSegmentTable(QIODevice& out, const TTagArray& tags, const QList<CodedDocument>& documents,
+                       TableFormat format) {
+    writeWhole(*segmentTable(out, tags, format), documents);
+}
+
+void writeCodeDocumentMatrix(QIODevice& out, const TTagArray& tags,
+                             const QList<CodedDocument>& documents, TableFormat format) {
+    writeWhole(*codeDocumentMatrix(out, tags, format), documents);
+}
+
+void writeCooccurrenceTable(QIODevice& out, const TTagArray& tags,
+                            const QList<CodedDocument>& documents, TableFormat format) {
+    writeWhole(*cooccurrenceTable(out, tags, format), documents);
 }

@@ -3,6 +3,7 @@
 #include "stats/html.h"
 
 #include "regex/regexengine.h"
+#include "regex/searchbudget.h"
 #include "text/lines.h"
 
 #include <QCollator>
@@ -87,11 +88,12 @@ template <typename Add> void forEachSegment(const QString& text, const TTagInfo&
     });
 }
 
-// CountDistinct over views, which spares the statistics a copy of every segment.
-void countDistinctViews(const QList<QStringView>& segments, TextCountList& pairs) {
+// Groups the exact texts of `countOfText` (pairs of text and count) by their key and fills the
+// empty `pairs` as CountDistinct does. Only counts and the collation decide the result, never the
+// order of the texts, so counts merged from many documents give what counting them at once
+// gives.
+template <typename Range> void groupDistinct(const Range& countOfText, TextCountList& pairs) {
     pairs.clear();
-    if (segments.isEmpty())
-        return;
     const QCollator& collator = caseIgnoringCollator();
     // Locale order with code points as the tie-break, so the result never depends on the
     // order of the segments.
@@ -99,16 +101,10 @@ void countDistinctViews(const QList<QStringView>& segments, TextCountList& pairs
         const int order = collator.compare(a, b);
         return order != 0 ? order < 0 : a < b;
     };
-
-    // Count the exact texts first: Qt's string hash is much faster than the folded one,
-    // and there are far fewer different texts than segments.
-    std::unordered_map<QStringView, qint32, ExactHash> countOfText;
-    for (const QStringView segment : segments)
-        ++countOfText[segment];
-
-    // Then group by key; a group is named by its last form in sorted order.
+    // A group is named by its last form in sorted order.
     std::unordered_map<QStringView, qsizetype, FoldedHash, FoldedEqual> groupOfKey;
-    for (const auto& [text, count] : countOfText) {
+    for (const auto& [key, count] : countOfText) {
+        const QStringView text = key;
         const auto [found, added] = groupOfKey.try_emplace(trimBlankView(text), pairs.size());
         if (added) {
             pairs.append({text.toString(), count});
@@ -123,6 +119,37 @@ void countDistinctViews(const QList<QStringView>& segments, TextCountList& pairs
         const int byCount = CompareByFreq(a, b);
         return byCount != 0 ? byCount < 0 : before(a.text, b.text);
     });
+}
+
+using ExactCounts = std::unordered_map<QStringView, qint32, ExactHash>;
+
+// Counts the exact texts first: Qt's string hash is much faster than the folded one, and
+// there are far fewer different texts than segments.
+ExactCounts countExactViews(const QList<QStringView>& segments) {
+    ExactCounts countOfText;
+    for (const QStringView segment : segments)
+        ++countOfText[segment];
+    return countOfText;
+}
+
+// CountDistinct over views, which spares the statistics a copy of every segment.
+void countDistinctViews(const QList<QStringView>& segments, TextCountList& pairs) {
+    pairs.clear();
+    if (!segments.isEmpty())
+        groupDistinct(countExactViews(segments), pairs);
+}
+
+// The record of a named code, without its counts.
+TStatInfo statInfoOf(const TTagInfo& tag) {
+    TStatInfo info;
+    info.CodeName = tag.Name;
+    info.TagPair = tag.BeginTag + u"..."_s + tag.EndTag;
+    info.ColorHex = tag.ColorText;
+    return info;
+}
+
+bool isNamedCode(const TTagInfo& tag) {
+    return !tag.Name.isEmpty() && !tag.isSeparator();
 }
 
 } // namespace
@@ -159,20 +186,68 @@ QString FormatItemList(const TextCountList& pairs) {
 }
 
 void ComputeStatistics(const TTagArray& tags, const QStringList& texts, TStatArray& stats) {
+    const SearchBudget budget; // one for every code over every text
     stats.clear();
     for (const TTagInfo& tag : tags) {
-        if (tag.Name.isEmpty() || tag.isSeparator())
+        if (!isNamedCode(tag))
             continue;
-        TStatInfo info;
-        info.CodeName = tag.Name;
-        info.TagPair = tag.BeginTag + u"..."_s + tag.EndTag;
-        info.ColorHex = tag.ColorText;
+        TStatInfo info = statInfoOf(tag);
         QList<QStringView> segments;
         for (const QString& text : texts)
             forEachSegment(text, tag, [&segments](QStringView s) { segments.append(s); });
         info.Frequency = qint32(segments.size());
         TextCountList pairs;
         countDistinctViews(segments, pairs);
+        info.Variety = qint32(pairs.size());
+        info.ItemList = FormatItemList(pairs);
+        stats.append(std::move(info));
+    }
+}
+
+SegmentCounts CountSegments(const TTagArray& tags, const QString& text) {
+    const SearchBudget budget; // one for every code over the text, on this thread
+    SegmentCounts counts;
+    for (const TTagInfo& tag : tags) {
+        if (!isNamedCode(tag))
+            continue;
+        ExactCounts countOfText;
+        forEachSegment(text, tag, [&countOfText](QStringView s) { ++countOfText[s]; });
+        QHash<QString, qint32>& code = counts.codes.emplace_back();
+        code.reserve(qsizetype(countOfText.size()));
+        for (const auto& [segment, count] : countOfText)
+            code.insert(segment.toString(), count);
+    }
+    return counts;
+}
+
+void AddSegmentCounts(SegmentCounts& total, SegmentCounts&& more) {
+    if (total.codes.isEmpty()) {
+        total = std::move(more);
+        return;
+    }
+    Q_ASSERT(total.codes.size() == more.codes.size());
+    for (qsizetype code = 0; code < total.codes.size(); ++code) {
+        QHash<QString, qint32>& sum = total.codes[code];
+        for (const auto& [segment, count] : more.codes[code].asKeyValueRange())
+            sum[segment] += count;
+    }
+}
+
+void StatisticsFromCounts(const TTagArray& tags, const SegmentCounts& total, TStatArray& stats) {
+    stats.clear();
+    qsizetype code = 0;
+    for (const TTagInfo& tag : tags) {
+        if (!isNamedCode(tag))
+            continue;
+        TStatInfo info = statInfoOf(tag);
+        TextCountList pairs;
+        if (code < total.codes.size()) {
+            const QHash<QString, qint32>& countOfText = total.codes[code];
+            for (const qint32 count : countOfText)
+                info.Frequency += count;
+            groupDistinct(countOfText.asKeyValueRange(), pairs);
+        }
+        ++code;
         info.Variety = qint32(pairs.size());
         info.ItemList = FormatItemList(pairs);
         stats.append(std::move(info));

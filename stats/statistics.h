@@ -2,6 +2,7 @@
 
 #include "codelist/taginfo.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -63,3 +64,23 @@ QString FormatItemList(const TextCountList& pairs);
 // segments of each text in turn. Throws AppError at the first code whose pattern is
 // malformed; `stats` then holds the codes before it.
 void ComputeStatistics(const TTagArray& tags, const QStringList& texts, TStatArray& stats);
+
+// The segments of every named code in some texts, by exact trimmed text: what counting a
+// corpus one document at a time keeps of each document.
+struct SegmentCounts {
+    // One table per named code, in code-table order (none before the first text is added):
+    // every trimmed, non-empty segment text with its number of segments.
+    QList<QHash<QString, qint32>> codes;
+};
+
+// The segments of every named code of `tags` in `text`. Throws AppError at the first code
+// whose pattern is malformed.
+SegmentCounts CountSegments(const TTagArray& tags, const QString& text);
+
+// Adds `more`, counted with the same code table, to `total`.
+void AddSegmentCounts(SegmentCounts& total, SegmentCounts&& more);
+
+// Empties `stats` and fills it with the statistics of every named code of `tags` from the
+// counts of their texts: the same records ComputeStatistics gives over those texts at once,
+// in whatever order the texts were added.
+void StatisticsFromCounts(const TTagArray& tags, const SegmentCounts& total, TStatArray& stats);

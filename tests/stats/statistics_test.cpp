@@ -128,4 +128,57 @@ TEST(Statistics, MalformedTagStopsAtThatCode) {
     EXPECT_EQ(stats[0].CodeName, u"A"_s);
 }
 
+// Counting a corpus one document at a time must give what counting it at once gives, whatever
+// order the documents' counts are added in: groups that span documents (case variants, blanks
+// around the text), a group whose name comes from a later document, ties broken by collation,
+// a code without segments and one whose segments are all blank.
+TEST(Statistics, CountsAddedPerTextInAnyOrderEqualTheWholeRun) {
+    const TTagArray tags{code(u"A"_s, u"<A>"_s, u"</A>"_s), separator(),
+                         code(u"Paren (x)"_s, u"<P(x)>"_s, u"</P>"_s),
+                         code(u"None"_s, u"<N>"_s, u"</N>"_s),
+                         code(u"Blank"_s, u"<B>"_s, u"</B>"_s)};
+    const QStringList texts{
+        u"<A>apple</A> <A> Apple </A> <A>pear</A> <P(x)>é</P> <B>  </B>"_s,
+        u""_s,
+        u"<A>APPLE</A><A>plum</A><A>Pear</A> <P(x)>É</P> <P(x)>ж</P> <B></B>"_s,
+        u"<A>zebra</A>\r\n<A>apple</A> <A><A>nested</A></A> <P(x)>Ж</P>"_s,
+    };
+    TStatArray whole;
+    ComputeStatistics(tags, texts, whole);
+    ASSERT_EQ(whole.size(), 4);
+    ASSERT_EQ(whole[0].Frequency, 9);
+
+    std::vector<int> order{0, 1, 2, 3};
+    do {
+        SegmentCounts total;
+        for (const int i : order)
+            AddSegmentCounts(total, CountSegments(tags, texts[i]));
+        TStatArray merged;
+        StatisticsFromCounts(tags, total, merged);
+        ASSERT_EQ(merged.size(), whole.size());
+        for (qsizetype c = 0; c < whole.size(); ++c) {
+            EXPECT_EQ(merged[c].CodeName, whole[c].CodeName);
+            EXPECT_EQ(merged[c].TagPair, whole[c].TagPair);
+            EXPECT_EQ(merged[c].ColorHex, whole[c].ColorHex);
+            EXPECT_EQ(merged[c].Frequency, whole[c].Frequency);
+            EXPECT_EQ(merged[c].Variety, whole[c].Variety);
+            EXPECT_EQ(merged[c].ItemList, whole[c].ItemList);
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST(Statistics, CountsOfNoTextGiveEmptyRecords) {
+    const TTagArray tags{code(u"A"_s, u"<A>"_s, u"</A>"_s)};
+    TStatArray stats;
+    StatisticsFromCounts(tags, SegmentCounts(), stats);
+    ASSERT_EQ(stats.size(), 1);
+    EXPECT_EQ(stats[0].Frequency, 0);
+    EXPECT_EQ(stats[0].ItemList, QString());
+}
+
+TEST(Statistics, CountingMalformedTagsThrows) {
+    const TTagArray tags{code(u"Bad"_s, u"B)"_s, u"</B>"_s)};
+    EXPECT_THROW(CountSegments(tags, u"B)x</B>"_s), AppError);
+}
+
 } // namespace
