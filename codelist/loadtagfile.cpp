@@ -6,6 +6,8 @@
 #include "text/inireader.h"
 #include "text/lines.h"
 
+#include <QDir>
+
 using namespace Qt::StringLiterals;
 
 QString iniValue(const QStringList& lines, QStringView key) {
@@ -71,7 +73,13 @@ void LoadTagFile(const IniReader& reader, TTagArray& tags) {
         tag.ColorText = value(u"color");
         if (tag.ColorText.isEmpty())
             tag.ColorText = u"000000"_s;
-        tag.Color = parseTagColor(tag.ColorText);
+        try {
+            tag.Color = parseTagColor(tag.ColorText);
+        } catch (const AppError& error) {
+            // Among dozens of codes the value alone does not say where to look.
+            throw AppError(u"%1 (the color of code \"%2\" in \"%3\")"_s.arg(
+                error.message(), tag.Name, QDir::toNativeSeparators(reader.fileName())));
+        }
         tag.IconFile = value(u"ico");
         tag.Description = value(u"description");
         tag.RegExpr = value(u"regExpr");

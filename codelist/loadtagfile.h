@@ -10,8 +10,9 @@ class IniReader;
 class NarrowCodePage;
 
 // Empties `tags` and fills it with one entry per section of the file behind `reader`.
-// Throws AppError "'$BBGGRR' is not a valid integer value" for a colour that is not six
-// hexadecimal digits; the entries read so far, the failing one included, stay in `tags`.
+// Throws AppError "'$BBGGRR' is not a valid integer value (the color of code "NAME" in
+// "FILE")" for a colour that is not six hexadecimal digits; the entries read so far, the
+// failing one included, stay in `tags`.
 void LoadTagFile(const IniReader& reader, TTagArray& tags);
 
 // The value of the first "key=value" line whose key equals `key` regardless of case, or an

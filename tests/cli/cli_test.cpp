@@ -95,15 +95,16 @@ TEST(Cli, AutocodeFailureLeavesTheOutputAlone) {
     const QString output = folder.write(u"out.txt"_s, "earlier");
     const CliResult bad = runCli({u"autocode"_s, codes, doc, output});
     EXPECT_EQ(bad.status, 2);
-    EXPECT_EQ(bad.err, u"missing \")\" (pos 1)\n"_s);
+    EXPECT_EQ(bad.err, u"Code \"B\" in \"%1\": missing \")\" (pos 1)\n"_s.arg(codes));
     EXPECT_EQ(TempFolder::read(output), QByteArray("earlier"));
 
     const CliResult missing = runCli({u"autocode"_s, folder.path(u"none.ini"_s), doc, output});
     EXPECT_EQ(missing.status, 2);
     EXPECT_TRUE(missing.err.contains(u"none.ini"_s));
-    const CliResult badColour =
-        runCli({u"autocode"_s, folder.write(u"c.ini"_s, "[A]\ncolor=#FF0000\n"), doc, output});
-    EXPECT_EQ(badColour.err, u"'$00F0#F' is not a valid integer value\n"_s);
+    const QString colourList = folder.write(u"c.ini"_s, "[A]\ncolor=#FF0000\n");
+    const CliResult badColour = runCli({u"autocode"_s, colourList, doc, output});
+    EXPECT_EQ(badColour.err, u"'$00F0#F' is not a valid integer value (the color of code \"A\" "
+                             u"in \"%1\")\n"_s.arg(colourList));
     EXPECT_EQ(runCli({u"autocode"_s, codes, doc, output, u"--format"_s, u"rtf?"_s}).status, 2);
 }
 

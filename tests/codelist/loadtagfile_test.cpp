@@ -4,6 +4,8 @@
 #include "text/codepage.h"
 #include "text/inireader.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -18,13 +20,15 @@ protected:
         return tags;
     }
     void loadInto(const QByteArray& content, TTagArray& tags) {
-        const IniReader reader(folder.write(u"codes%1.ini"_s.arg(++files), content), western);
+        lastPath = folder.write(u"codes%1.ini"_s.arg(++files), content);
+        const IniReader reader(lastPath, western);
         LoadTagFile(reader, tags);
     }
 
     NarrowCodePage western{u"windows-1252"_s};
     TempFolder folder;
     int files = 0;
+    QString lastPath; // the file loadInto wrote last
 };
 
 TEST_F(LoadTagFileTest, ReadsEveryFieldTrimmed) {
@@ -93,7 +97,10 @@ TEST_F(LoadTagFileTest, BadColourStopsWithTheRearrangedText) {
             loadInto("[Code]\ncolor=" + QByteArray(c.value) + "\n", tags);
             ADD_FAILURE() << "no error for " << c.value;
         } catch (const AppError& error) {
-            EXPECT_EQ(error.message(), QString::fromLatin1(c.message));
+            // The value, and which code of which file holds it.
+            EXPECT_EQ(error.message(), QString::fromLatin1(c.message) +
+                                           u" (the color of code \"Code\" in \"%1\")"_s.arg(
+                                               QDir::toNativeSeparators(lastPath)));
         }
     }
 }

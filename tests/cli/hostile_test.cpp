@@ -1,0 +1,491 @@
+// Hostile inputs through tessmark-cli, one row each with the answer it must get: a message
+// naming the file and the reason, a status, the output left as it was; or a sound result.
+#include "tests/cli/clirun.h"
+#include "tests/testutil.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+const QByteArray kEarlier = "earlier output, which a failed command must leave alone";
+const QByteArray kCodes = "[Family]\nabbr=Fam\nbegin=<F>\nend=</F>\ncolor=00A050\n"
+                          "regExpr=mother\n";
+
+// What a row runs and the answer it must get.
+struct Expected {
+    QStringList args;
+    QString output; // the file the command writes, or must leave alone
+    int status = 0;
+    QStringList errHas; // each must be in the error output (file names, reasons)
+    // A sound result: checks what the command wrote (and printed). Without one, the output
+    // must still hold kEarlier.
+    std::function<void(const QByteArray& written, const QString& out)> check;
+    bool slow = false;       // skipped under the sanitizers, where it takes minutes
+    rlim_t addressLimit = 0; // the command's address space, when it must run out of memory
+};
+
+Expected expect(const QStringList& args, const QString& output) {
+    Expected e;
+    e.args = args;
+    e.output = output;
+    return e;
+}
+
+struct Row {
+    std::string name;
+    std::function<Expected(const TempFolder&)> make;
+};
+
+QByteArray utf16(const QString& text) {
+    QByteArray bytes("\xFF\xFE");
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
+// The document text of a UTF-16 output, signature checked.
+QString textOf(const QByteArray& written) {
+    if (!written.startsWith("\xFF\xFE"))
+        return u"<no UTF-16 signature>"_s;
+    return QString(reinterpret_cast<const QChar*>(written.constData() + 2),
+                   (written.size() - 2) / 2);
+}
+
+CliRun runLimited(const QStringList& args, rlim_t addressLimit) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"TESSMARK_CODEPAGE"_s, u"windows-1252"_s);
+    process.setProcessEnvironment(env);
+    if (addressLimit != 0) {
+        process.setChildProcessModifier([addressLimit] {
+            const rlimit limit{addressLimit, addressLimit};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+    }
+    process.start(QString::fromUtf8(TESSMARK_CLI_PATH), args);
+    // A run that takes a minute is itself the fault these rows look for.
+    if (!process.waitForFinished(60'000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-1, {}, u"still running after a minute"_s};
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        return {-1, {}, u"crashed: "_s + QString::fromUtf8(process.readAllStandardError())};
+    return {process.exitCode(), process.readAllStandardOutput(),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+Expected autocode(const TempFolder& f, const QByteArray& codes, const QByteArray& document,
+                  const QString& documentName = u"doc.txt"_s) {
+    return expect({u"autocode"_s, f.write(u"codes.ini"_s, codes), f.write(documentName, document),
+                   f.path(u"out.txt"_s)},
+                  f.path(u"out.txt"_s));
+}
+
+Expected convert(const TempFolder& f, const QString& documentName, const QByteArray& document,
+                 const QString& output) {
+    return expect(
+        {u"convert"_s, f.write(documentName, document), output, u"--format"_s, u"unicode"_s},
+        output);
+}
+
+// A converted RTF document must read as `text`.
+Expected convertsTo(const TempFolder& f, const QByteArray& rtf, const QString& text) {
+    Expected e = convert(f, u"doc.rtf"_s, rtf, f.path(u"out.txt"_s));
+    e.check = [text](const QByteArray& written, const QString&) {
+        EXPECT_EQ(textOf(written), text);
+    };
+    return e;
+}
+
+const QList<Row>& rows() {
+    static const QList<Row> table = {
+        // Empty and binary files.
+        {"EmptyDocument",
+         [](const TempFolder& f) {
+             Expected e = autocode(f, kCodes, "");
+             e.check = [](const QByteArray& written, const QString& out) {
+                 EXPECT_EQ(written, QByteArray("\xFF\xFE"));
+                 EXPECT_EQ(out, u"Family\t0\n"_s);
+             };
+             return e;
+         }},
+        {"EmptyCodeList",
+         [](const TempFolder& f) {
+             Expected e = autocode(f, "", "my mother");
+             e.status = 1;
+             e.errHas = {e.args[1], u"holds no code"_s};
+             return e;
+         }},
+        {"BinaryCodeList",
+         [](const TempFolder& f) {
+             QByteArray garbage;
+             for (int i = 0; i < 4096; ++i)
+                 garbage += char((i * 7919 + 13) % 251);
+             Expected e = autocode(f, garbage.replace('[', '{'), "my mother");
+             e.status = 1;
+             e.errHas = {e.args[1], u"holds no code"_s};
+             return e;
+         }},
+        {"SectionlessCodeListInConvert",
+         [](const TempFolder& f) {
+             const QString codes = f.write(u"codes.ini"_s, "; only a comment\nbegin=<F>\n");
+             Expected e = convert(f, u"doc.txt"_s, "my mother", f.path(u"out.rtf"_s));
+             e.args += {u"--codes"_s, codes};
+             e.status = 1;
+             e.errHas = {codes, u"holds no code"_s};
+             return e;
+         }},
+        {"BinaryDocument",
+         [](const TempFolder& f) {
+             QByteArray garbage;
+             for (int i = 0; i < 4096; ++i)
+                 garbage += char((i * 104729 + 7) % 256);
+             Expected e = autocode(f, kCodes, garbage);
+             e.check = [](const QByteArray& written, const QString& out) {
+                 EXPECT_GT(textOf(written).size(), 4000);
+                 EXPECT_EQ(out, u"Family\t0\n"_s);
+             };
+             return e;
+         }},
+        {"BinaryDocumentOnTheRtfPath",
+         [](const TempFolder& f) {
+             // Not RTF, so read as text by its signature: UTF-16 here.
+             Expected e =
+                 convert(f, u"notes.bin"_s, utf16(u"a\u00e9\u4e2d"_s), f.path(u"out.txt"_s));
+             e.check = [](const QByteArray& written, const QString&) {
+                 EXPECT_EQ(textOf(written), u"a\u00e9\u4e2d\r\n"_s);
+             };
+             return e;
+         }},
+        {"BinaryTemplate",
+         [](const TempFolder& f) {
+             QByteArray garbage;
+             for (int i = 0; i < 4096; ++i)
+                 garbage += char(1 + (i * 31 + 5) % 255);
+             const QString report = f.path(u"report.htm"_s);
+             Expected e = expect({u"stats"_s, f.write(u"codes.ini"_s, kCodes),
+                                  f.write(u"doc.txt"_s, "<F>mother</F>"), u"--template"_s,
+                                  f.write(u"t.tpl"_s, garbage), u"--output"_s, report},
+                                 report);
+             e.check = [](const QByteArray& written, const QString& out) {
+                 EXPECT_GT(written.size(), 4000);
+                 EXPECT_EQ(out, u"Family\t1\t1\n"_s);
+             };
+             return e;
+         }},
+        {"NulInTemplate",
+         [](const TempFolder& f) {
+             // The template ends at its first NUL, as a text does.
+             const QString report = f.path(u"report.htm"_s);
+             Expected e = expect({u"stats"_s, f.write(u"codes.ini"_s, kCodes),
+                                  f.write(u"doc.txt"_s, "<F>mother</F>"), u"--template"_s,
+                                  f.write(u"t.tpl"_s, QByteArray("<p>{@item}\0{@table}</p>\n", 25)),
+                                  u"--output"_s, report},
+                                 report);
+             e.check = [](const QByteArray& written, const QString&) {
+                 EXPECT_EQ(textOf(written), u"<p>1\r\n"_s);
+             };
+             return e;
+         }},
+
+        // Large documents.
+        {"SingleLine200MB",
+         [](const TempFolder& f) {
+             const QByteArray words = "my mother said the garden was hers and then ";
+             Expected e = autocode(f, kCodes, words.repeated(200 * 1024 * 1024 / words.size()));
+             e.slow = true;
+             e.check = [n = 200 * 1024 * 1024 / words.size()](const QByteArray& written,
+                                                              const QString& out) {
+                 EXPECT_EQ(out, u"Family\t%1\n"_s.arg(n));
+                 EXPECT_TRUE(written.endsWith(QByteArray("e\0n\0 \0\r\0\n\0", 10)));
+             };
+             return e;
+         }},
+        {"MillionLines",
+         [](const TempFolder& f) {
+             QByteArray document;
+             document.reserve(26'000'000);
+             for (int i = 0; i < 1'000'000; ++i)
+                 document += "line " + QByteArray::number(i) + " of my mother\r\n";
+             Expected e = autocode(f, kCodes, document);
+             e.check = [](const QByteArray& written, const QString& out) {
+                 EXPECT_EQ(out, u"Family\t1000000\n"_s);
+                 EXPECT_TRUE(textOf(written).endsWith(u"line 999999 of my <F>mother</F>\r\n"_s));
+             };
+             return e;
+         }},
+
+        // RTF.
+        {"RtfNested100000GroupsDeep",
+         [](const TempFolder& f) {
+             return convertsTo(
+                 f, "{\\rtf1 " + QByteArray(100'000, '{') + "deep" + QByteArray(100'000, '}') + "}",
+                 u"deep\r\n"_s);
+         }},
+        {"RtfBinLargerThanTheFile",
+         [](const TempFolder& f) {
+             return convertsTo(f, "{\\rtf1 before\\bin999999999 xyz}", u"before\r\n"_s);
+         }},
+        {"RtfUnicodeOutOfRangeAndU0",
+         [](const TempFolder& f) {
+             return convertsTo(f, "{\\rtf1 a\\u99999999?b\\u-99999?c\\u0?d\\u65?e}",
+                               u"a\uffffb\u8000cdAe\r\n"_s);
+         }},
+        {"RtfUnterminatedGroups",
+         [](const TempFolder& f) {
+             return convertsTo(f, "{\\rtf1 {\\b bold {\\i more", u"bold more\r\n"_s);
+         }},
+        {"RtfParameterOfElevenDigits",
+         [](const TempFolder& f) {
+             return convertsTo(f, "{\\rtf1 \\fs99999999999 huge \\fs2147483647 too}",
+                               u"huge too\r\n"_s);
+         }},
+
+        // Code lists.
+        {"TenThousandCodes",
+         [](const TempFolder& f) {
+             QByteArray codes;
+             for (int i = 0; i < 10'000; ++i) {
+                 const QByteArray n = QByteArray::number(i);
+                 codes +=
+                     "[C" + n + "]\nbegin=<C" + n + ">\nend=</C" + n + ">\nregExpr=w" + n + "\\b\n";
+             }
+             Expected e = autocode(f, codes, "w17 and w9999 and w10000\r\n");
+             e.check = [](const QByteArray& written, const QString& out) {
+                 EXPECT_EQ(textOf(written), u"<C17>w17</C17> and <C9999>w9999</C9999> and "
+                                            u"w10000\r\n"_s);
+                 EXPECT_EQ(out.count(u'\n'), 10'000);
+             };
+             return e;
+         }},
+        {"EmptyAndIdenticalTags",
+         [](const TempFolder& f) {
+             Expected e = autocode(f,
+                                   "[Empty]\nregExpr=mother\n"
+                                   "[Same]\nbegin=<S>\nend=<S>\nregExpr=garden\n",
+                                   "my mother, the garden\r\n");
+             e.check = [](const QByteArray& written, const QString& out) {
+                 EXPECT_EQ(textOf(written), u"my mother, the <S>garden<S>\r\n"_s);
+                 EXPECT_EQ(out, u"Empty\t1\nSame\t1\n"_s);
+             };
+             return e;
+         }},
+        {"CatastrophicExpressionOver100000Characters",
+         [](const TempFolder& f) {
+             // Each line alone stays under the step limit of one search; the run does not.
+             QByteArray lines;
+             for (int i = 0; i < 4'500; ++i)
+                 lines += QByteArray(22, 'a') + "c\r\n";
+             Expected e = autocode(f, "[Runaway]\nbegin=<R>\nend=</R>\nregExpr=(a+)+b|c\n", lines);
+             e.status = 2;
+             e.errHas = {u"Code \"Runaway\" in \"%1\""_s.arg(e.args[1]), u"too many steps"_s};
+             return e;
+         }},
+        {"FifteenGroups",
+         [](const TempFolder& f) {
+             Expected e = autocode(
+                 f, "[G]\nbegin=<G>\nend=</G>\nregExpr=" + QByteArray("(a)").repeated(15) + "\n",
+                 "aaaaaaaaaaaaaaa\r\n");
+             e.status = 2;
+             e.errHas = {u"Code \"G\" in \"%1\""_s.arg(e.args[1]), u"more than 14 groups"_s};
+             return e;
+         }},
+        {"BadColourNamesTheCodeAndTheFile",
+         [](const TempFolder& f) {
+             Expected e = autocode(f, "[Good]\ncolor=00FF00\n[Loud]\ncolor=#FF0000\n", "x");
+             e.status = 2;
+             e.errHas = {u"not a valid integer value"_s, u"\"Loud\""_s, e.args[1]};
+             return e;
+         }},
+        {"MissingCodeList",
+         [](const TempFolder& f) {
+             Expected e = autocode(f, kCodes, "x");
+             e.args[1] = f.path(u"none.ini"_s);
+             e.status = 2;
+             e.errHas = {e.args[1], u"No such file"_s};
+             return e;
+         }},
+        {"ConvertWithMalformedTags",
+         [](const TempFolder& f) {
+             const QString codes = f.write(
+                 u"codes.ini"_s, "[Fine]\nbegin=<F>\nend=</F>\n[Broken]\nbegin=<(\nend=>\n");
+             Expected e = convert(f, u"doc.txt"_s, "<F>x</F>", f.path(u"out.rtf"_s));
+             e.args += {u"--codes"_s, codes};
+             e.status = 2;
+             e.errHas = {u"Regular Expression Error!\nCode \"Broken\""_s, e.output};
+             return e;
+         }},
+
+        // Encodings.
+        {"OddLengthUtf16",
+         [](const TempFolder& f) {
+             Expected e = autocode(f, kCodes,
+                                   QByteArray("\xFF\xFE"
+                                              "a\0b\0c",
+                                              7));
+             e.check = [](const QByteArray& written, const QString&) {
+                 EXPECT_EQ(textOf(written), u"ab\r\n"_s);
+             };
+             return e;
+         }},
+        {"LoneSurrogates",
+         [](const TempFolder& f) {
+             const QString text = QString(u'a') + QChar(0xD800) + u'b' + QChar(0xDC00) + u'c';
+             Expected e = autocode(f, kCodes, utf16(text));
+             e.check = [text](const QByteArray& written, const QString&) {
+                 EXPECT_EQ(textOf(written), text + u"\r\n"_s);
+             };
+             return e;
+         }},
+        {"UpperCaseTxtInUtf16",
+         [](const TempFolder& f) {
+             // "NOTES.TXT" goes the RTF path; it is no RTF, so its signature decides.
+             Expected e =
+                 convert(f, u"NOTES.TXT"_s, utf16(u"Gr\u00fc\u00dfe"_s), f.path(u"out.txt"_s));
+             e.check = [](const QByteArray& written, const QString&) {
+                 EXPECT_EQ(textOf(written), u"Gr\u00fc\u00dfe\r\n"_s);
+             };
+             return e;
+         }},
+        {"PathsWithSpacesUnicodeAndNewlines",
+         [](const TempFolder& f) {
+             const QString odd = u"a b \u00fc\u4e2d\nline"_s;
+             Expected e =
+                 expect({u"autocode"_s, f.write(odd + u".ini"_s, kCodes),
+                         f.write(odd + u".txt"_s, "my mother"), f.path(odd + u" out.txt"_s)},
+                        f.path(odd + u" out.txt"_s));
+             e.check = [](const QByteArray& written, const QString&) {
+                 EXPECT_EQ(textOf(written), u"my <F>mother</F>\r\n"_s);
+             };
+             return e;
+         }},
+
+        // Outputs.
+        {"OutputInAMissingFolder",
+         [](const TempFolder& f) {
+             Expected e = convert(f, u"doc.txt"_s, "x", f.path(u"no/such/out.txt"_s));
+             e.status = 2;
+             e.errHas = {QDir::toNativeSeparators(e.output), u"No such file or directory"_s};
+             return e;
+         }},
+        {"OutputIsAFolder",
+         [](const TempFolder& f) {
+             QDir().mkpath(f.path(u"folder"_s));
+             Expected e = convert(f, u"doc.txt"_s, "x", f.path(u"folder"_s));
+             e.status = 2;
+             e.errHas = {e.output, u"It is a folder"_s};
+             return e;
+         }},
+        {"OutputIsDevFull",
+         [](const TempFolder& f) {
+             Expected e = convert(f, u"doc.txt"_s, "x", u"/dev/full"_s);
+             e.status = 2;
+             e.errHas = {u"\"/dev/full\""_s, u"No space left on device"_s};
+             return e;
+         }},
+        {"OutputIsDevNull",
+         [](const TempFolder& f) {
+             Expected e = convert(f, u"doc.txt"_s, "x", u"/dev/null"_s);
+             e.check = [](const QByteArray&, const QString&) {
+                 struct stat status {};
+                 ASSERT_EQ(::stat("/dev/null", &status), 0);
+                 EXPECT_TRUE(S_ISCHR(status.st_mode)) << "/dev/null was replaced";
+             };
+             return e;
+         }},
+        {"OutputIsANamedPipe",
+         [](const TempFolder& f) {
+             const QString pipe = f.path(u"pipe"_s);
+             ::mkfifo(QFile::encodeName(pipe).constData(), 0600);
+             Expected e = convert(f, u"doc.txt"_s, "x", pipe);
+             e.status = 2;
+             e.errHas = {pipe, u"named pipe"_s};
+             e.check = [pipe](const QByteArray&, const QString&) {
+                 struct stat status {};
+                 ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &status), 0);
+                 EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the pipe was replaced";
+             };
+             return e;
+         }},
+        {"TemplateIsAFolder",
+         [](const TempFolder& f) {
+             QDir().mkpath(f.path(u"tpl"_s));
+             const QString report = f.path(u"report.htm"_s);
+             Expected e =
+                 expect({u"stats"_s, f.write(u"codes.ini"_s, kCodes), f.write(u"doc.txt"_s, "x"),
+                         u"--template"_s, f.path(u"tpl"_s), u"--output"_s, report},
+                        report);
+             e.status = 2;
+             e.errHas = {f.path(u"tpl"_s), u"It is a folder"_s};
+             return e;
+         }},
+        {"OutOfMemory",
+         [](const TempFolder& f) {
+             // 30 MB of text needs more than the 200 MB of address space left to it.
+             const QByteArray words = "my mother said the garden was hers and then ";
+             Expected e = autocode(f, kCodes, words.repeated(30'000'000 / words.size()));
+             e.status = 2;
+             e.errHas = {u"Out of memory while running autocode."_s};
+             e.addressLimit = 200 * 1024 * 1024;
+             return e;
+         }},
+    };
+    return table;
+}
+
+class Hostile : public testing::TestWithParam<Row> {};
+
+TEST_P(Hostile, InputGetsItsAnswer) {
+    TempFolder folder;
+    const Expected e = GetParam().make(folder);
+    if (kSanitized && (e.slow || e.addressLimit != 0))
+        GTEST_SKIP() << "takes minutes, or cannot limit its memory, under the sanitizers";
+    const bool regular = !e.output.startsWith(u"/dev/"_s) && !QFileInfo(e.output).exists() &&
+                         QFileInfo(QFileInfo(e.output).path()).isDir();
+    if (regular)
+        folder.write(QDir(folder.path(QString())).relativeFilePath(e.output), kEarlier);
+    const CliRun run = runLimited(e.args, e.addressLimit);
+    EXPECT_EQ(run.status, e.status) << run.err.toStdString();
+    for (const QString& part : e.errHas) {
+        EXPECT_TRUE(run.err.contains(part)) << part.toStdString() << " not in:\n"
+                                            << run.err.toStdString();
+    }
+    if (e.status != 0) {
+        EXPECT_FALSE(run.err.isEmpty()) << "a failure must say why";
+    }
+    const QByteArray written = regular ? TempFolder::read(e.output) : QByteArray();
+    if (e.check) {
+        e.check(written, QString::fromUtf8(run.out));
+    } else if (regular) {
+        EXPECT_EQ(written, kEarlier) << "the output was touched";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Hostile, testing::ValuesIn(rows()),
+                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+} // namespace
