@@ -116,18 +116,19 @@ void BM_StatsPeakMemory(benchmark::State& state) {
     state.counters["x_one_document"] = run.peakMegabytes / runStats(1, 2).peakMegabytes;
 }
 
-// Speed-up of two threads over one on 20 copies. Both runs are made in every iteration, one
-// right after the other: on a shared machine the load changes from second to second, and a
-// ratio of neighbours stays meaningful. Reports the median and the best ratio and the load
-// average at the end.
+// Speed-up of two threads over one on 100 copies (the program's start, about 0.13 s of one
+// core for Qt and its fonts, is the same for both and counts against the ratio). Both runs are made
+// in every iteration, one right after the other: on a shared machine the load changes from second
+// to second, and a ratio of neighbours stays meaningful. Reports the median and the best ratio and
+// the load average at the end.
 void BM_StatsSpeedUp(benchmark::State& state) {
     const int jobs = int(state.range(0));
     std::vector<double> ratios;
     double oneJob = 0;
     double severalJobs = 0;
     for (auto _ : state) {
-        const ChildRun one = runStats(20, 1);
-        const ChildRun several = runStats(20, jobs);
+        const ChildRun one = runStats(100, 1);
+        const ChildRun several = runStats(100, jobs);
         ratios.push_back(one.seconds / several.seconds);
         oneJob += one.seconds;
         severalJobs += several.seconds;
@@ -144,4 +145,4 @@ void BM_StatsSpeedUp(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_StatsPeakMemory)->Arg(1)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_StatsSpeedUp)->Arg(2)->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_StatsSpeedUp)->Arg(2)->Iterations(3)->Unit(benchmark::kSecond);

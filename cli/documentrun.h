@@ -17,6 +17,20 @@
 #include <limits>
 #include <optional>
 
+#include <malloc.h>
+
+// Each document is megabytes that a worker thread frees as soon as it is counted. glibc
+// hands such memory of a thread's arena back to the kernel at once, and the next document
+// faults it in again page by page: on two threads that took longer than the counting. The
+// memory is kept for the next document instead; the peak stays that of the documents in
+// flight.
+inline void keepFreedMemoryForTheNextDocument() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024); // glibc's largest
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+#endif
+}
+
 // The number of documents worked on at once: `jobs` when given, else one per core.
 inline int jobCount(int jobs) {
     return jobs > 0 ? jobs : std::max(1, QThread::idealThreadCount());
@@ -41,6 +55,7 @@ void forEachDocument(const QStringList& paths, int jobs, QTextStream& err, const
         if (QFile file(path); !file.open(QIODevice::ReadOnly))
             readFileBytes(path);
     }
+    keepFreedMemoryForTheNextDocument();
     const NarrowCodePage& narrow = NarrowCodePage::system();
     // Once a document fails to count, the later ones are only read, to find a reading error.
     std::atomic<qsizetype> firstFailure = std::numeric_limits<qsizetype>::max();
