@@ -1,8 +1,10 @@
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
+#include "app/session.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/messages.h"
+#include "text/programfiles.h"
 #include "text/version.h"
 
 #include <QApplication>
@@ -46,15 +48,25 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    // Begun before the window, so that a crash from here on is noticed by the next run.
+    SessionRecord session(QFileInfo(programDataPath(u"session.lock"_s)).path());
+    const bool uncleanEnd = session.begin();
+
     TForm1 form;
     // Maximised, and centred on the screen when the user restores it.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         form.move(screen->availableGeometry().center() - form.rect().center());
     form.showMaximized();
-    // Once the window is up, so that an error box about the file stands over it.
-    if (!files.isEmpty()) {
-        const QString path = QFileInfo(files.first()).absoluteFilePath();
-        QTimer::singleShot(0, &form, [&form, path] { form.openDocument(path); });
-    }
-    return app.exec();
+    // Once the window is up, so that a question or an error box stands over it. A recovered
+    // document is not replaced by the file on the command line.
+    const QString path = files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
+    QTimer::singleShot(0, &form, [&form, &session, uncleanEnd, path] {
+        if (uncleanEnd && form.offerRecovery(session.lastCleanEnd()))
+            return;
+        if (!path.isEmpty())
+            form.openDocument(path);
+    });
+    const int status = app.exec();
+    session.endCleanly();
+    return status;
 }

@@ -24,6 +24,7 @@
 #include "text/lines.h"
 #include "text/messages.h"
 #include "text/programfiles.h"
+#include "text/textfile.h"
 #include "text/version.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProxyStyle>
@@ -596,6 +598,32 @@ QString TForm1::backupPath() {
     return programDataPath(u"backup.tmp"_s);
 }
 
+QString TForm1::backupSourcePath() {
+    return programDataPath(u"backup.source"_s);
+}
+
+bool TForm1::offerRecovery(const QDateTime& lastCleanEnd) {
+    const QFileInfo backup(backupPath());
+    if (!backup.isFile() || (lastCleanEnd.isValid() && backup.lastModified() <= lastCleanEnd))
+        return false;
+    const QString when = QLocale().toString(backup.lastModified(), QLocale::ShortFormat);
+    if (askQuestion(u"Recover the unsaved document from %1?"_s.arg(when)) != Answer::Yes)
+        return false;
+    bool recovered = false;
+    guarded([this, &recovered] {
+        LoadDocument(rdtText->rich(), backupPath(), Tags, NarrowCodePage::system());
+        QFile source(backupSourcePath());
+        m_documentPath =
+            source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
+        // Not saved anywhere yet: the next save asks where, and closing asks first.
+        m_modified = true;
+        showDocumentState();
+        showOpenCommandDone();
+        recovered = true;
+    });
+    return recovered;
+}
+
 void TForm1::btnSaveAsClick() {
     saveDocumentAs();
 }
@@ -623,6 +651,7 @@ bool TForm1::saveDocumentAs() {
     }
     setStatusWord(u"Saved"_s);
     QFile::remove(backupPath());
+    QFile::remove(backupSourcePath());
     m_documentPath = path;
     m_modified = false;
     showDocumentState();
@@ -638,6 +667,14 @@ void TForm1::Timer1Timer() {
     // claim a backup that was not written.
     const bool written =
         SaveDocument(rdtText->rich(), backupPath(), SaveFormat::Rtf, NarrowCodePage::system());
+    if (written) {
+        // What the backup was made of, for recovery after a crash.
+        try {
+            writeFileAtomically(backupSourcePath(), m_documentPath.toUtf8());
+        } catch (const AppError&) {
+            // The backup itself is what counts; recovery then shows no path.
+        }
+    }
     setStatusWord(written ? QString() : before);
 }
 

@@ -4,6 +4,7 @@
 #include "highlight/retag.h"
 #include "stats/statistics.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QList>
@@ -73,8 +74,14 @@ public:
     // file given on the command line comes here); an error goes to the error box.
     void openDocument(const QString& path);
 
-    // Where the backup is written.
+    // Where the backup is written, and the file naming the document it was made of.
     static QString backupPath();
+    static QString backupSourcePath();
+
+    // After a run that did not end cleanly: offers the backup when it is newer than the last
+    // clean end (`lastCleanEnd` invalid: none is known), and opens it as an unsaved document
+    // of its original path when the user says Yes (then true).
+    bool offerRecovery(const QDateTime& lastCleanEnd);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

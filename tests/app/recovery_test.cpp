@@ -1,0 +1,112 @@
+// Work survives a crash: a run that did not end cleanly is noticed by the next, which offers
+// the backup when it is newer than the last clean end.
+#include "app/session.h"
+#include "tests/app/mainwindowfixture.h"
+
+#include <QFile>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A run that takes the session and is killed: a child process that ends without a clean end.
+void crashedRun(const QString& folder) {
+    const pid_t child = fork();
+    if (child == 0) {
+        SessionRecord session(folder);
+        session.begin();
+        _exit(0); // no clean end, as after a kill
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    waitpid(child, &status, 0); // reaped, so its lock is plainly stale
+}
+
+TEST(SessionRecord, NoticesAnUncleanEndAndOnlyThat) {
+    TempFolder folder;
+    const QString data = folder.path(u"data"_s);
+    {
+        SessionRecord first(data);
+        EXPECT_FALSE(first.begin()) << "the first run ever";
+        EXPECT_FALSE(first.lastCleanEnd().isValid());
+        first.endCleanly();
+    }
+    {
+        SessionRecord afterClean(data);
+        EXPECT_FALSE(afterClean.begin()) << "never a question after a clean exit";
+        EXPECT_TRUE(afterClean.lastCleanEnd().isValid());
+        // A second window while this one lives knows nothing of a crash.
+        SessionRecord alongside(data);
+        EXPECT_FALSE(alongside.begin());
+        afterClean.endCleanly();
+    }
+    const QDateTime cleanEnd = SessionRecord(data).lastCleanEnd();
+    crashedRun(data);
+    SessionRecord afterCrash(data);
+    EXPECT_TRUE(afterCrash.begin());
+    EXPECT_EQ(afterCrash.lastCleanEnd(), cleanEnd) << "the crash is no clean end";
+    afterCrash.endCleanly();
+    EXPECT_FALSE(SessionRecord(data).begin());
+}
+
+class RecoveryTest : public MainWindowTest {
+protected:
+    void writeBackup(const QString& source) {
+        open(folder.write(u"doc.txt"_s, "original words"));
+        rich().setSelStart(rich().textLength());
+        rich().replaceSelection(u" and the unsaved ones"_s);
+        loadCodes(folder.write(u"codes.ini"_s, "[A]\nbegin=<A>\nend=</A>\n"));
+        form.Timer1Timer(); // the backup tick
+        ASSERT_TRUE(QFile::exists(TForm1::backupPath()));
+        ASSERT_EQ(TempFolder::read(TForm1::backupSourcePath()), source.toUtf8());
+        backupText = rich().text();
+    }
+    QString backupText;
+};
+
+TEST_F(RecoveryTest, YesOpensTheBackupAsTheUnsavedDocumentOfItsPath) {
+    writeBackup(folder.path(u"doc.txt"_s));
+    TForm1 next; // the run after the crash
+    answers = {Answer::Yes};
+    EXPECT_TRUE(next.offerRecovery(QDateTime()));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].startsWith(u"Recover the unsaved document from "_s));
+    EXPECT_EQ(next.findChild<RichEditor*>(u"rdtText"_s)->rich().text(), backupText);
+    EXPECT_EQ(next.panelText(2), folder.path(u"doc.txt"_s) + u'*');
+    EXPECT_TRUE(QFile::exists(TForm1::backupPath())) << "kept until the document is saved";
+}
+
+TEST_F(RecoveryTest, NoLeavesTheBackupAndOlderBackupsAreNotOffered) {
+    writeBackup(folder.path(u"doc.txt"_s));
+    const QByteArray backup = TempFolder::read(TForm1::backupPath());
+    {
+        TForm1 next;
+        answers = {Answer::No};
+        EXPECT_FALSE(next.offerRecovery(QDateTime()));
+        EXPECT_EQ(questions.size(), 1);
+        EXPECT_TRUE(next.findChild<RichEditor*>(u"rdtText"_s)->rich().text().isEmpty());
+    }
+    EXPECT_EQ(TempFolder::read(TForm1::backupPath()), backup);
+    // A clean end after the backup was written: the backup is no lost work.
+    questions.clear();
+    TForm1 later;
+    EXPECT_FALSE(later.offerRecovery(QDateTime::currentDateTime().addSecs(1)));
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_F(RecoveryTest, SavedDocumentLeavesNothingToRecover) {
+    writeBackup(folder.path(u"doc.txt"_s));
+    choice = folder.path(u"saved.rtf"_s);
+    filterChoice = 0;
+    button(u"btnSaveAs"_s)->click();
+    EXPECT_FALSE(QFile::exists(TForm1::backupPath()));
+    EXPECT_FALSE(QFile::exists(TForm1::backupSourcePath()));
+    TForm1 next;
+    EXPECT_FALSE(next.offerRecovery(QDateTime()));
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+} // namespace
