@@ -211,9 +211,14 @@ CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QSt
     return document;
 }
 
+void appendPlainTextBetween(const CodedDocument& document, qsizetype from, qsizetype to,
+                            QString& text) {
+    forEachPlainPiece(document, from, to, [&text](QStringView piece) { text += piece; });
+}
+
 QString plainTextBetween(const CodedDocument& document, qsizetype from, qsizetype to) {
     QString text;
-    forEachPlainPiece(document, from, to, [&text](QStringView piece) { text += piece; });
+    appendPlainTextBetween(document, from, to, text);
     return text;
 }
 

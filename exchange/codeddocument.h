@@ -45,6 +45,11 @@ CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QSt
 // The plain text of the document between its UTF-16 positions `from` and `to`.
 QString plainTextBetween(const CodedDocument& document, qsizetype from, qsizetype to);
 
+// Appends the plain text of the document between its UTF-16 positions `from` and `to` to
+// `text`, which may so keep its buffer from one segment to the next.
+void appendPlainTextBetween(const CodedDocument& document, qsizetype from, qsizetype to,
+                            QString& text);
+
 // The whole plain text of the document.
 QString plainText(const CodedDocument& document);
 

@@ -4,6 +4,9 @@
 
 #include <QIODevice>
 
+#include <charconv>
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -74,7 +77,10 @@ void DelimitedTable::field(QStringView text) {
 
 void DelimitedTable::field(qint64 number) {
     separate();
-    m_buffer.append(QByteArray::number(number));
+    // Straight into the buffer: a table has a few numbers in every row.
+    char digits[24];
+    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), number);
+    m_buffer.append(digits, end - digits);
 }
 
 void DelimitedTable::endRow() {

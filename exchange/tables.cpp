@@ -41,7 +41,9 @@ public:
             table.field(segment.end);
             table.field(segment.line);
             table.field(segment.depth);
-            table.field(segmentText(document, segment));
+            m_text.resize(0); // keeps its buffer
+            appendPlainTextBetween(document, segment.textFrom, segment.textTo, m_text);
+            table.field(m_text);
             table.endRow();
         }
     }
@@ -64,6 +66,7 @@ private:
     const TTagArray& m_tags;
     TableFormat m_format;
     std::optional<DelimitedTable> m_table;
+    QString m_text; // the segment being written
 };
 
 class CodeDocumentMatrix final : public CorpusTable {
