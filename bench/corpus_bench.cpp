@@ -63,6 +63,7 @@ const CorpusFiles& corpus() {
 
 struct ChildRun {
     double seconds = 0;
+    double cpuSeconds = 0; // user and system time of all its threads
     double peakMegabytes = 0;
 };
 
@@ -97,7 +98,9 @@ ChildRun runStats(int copies, int jobs) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("tessmark-cli stats failed");
-    return {seconds, double(usage.ru_maxrss) / 1024.0}; // ru_maxrss is in KiB
+    const auto secondsOf = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return {seconds, secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime),
+            double(usage.ru_maxrss) / 1024.0}; // ru_maxrss is in KiB
 }
 
 double loadAverage() {
@@ -126,12 +129,16 @@ void BM_StatsSpeedUp(benchmark::State& state) {
     std::vector<double> ratios;
     double oneJob = 0;
     double severalJobs = 0;
+    double oneJobCpu = 0;
+    double severalJobsCpu = 0;
     for (auto _ : state) {
         const ChildRun one = runStats(100, 1);
         const ChildRun several = runStats(100, jobs);
         ratios.push_back(one.seconds / several.seconds);
         oneJob += one.seconds;
         severalJobs += several.seconds;
+        oneJobCpu += one.cpuSeconds;
+        severalJobsCpu += several.cpuSeconds;
     }
     std::sort(ratios.begin(), ratios.end());
     const double n = double(ratios.size());
@@ -139,6 +146,8 @@ void BM_StatsSpeedUp(benchmark::State& state) {
     state.counters["jobs_s"] = severalJobs / n;
     state.counters["x_speedup"] = ratios[ratios.size() / 2];
     state.counters["x_speedup_best"] = ratios.back();
+    state.counters["one_job_cpu_s"] = oneJobCpu / n;
+    state.counters["jobs_cpu_s"] = severalJobsCpu / n;
     state.counters["load1"] = loadAverage();
 }
 
