@@ -120,4 +120,46 @@ TEST(CorpusCli, TablesAreTheSameWithAnyNumberOfJobs) {
     }
 }
 
+// A document that cannot be read or a code that cannot be searched ends the run as before,
+// however many jobs there are: the message of the first failure in document order, status 2,
+// no report, nothing on standard output, and the --jobs value checked.
+TEST(CorpusCli, FailuresWriteNothingWithAnyNumberOfJobs) {
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, kCodeList);
+    const QString badCodes = folder.write(u"bad.ini"_s, "[Bad]\nbegin=<B>\nend=</B(>\n");
+    const QStringList documents = writeCorpus(folder);
+    const QString missing = folder.path(u"missing.txt"_s);
+    const QString report = folder.path(u"report.htm"_s);
+    const QStringList withMissing{documents[0], missing, documents[1]};
+    for (const QString& jobs : {u"1"_s, u"4"_s}) {
+        SCOPED_TRACE(jobs.toStdString());
+        for (const QString& command : {u"stats"_s, u"segments"_s, u"matrix"_s}) {
+            const QStringList options{u"--jobs"_s, jobs};
+            const CliRun unreadable = runTessmarkCli(
+                QStringList{command, codes} + withMissing + options +
+                (command == u"stats" ? QStringList{u"--output"_s, report} : QStringList()));
+            EXPECT_EQ(unreadable.status, 2);
+            EXPECT_TRUE(unreadable.err.startsWith(u"Cannot open file"_s) &&
+                        unreadable.err.contains(u"missing.txt"_s))
+                << unreadable.err.toStdString();
+            EXPECT_TRUE(unreadable.out.isEmpty());
+            const CliRun malformed = runTessmarkCli(QStringList{command, badCodes} + documents +
+                                                    options + QStringList{u"--output"_s, report});
+            EXPECT_EQ(malformed.status, 2);
+            EXPECT_TRUE(malformed.err.contains(u"missing )"_s) ||
+                        malformed.err.contains(u"missing \")\""_s))
+                << malformed.err.toStdString();
+            EXPECT_FALSE(QFile::exists(report));
+        }
+    }
+    for (const QString& jobs : {u"0"_s, u"-1"_s, u"two"_s, QString()}) {
+        QStringList args{u"stats"_s, codes, documents[0], u"--jobs"_s};
+        if (!jobs.isEmpty())
+            args.append(jobs);
+        const CliRun bad = runTessmarkCli(args);
+        EXPECT_EQ(bad.status, 2);
+        EXPECT_TRUE(bad.err.startsWith(u"usage:"_s)) << bad.err.toStdString();
+    }
+}
+
 } // namespace
