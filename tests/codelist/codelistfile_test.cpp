@@ -124,6 +124,84 @@ TEST_F(CodeListFileTest, UnchangedFilesSaveByteIdentical) {
     }
 }
 
+TEST_F(CodeListFileTest, RandomFilesAndEditsAgreeWithTheLoader) {
+    // Lines the reader must tell apart, in random order with random line ends; then a random
+    // edit. Unchanged: the same bytes; always: the loader reads what the model holds.
+    const char* const pieces[] = {
+        "[A]",
+        "[ B ]",
+        "[-]",
+        "[]",
+        "[x",
+        "[C] tail",
+        "  [D]  ",
+        " abbr = Abcdef ",
+        "ABBR=Ab",
+        "BEGIN=<a>",
+        "begin=<b>",
+        "end=</a>",
+        "; begin=<c>",
+        "# end=<c>",
+        "",
+        "\t",
+        "color=00FF00",
+        "Color = 123456 ",
+        "x=y",
+        "junk",
+        "description=a=b",
+        "regexpr=\\bx",
+        "=v",
+        "\xE9t\xE9=\xE9",
+    };
+    const char* const endings[] = {"\r\n", "\n", "\r"};
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes;
+        const quint32 lines = next(12);
+        for (quint32 i = 0; i < lines; ++i) {
+            bytes += pieces[next(std::size(pieces))];
+            if (i + 1 < lines || next(2) == 0)
+                bytes += endings[next(3)];
+        }
+        const std::string where = "round " + std::to_string(round) + ": " + bytes.toStdString();
+        CodeListFile file = load(bytes);
+        ASSERT_EQ(file.toBytes(), bytes) << where;
+        expectLoaderAgrees(file, western, where);
+
+        TTagInfo code;
+        code.Name = u"New"_s;
+        code.BeginTag = u"<n>"_s;
+        switch (file.size() == 0 ? 0 : next(5)) {
+        case 0:
+            file.insert(qsizetype(next(quint32(file.size()) + 1)), next(2) ? code : separator());
+            break;
+        case 1:
+            file.remove(qsizetype(next(quint32(file.size()))));
+            break;
+        case 2:
+            file.move(qsizetype(next(quint32(file.size()))), qsizetype(next(quint32(file.size()))));
+            break;
+        default: {
+            const qsizetype i = qsizetype(next(quint32(file.size())));
+            TTagInfo tag = file.tag(i);
+            tag.Name = next(2) ? u"Renamed"_s : tag.Name;
+            tag.EndTag = u"</e>"_s;
+            tag.ColorText = u"ABCDEF"_s;
+            tag.Abbr = u"Abcdefg"_s;
+            file.setTag(i, tag);
+            break;
+        }
+        }
+        expectLoaderAgrees(file, western, where + " edited");
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST_F(CodeListFileTest, ReadsEntriesAsTheLoaderDoes) {
     const CodeListFile file = load("; top\n[ Opinion ]\nABBR= Opinions \nBegin=\t<OP> \n"
                                    "color=ff8000\nregexpr=\\bthink\\b\nRegExprCase= TRUE\n"
@@ -289,6 +367,27 @@ TEST_F(CodeListFileTest, SeparatorTurnedIntoACodeGetsTheFieldsGiven) {
     EXPECT_EQ(file.toBytes(), "[Code]\nbegin=<C>\nend=\nregExpr=x\n");
     EXPECT_EQ(file.tag(0).EndTag, QString());
     expectLoaderAgrees(file, western, "separator");
+}
+
+TEST_F(CodeListFileTest, NewLinesTakeTheFilesFirstLineEnd) {
+    struct {
+        const char* name;
+        QByteArray original;
+        QByteArray expected;
+    } const cases[] = {
+        {"lf_first", "[A]\nbegin=<A>\r\n", "[A]\nbegin=<A>\r\nend=</A>\n"},
+        {"cr_lf_first", "[A]\r\nbegin=<A>\n", "[A]\r\nbegin=<A>\nend=</A>\r\n"},
+        {"cr_first", "; old Mac\r[A]\rbegin=<A>\r", "; old Mac\r[A]\rbegin=<A>\rend=</A>\r"},
+        {"no_line_end_at_all", "[A]", "[A]\r\nend=</A>\r\n"},
+    };
+    for (const auto& c : cases) {
+        CodeListFile file = load(c.original);
+        TTagInfo tag = file.tag(0);
+        tag.EndTag = u"</A>"_s;
+        file.setTag(0, tag);
+        EXPECT_EQ(file.toBytes(), c.expected) << c.name;
+        expectLoaderAgrees(file, western, c.name);
+    }
 }
 
 TEST_F(CodeListFileTest, LongAbbreviationIsWrittenWholeAndReadCut) {
