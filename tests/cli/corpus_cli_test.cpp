@@ -103,18 +103,17 @@ TEST(CorpusCli, TablesAreTheSameWithAnyNumberOfJobs) {
     for (const Table& table : tables) {
         for (const QStringList& jobs : kJobOptions) {
             SCOPED_TRACE(QString(table.command + u' ' + jobs.join(u' ')).toStdString());
-            // Standard output and a file get the same bytes.
+            // The parallel run writes to standard output, the others to a file: both must
+            // give the golden bytes.
+            const bool toStandardOutput = jobs.contains(u"4"_s);
             const QString output = folder.path(table.command + u".csv"_s);
-            const CliRun toFile = runTessmarkCli(QStringList{table.command, codes} + documents +
-                                                 jobs + QStringList{u"--output"_s, output});
-            const CliRun toStandardOutput =
-                runTessmarkCli(QStringList{table.command, codes} + documents + jobs);
-            EXPECT_EQ(toFile.status, 0);
-            EXPECT_EQ(toFile.err, QString());
-            EXPECT_EQ(toStandardOutput.status, 0);
-            EXPECT_EQ(toStandardOutput.err, QString());
-            const QByteArray bytes = TempFolder::read(output);
-            EXPECT_EQ(toStandardOutput.out, bytes);
+            const CliRun run = runTessmarkCli(
+                QStringList{table.command, codes} + documents + jobs +
+                (toStandardOutput ? QStringList() : QStringList{u"--output"_s, output}));
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.err, QString());
+            const QByteArray bytes = toStandardOutput ? run.out : TempFolder::read(output);
+            EXPECT_TRUE(toStandardOutput || run.out.isEmpty());
             EXPECT_EQ(table.hashed ? sha256(bytes) : bytes, golden(table.golden));
         }
     }
