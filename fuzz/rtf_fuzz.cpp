@@ -1,5 +1,5 @@
 // libFuzzer target: random RTF through the reader, then the writer and the reader again,
-// which must give the same text.
+// which must give the same text and the same character runs.
 #include "document/rtffile.h"
 #include "editor/richtext.h"
 #include "rtf/rtfreader.h"
@@ -17,6 +17,28 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+QByteArray units(const QString& text) {
+    QByteArray hex;
+    for (const QChar c : text)
+        hex += QByteArray::number(c.unicode(), 16) + ' ';
+    return hex;
+}
+
+QByteArray describe(const CharAttributes& a) {
+    return a.fontName.toUtf8() + ' ' + QByteArray::number(a.pointSize) + "pt #" +
+           QByteArray::number(a.color, 16) + " styles " + QByteArray::number(a.styles);
+}
+
+[[noreturn]] void fail(const char* what, const QByteArray& first, const QByteArray& second) {
+    std::fprintf(stderr, "oracle failed: %s\nread:             %s\nwritten and read: %s\n", what,
+                 first.constData(), second.constData());
+    std::abort();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
@@ -33,19 +55,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray written = documentRtf(rich, gbk);
     const std::unique_ptr<QTextDocument> again(RichText::newDocument());
     readRtf(written, *again, gbk);
-    // What we write must read back as the text it was written from.
-    const QString first = rich.text();
-    const QString second = RichText(again.get()).text();
-    if (second != first) {
-        const auto units = [](const QString& text) {
-            QByteArray hex;
-            for (const QChar c : text)
-                hex += QByteArray::number(c.unicode(), 16) + ' ';
-            return hex;
-        };
-        std::fprintf(stderr, "read:             %s\nwritten and read: %s\n",
-                     units(first).constData(), units(second).constData());
-        std::abort();
+    const RichText richAgain(again.get());
+
+    // What we write must read back as the text it was written from...
+    const QString text = rich.text();
+    if (richAgain.text() != text)
+        fail("the text differs", units(text), units(richAgain.text()));
+    // ...and every character with the attributes it was written with. Paragraph breaks
+    // carry no character attributes of their own.
+    for (qsizetype p = 0; p < text.size(); ++p) {
+        if (text[p] == u'\r' || text[p] == u'\n')
+            continue;
+        const CharAttributes first = rich.attributesAt(p);
+        const CharAttributes second = richAgain.attributesAt(p);
+        if (!(first == second)) {
+            const QByteArray what = "the attributes differ at " + QByteArray::number(p);
+            fail(what.constData(), describe(first), describe(second));
+        }
     }
     return 0;
 }

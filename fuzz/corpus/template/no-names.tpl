@@ -1,0 +1,1 @@
+<td class="no">{@item}</td><td class="n">A&amp;&lt;</td>{@table}
