@@ -353,8 +353,9 @@ QByteArray projectArchiveBytes(const TTagArray& tags, const QList<CodedDocument>
         skeleton.append(QStringView(qde).sliced(from, at - from).toUtf8());
         from = at;
     }
-    skeleton.first().prepend("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     skeleton.append(QStringView(qde).sliced(from).toUtf8());
+    // A project without documents has this one piece only.
+    skeleton.first().prepend("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     QList<QByteArray> codeGuidTexts;
     for (const QUuid& code : codes)
         codeGuidTexts.append(guidText(code).toLatin1());

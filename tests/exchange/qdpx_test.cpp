@@ -77,6 +77,16 @@ TEST(Qdpx, RoundTripGivesTheDocumentsAndCodeListBack) {
     EXPECT_EQ(positionsOf(projectOf(project.tags, again)), positionsOf(archive));
 }
 
+TEST(Qdpx, ProjectWithoutDocumentsKeepsItsCodeList) {
+    // Found by fuzzing: a project read with no text source, exported again.
+    const TTagArray tags = corpusCodes(3);
+    const ImportedProject project =
+        readProjectArchive(projectArchiveBytes(tags, {}, u"empty"_s), u"p.qdpx"_s, western());
+    EXPECT_TRUE(project.documents.isEmpty());
+    ASSERT_EQ(project.tags.size(), tags.size());
+    EXPECT_EQ(project.tags[2].BeginTag, tags[2].BeginTag);
+}
+
 TEST(Qdpx, SelectionsAreCodePointsOfTheSourceText) {
     const TTagArray tags = corpusCodes(2);
     const QByteArray archive =
