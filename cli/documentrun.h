@@ -12,10 +12,7 @@
 #include <QTextStream>
 #include <QThread>
 
-#include <atomic>
-#include <exception>
-#include <limits>
-#include <optional>
+#include <algorithm>
 
 #include <malloc.h>
 
@@ -39,52 +36,25 @@ inline int jobCount(int jobs) {
 // Reads the plain-text documents at `paths` one at a time on `jobs` threads (0: one per
 // core), turns each text into a Result with `count(path, text)` on its thread and hands the
 // results to `take(index, result)` on this one, in document order; each text is released as
-// soon as its result is made. Errors come as if every document were read before any is
-// counted: the first document that cannot be read (all are opened first), else the first
-// counting error in document order. Shows progress on `err` when it is a terminal.
+// soon as its result is made. All documents are opened first, so that one that cannot be
+// ends the run before anything is counted or written; after that the first failure in
+// document order ends it. Shows progress on `err` when it is a terminal.
 template <typename Result, typename Count, typename Take>
 void forEachDocument(const QStringList& paths, int jobs, QTextStream& err, const Count& count,
                      const Take& take) {
-    struct Outcome {
-        std::optional<Result> result;
-        std::exception_ptr countError;
-    };
-    // A document that cannot be opened ends the run before anything is written; reading it
-    // again names the file and the reason as reading always does.
     for (const QString& path : paths) {
+        // Reading it names the file and the reason as reading always does.
         if (QFile file(path); !file.open(QIODevice::ReadOnly))
             readFileBytes(path);
     }
     keepFreedMemoryForTheNextDocument();
     const NarrowCodePage& narrow = NarrowCodePage::system();
-    // Once a document fails to count, the later ones are only read, to find a reading error.
-    std::atomic<qsizetype> firstFailure = std::numeric_limits<qsizetype>::max();
-    std::exception_ptr countError;
     ProgressLine progress(err, paths.size());
-    forEachInOrder<Outcome>(
+    forEachInOrder<Result>(
         paths.size(), jobCount(jobs),
-        [&](qsizetype i) {
-            Outcome outcome;
-            const QString text = readPlainTextDocument(paths[i], narrow);
-            if (firstFailure.load() < i)
-                return outcome;
-            try {
-                outcome.result.emplace(count(paths[i], text));
-            } catch (...) {
-                outcome.countError = std::current_exception();
-                qsizetype known = firstFailure.load();
-                while (i < known && !firstFailure.compare_exchange_weak(known, i)) {
-                }
-            }
-            return outcome;
-        },
-        [&](qsizetype i, Outcome&& outcome) {
-            if (!countError)
-                countError = outcome.countError;
-            if (!countError)
-                take(i, std::move(*outcome.result));
+        [&](qsizetype i) { return count(paths[i], readPlainTextDocument(paths[i], narrow)); },
+        [&](qsizetype i, Result&& result) {
+            take(i, std::move(result));
             progress.show(i + 1);
         });
-    if (countError)
-        std::rethrow_exception(countError);
 }
