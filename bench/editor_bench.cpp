@@ -5,6 +5,7 @@
 #include "bench/corpus.h"
 #include "document/rtffile.h"
 #include "highlight/highlight.h"
+#include "regex/regexengine.h"
 #include "rtf/rtfreader.h"
 #include "text/codepage.h"
 #include "text/lines.h"
@@ -17,6 +18,7 @@
 #include <sys/resource.h>
 
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -56,10 +58,90 @@ void BM_AppendTranscriptLines(benchmark::State& state) {
     state.counters["characters"] = double(f.editor.rich().textLength());
 }
 
+// The transcript without any format, as HighlightTags and its floor both start from it.
+void plainAgain(Fixture& f) {
+    f.editor.rich().clear();
+    f.editor.rich().appendLines(f.lines);
+    QApplication::processEvents();
+}
+
+// The ranges HighlightTags colours, in the document's positions (a paragraph break counts one),
+// with the format each gets: every code's segments, then every tag in 9-point type.
+struct Range {
+    int start;
+    int end;
+    int format;
+};
+
+std::vector<Range> highlightRanges(const Fixture& f, QList<QTextCharFormat>& formats) {
+    const QString text = f.editor.rich().text();
+    // Document position of a text position: minus one for every CR LF before it.
+    std::vector<int> breaksBefore(size_t(text.size()) + 1, 0);
+    for (qsizetype i = 0, breaks = 0; i <= text.size(); ++i) {
+        breaksBefore[size_t(i)] = int(breaks);
+        if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n')
+            ++breaks;
+    }
+    std::vector<Range> ranges;
+    const auto collect = [&](const QString& expression, const QTextCharFormat& format) {
+        formats.append(format);
+        RegexEngine engine;
+        engine.setExpression(expression);
+        engine.setCaseInsensitive(true);
+        for (bool found = engine.exec(text); found; found = engine.execNext()) {
+            const qsizetype start = engine.matchPos() - 1;
+            const qsizetype end = start + engine.matchLen();
+            ranges.push_back({int(start) - breaksBefore[size_t(start)],
+                              int(end) - breaksBefore[size_t(end)], int(formats.size() - 1)});
+        }
+    };
+    for (const TTagInfo& tag : f.tags) {
+        QTextCharFormat colour;
+        colour.setForeground(toQColor(tag.Color));
+        collect(tag.BeginTag + u"(.*?)"_s + tag.EndTag, colour);
+    }
+    QTextCharFormat small;
+    small.setFontPointSize(9);
+    collect(u"<.*?>"_s, small);
+    return ranges;
+}
+
+// The floor of highlighting: bare Qt applying the same formats to the same ranges of the same
+// shown editor in one edit block, with no search.
+void BM_HighlightFloorBareQt(benchmark::State& state) {
+    Fixture& f = fixture();
+    QList<QTextCharFormat> formats;
+    const std::vector<Range> ranges = highlightRanges(f, formats);
+    QTextDocument* document = f.editor.document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        plainAgain(f);
+        state.ResumeTiming();
+        QTextCursor cursor(document);
+        cursor.beginEditBlock();
+        for (const Range& range : ranges) {
+            cursor.setPosition(range.start);
+            cursor.setPosition(range.end, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(formats[range.format]);
+        }
+        cursor.endEditBlock();
+        QApplication::processEvents();
+    }
+    document->setUndoRedoEnabled(undo);
+    state.counters["ranges"] = double(ranges.size());
+}
+
 void BM_HighlightTags30Codes(benchmark::State& state) {
     Fixture& f = fixture();
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        plainAgain(f);
+        state.ResumeTiming();
         HighlightTags(f.tags, f.editor.rich());
+        QApplication::processEvents();
+    }
 }
 
 void BM_WriteRtf(benchmark::State& state) {
@@ -96,6 +178,7 @@ void BM_TypeNearTheStart(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_AppendTranscriptLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HighlightFloorBareQt)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HighlightTags30Codes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WriteRtf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadRtf)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -82,6 +82,7 @@ void RichText::onContentsChange(int position, int removed, int added) {
     // Our own formatting moves no text, so what is cached about positions stays true; and
     // as a view, not an edit, it is no step of the history either.
     if (m_ownFormatChange == 0) {
+        ++m_textRevision;
         m_cache.reset();
         m_text.reset();
         if (m_history)
@@ -288,6 +289,13 @@ RichText::FormatBatch::~FormatBatch() {
 void RichText::FormatBatch::open() {
     ++m_text.m_ownFormatChange;
     m_edit.beginEditBlock();
+}
+
+void RichText::FormatBatch::apply(qsizetype start, qsizetype length,
+                                  const QTextCharFormat& format) {
+    m_edit.setPosition(m_text.toDocPos(start));
+    m_edit.setPosition(m_text.toDocPos(start + length), QTextCursor::KeepAnchor);
+    m_edit.mergeCharFormat(format);
 }
 
 void RichText::FormatBatch::close() {

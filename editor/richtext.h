@@ -34,6 +34,10 @@ public:
 
     // The whole text, paragraph breaks as CR LF, every other character as it is.
     QString text() const;
+
+    // Goes up with every change of the text that is not formatting of ours, so a long run
+    // can tell whether positions it found are still those of the text.
+    quint64 textRevision() const { return m_textRevision; }
     qsizetype textLength() const;
 
     // Selection start and length in text units; setting the start collapses the selection.
@@ -75,6 +79,9 @@ public:
             between();
             open();
         }
+
+        // formatRange through the batch's own cursor; cheapest for increasing positions.
+        void apply(qsizetype start, qsizetype length, const QTextCharFormat& format);
 
     private:
         void open();
@@ -167,5 +174,6 @@ private:
     mutable std::optional<BlockPosition> m_cache;
     mutable std::optional<QString> m_text;
     int m_ownFormatChange = 0; // formatting of ours is under way: positions stay valid
+    quint64 m_textRevision = 0;
     std::unique_ptr<EditHistory> m_history;
 };

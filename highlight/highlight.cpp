@@ -9,8 +9,14 @@
 #include "text/messages.h"
 
 #include <QFont>
+#include <QList>
 #include <QTextCharFormat>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -81,6 +87,108 @@ int FormatMatches(RichText& editor, const QString& expression, const TFontInfo& 
     return count;
 }
 
+namespace {
+
+// A stretch of text and what highlighting gives it.
+struct Span {
+    qsizetype start;
+    qsizetype end;
+    int colour; // index of the code whose colour it takes, -1 for none
+    bool small; // 9-point type
+};
+
+// Every match of `expression` in `text` as a [start, end) pair; a malformed expression, or a
+// search that runs away, ends with the message the user sees for it (once per pass:
+// `report` is false when the text is searched again after an edit).
+std::vector<std::pair<qsizetype, qsizetype>>
+matchesOf(const QString& text, const QString& expression, bool report, PendingEvents& events) {
+    std::vector<std::pair<qsizetype, qsizetype>> found;
+    RegexEngine engine;
+    engine.setExpression(expression);
+    engine.setCaseInsensitive(true);
+    bool more = false;
+    try {
+        more = engine.exec(text);
+    } catch (const AppError&) {
+        if (report)
+            showMessage(MessageKind::Plain, u"Regular Expression Error!"_s);
+        return found;
+    }
+    while (more) {
+        found.emplace_back(engine.matchPos() - 1, engine.matchPos() - 1 + engine.matchLen());
+        if (events.due())
+            events.process();
+        try {
+            more = engine.execNext();
+        } catch (const AppError& error) {
+            // Such a search ends this expression only, as for a malformed one.
+            if (report)
+                showMessage(MessageKind::Error, error.message());
+            more = false;
+        }
+    }
+    return found;
+}
+
+// The stretches of `text` to format, in text order and apart from each other: a character
+// takes the colour of the last code in table order whose segment holds it (as if each code
+// were applied after the ones before it), and 9-point type inside every "<...>".
+std::vector<Span> highlightSpans(const TTagArray& table, const QString& text, bool report,
+                                 PendingEvents& events) {
+    struct Edge {
+        qsizetype at;
+        int code; // -1: a tag stretch
+        bool opens;
+    };
+    std::vector<Edge> edges;
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        const TTagInfo& tag = table[i];
+        if (isBlank(tag.BeginTag))
+            continue;
+        for (const auto& [start, end] :
+             matchesOf(text, tag.BeginTag + u"(.*?)"_s + tag.EndTag, report, events)) {
+            if (start == end)
+                continue;
+            edges.push_back({start, int(i), true});
+            edges.push_back({end, int(i), false});
+        }
+    }
+    for (const auto& [start, end] : matchesOf(text, u"<.*?>"_s, report, events)) {
+        edges.push_back({start, -1, true});
+        edges.push_back({end, -1, false});
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.at < b.at; });
+    std::vector<Span> spans;
+    std::map<int, int> openCodes; // code index -> how many of its segments hold this place
+    int openTags = 0;
+    qsizetype from = 0;
+    for (size_t e = 0; e < edges.size();) {
+        const qsizetype at = edges[e].at;
+        const int colour = openCodes.empty() ? -1 : openCodes.rbegin()->first;
+        if (at > from && (colour >= 0 || openTags > 0)) {
+            if (!spans.empty() && spans.back().end == from && spans.back().colour == colour &&
+                spans.back().small == (openTags > 0))
+                spans.back().end = at;
+            else
+                spans.push_back({from, at, colour, openTags > 0});
+        }
+        for (; e < edges.size() && edges[e].at == at; ++e) {
+            const Edge& edge = edges[e];
+            if (edge.code < 0) {
+                openTags += edge.opens ? 1 : -1;
+            } else if (edge.opens) {
+                ++openCodes[edge.code];
+            } else if (--openCodes[edge.code] == 0) {
+                openCodes.erase(edge.code);
+            }
+        }
+        from = at;
+    }
+    return spans;
+}
+
+} // namespace
+
 void HighlightTags(const TTagArray& tags, RichText& editor) {
     const SearchBudget budget; // one for every expression of the pass
     // Colouring is a view, not an edit: it builds no undo history.
@@ -92,19 +200,42 @@ void HighlightTags(const TTagArray& tags, RichText& editor) {
         QTextDocument* document;
         bool was;
     } undoOff(editor.document());
-    // Events run between matches, and a click there may load another code list: the pass
+    // Events run during the pass, and a click there may load another code list: the pass
     // keeps the table it started with (a cheap shared copy).
     const TTagArray table = tags;
+    QList<QTextCharFormat> colours;
     for (const TTagInfo& tag : table) {
-        if (isBlank(tag.BeginTag))
-            continue;
-        TFontInfo colour;
-        colour.FontColor = tag.Color;
-        FormatMatches(editor, tag.BeginTag + u"(.*?)"_s + tag.EndTag, colour, true, false);
+        QTextCharFormat colour;
+        colour.setForeground(toQColor(tag.Color));
+        colours.append(colour);
     }
-    TFontInfo small;
-    small.FontSize = 9;
-    FormatMatches(editor, u"<.*?>"_s, small, true, false);
+    // Each pass of events lays out what the last stretch changed and paints: every 60 ms
+    // keeps that cost small and the window still answers within a tenth of a second.
+    PendingEvents events(60);
+    bool report = true;
+    // All searches first, then one sweep from the start to the end of the document: the
+    // layout then takes in each stretch of changes once, not once per code.
+    for (bool done = false; !done; report = false) {
+        const quint64 revision = editor.textRevision();
+        const std::vector<Span> spans = highlightSpans(table, editor.text(), report, events);
+        done = editor.textRevision() == revision;
+        if (!done)
+            continue; // typed into while searching: search the new text
+        RichText::FormatBatch batch(editor);
+        for (const Span& span : spans) {
+            if (events.due()) {
+                batch.yield([&events] { events.process(); });
+                if (editor.textRevision() != revision) {
+                    done = false; // the positions are no longer the text's: start again
+                    break;
+                }
+            }
+            QTextCharFormat format = span.colour >= 0 ? colours[span.colour] : QTextCharFormat();
+            if (span.small)
+                format.setFontPointSize(9);
+            batch.apply(span.start, span.end - span.start, format);
+        }
+    }
     editor.setSelStart(0);
     editor.setSelLength(0);
     editor.focus();

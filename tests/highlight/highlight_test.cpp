@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 using namespace Qt::StringLiterals;
 
@@ -268,5 +269,44 @@ INSTANTIATE_TEST_SUITE_P(
                                     }},
                     TableChangeCase{"cleared", [](TTagArray& tags) { tags.clear(); }}),
     CaseName());
+
+} // namespace
+
+namespace {
+
+// Highlighting finds every code's segments first and formats the document in one sweep; the
+// result must be the one of formatting code after code in table order, then the tags: the
+// later code's colour where segments of two codes cross or nest, 9-point type in every tag.
+TEST(HighlightSweep, EqualsFormattingCodeAfterCode) {
+    const TTagArray table{code(u"<A>"_s, u"</A>"_s, 0x0000FF), code(u"<B>"_s, u"</B>"_s, 0x00FF00),
+                          code(u"<C>"_s, u"</C>"_s, 0xFF0000), code(u"<A>"_s, u"</B>"_s, 0x808080)};
+    // Tags thrown in at random, so segments cross, nest, touch and stay open.
+    std::mt19937 random(7);
+    const QStringList pieces{u"<A>"_s,  u"</A>"_s,  u"<B>"_s, u"</B>"_s, u"<C>"_s,
+                             u"</C>"_s, u"word "_s, u"x"_s,   u"\r\n"_s, u"<odd"_s};
+    for (int round = 0; round < 20; ++round) {
+        QString text;
+        for (int i = 0; i < 60; ++i)
+            text += pieces[int(random() % pieces.size())];
+        RichEditor swept;
+        swept.rich().setText(text);
+        HighlightTags(table, swept.rich());
+        RichEditor oneByOne;
+        oneByOne.rich().setText(text);
+        for (const TTagInfo& tag : table) {
+            TFontInfo colour;
+            colour.FontColor = tag.Color;
+            FormatMatches(oneByOne.rich(), tag.BeginTag + u"(.*?)"_s + tag.EndTag, colour, true,
+                          false);
+        }
+        TFontInfo small;
+        small.FontSize = 9;
+        FormatMatches(oneByOne.rich(), u"<.*?>"_s, small, true, false);
+        for (qsizetype p = 0; p < text.size(); ++p) {
+            ASSERT_EQ(swept.rich().attributesAt(p), oneByOne.rich().attributesAt(p))
+                << "round " << round << " at " << p << " of " << text.toStdString();
+        }
+    }
+}
 
 } // namespace
