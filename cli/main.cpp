@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <cstdio>
+#include <new>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -31,16 +34,17 @@ const char kUsage[] =
     "      Opens DOCUMENT as the window does (\".txt\" in the path: plain text,\n"
     "      highlighted with the code list's colours when --codes is given; else\n"
     "      RTF) and saves it as OUTPUT in the format (default rtf).\n"
-    "  stats CODELIST DOCUMENT... [--template FILE] [--output REPORT]\n"
+    "  stats CODELIST DOCUMENT... [--template FILE] [--output REPORT] [--jobs N]\n"
     "      Counts every code's segments and distinct texts over the documents,\n"
     "      writes the HTML report (default result.htm, from result.tpl in this\n"
     "      folder or the built-in template) and prints name, segments, texts.\n"
-    "  segments CODELIST DOCUMENT... [--tsv] [--output FILE]\n"
+    "      Documents are read one at a time, N at once (default: one per core).\n"
+    "  segments CODELIST DOCUMENT... [--tsv] [--output FILE] [--jobs N]\n"
     "      One row per coded segment, as the statistics count them: document,\n"
     "      code, abbreviation, start, end, line, nesting depth and text.\n"
-    "  matrix CODELIST DOCUMENT... [--tsv] [--output FILE]\n"
+    "  matrix CODELIST DOCUMENT... [--tsv] [--output FILE] [--jobs N]\n"
     "      Segments per code (rows) and document (columns), with totals.\n"
-    "  cooccur CODELIST DOCUMENT... [--tsv] [--output FILE]\n"
+    "  cooccur CODELIST DOCUMENT... [--tsv] [--output FILE] [--jobs N]\n"
     "      For every two codes, the pairs of their segments that overlap or nest.\n"
     "      The tables are CSV (UTF-8 with signature), tab-separated with --tsv,\n"
     "      written to FILE or standard output. Start and end count code points\n"
@@ -55,6 +59,13 @@ const char kUsage[] =
     "  from-qdpx IN.qdpx OUTDIR\n"
     "      Writes the code list (codes.ini) and every text source of a REFI-QDA\n"
     "      project, its codings written as tags, into OUTDIR.\n"
+    "  check [--strict] CODELIST [DOCUMENT...]\n"
+    "      Reads the code list as the window does and prints every problem as\n"
+    "      CODELIST:LINE: error|warning: [CODE] message: errors for a colour or\n"
+    "      an expression the program rejects, warnings for empty, equal or\n"
+    "      overlapping tags, repeated names and abbreviations over 4 bytes. With\n"
+    "      documents, prints each code's matches over all of them. Status 0 when\n"
+    "      the list works, 1 for warnings with --strict, 2 for errors.\n"
     "  --help\n"
     "      Shows this text.\n"
     "\n"
@@ -70,7 +81,7 @@ void dropQtMessages(QtMsgType type, const QMessageLogContext&, const QString& me
         QTextStream(stderr) << message << '\n';
 }
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[]) try {
     // Documents are laid out like the window's, but nothing is ever shown.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(dropQtMessages);
@@ -113,6 +124,12 @@ int main(int argc, char* argv[]) {
         return runQdpx(rest, out, err);
     if (command == u"from-qdpx")
         return runFromQdpx(rest, out, err);
+    if (command == u"check")
+        return runCheck(rest, out, err);
     err << u"tessmark-cli: unknown command \"%1\"; see tessmark-cli --help\n"_s.arg(command);
+    return 2;
+} catch (const std::bad_alloc&) {
+    // A command's data is freed as the stack unwinds, which leaves room for the message.
+    std::fprintf(stderr, "Out of memory while running %s.\n", argc > 1 ? argv[1] : "tessmark-cli");
     return 2;
 }
