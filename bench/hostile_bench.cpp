@@ -1,0 +1,142 @@
+// Hostile documents. Opening an RTF of 150 KB with 16,000 distinct font sizes in the shown
+// editor, against the same text in one size as the floor (target: under 1 s). The peak
+// memory of tessmark-cli autocode on a single-line and a million-line document, against the
+// size of the document's text in UTF-16 (target: under 4 times) and against the tool's
+// peak on an empty document, each run a child process of its own.
+#include "app/richeditor.h"
+#include "document/rtffile.h"
+#include "text/codepage.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The RTF of `runs` short runs of text. Kind 0: all in one format; kind 1: in one size,
+// every other run bold, as many format changes as kind 2: run i in size 8 + i half-points.
+QByteArray fontSizesRtf(int runs, int kind) {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+    for (int i = 0; i < runs; ++i) {
+        if (kind == 2)
+            rtf += "{\\fs" + QByteArray::number(8 + i);
+        else
+            rtf += kind == 1 && i % 2 == 0 ? "{\\fs24\\b" : "{\\fs24\\b0";
+        rtf += " w" + QByteArray::number(i) + "}";
+    }
+    return rtf + "}";
+}
+
+void BM_OpenRtfWithFontSizes(benchmark::State& state) {
+    const QByteArray rtf = fontSizesRtf(16'000, int(state.range(0)));
+    const NarrowCodePage narrow(u"windows-1252"_s);
+    RichEditor editor;
+    editor.resize(900, 700);
+    editor.show();
+    for (auto _ : state) {
+        loadRtfBytes(editor.rich(), rtf, narrow);
+        QApplication::processEvents(); // the layout belongs to the opening
+    }
+    state.counters["rtf_KB"] = double(rtf.size()) / 1024.0;
+    static const char* const kLabels[] = {"floor: one format", "floor: bold on and off",
+                                          "16,000 sizes"};
+    state.SetLabel(kLabels[state.range(0)]);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the benchmark's document");
+}
+
+// The peak resident memory of `tessmark-cli autocode CODES DOCUMENT OUTPUT`, in MB.
+double autocodePeakMegabytes(const QTemporaryDir& dir, const QString& document) {
+    std::vector<std::string> strings = {
+        TESSMARK_CLI_PATH, "autocode", dir.filePath(u"codes.ini"_s).toStdString(),
+        document.toStdString(), dir.filePath(u"out.txt"_s).toStdString()};
+    std::vector<char*> argv;
+    for (std::string& s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        throw std::runtime_error("cannot start tessmark-cli");
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("tessmark-cli autocode failed");
+    return double(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
+}
+
+// Arg 0: one line of 100 MB; arg 1: a million lines (26 MB).
+void BM_AutocodePeakMemory(benchmark::State& state) {
+    QTemporaryDir dir;
+    writeFile(dir.filePath(u"codes.ini"_s),
+              "[Family]\nbegin=<F>\nend=</F>\nregExpr=mother\n[Garden]\nbegin=<G>\nend=</G>\n"
+              "regExpr=\\bgarden\\b\n");
+    // Written piece by piece, so that the parent stays small.
+    const QString path = dir.filePath(u"doc.txt"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the benchmark's document");
+    if (state.range(0) == 0) {
+        const QByteArray words =
+            QByteArray("my mother said the garden was hers and then ").repeated(1024 * 1024 / 44);
+        for (int i = 0; i < 100; ++i)
+            file.write(words);
+    } else {
+        for (int i = 0; i < 1'000'000; ++i)
+            file.write("line " + QByteArray::number(i) + " of my mother\r\n");
+    }
+    file.close();
+    const double utf16Megabytes = double(QFileInfo(path).size()) * 2 / (1024.0 * 1024.0);
+    writeFile(dir.filePath(u"empty.txt"_s), {});
+    double peak = 0;
+    for (auto _ : state)
+        peak = autocodePeakMegabytes(dir, path);
+    const double floor = autocodePeakMegabytes(dir, dir.filePath(u"empty.txt"_s));
+    state.counters["peak_MB"] = peak;
+    state.counters["empty_document_MB"] = floor;
+    state.counters["text_utf16_MB"] = utf16Megabytes;
+    state.counters["x_utf16_text"] = peak / utf16Megabytes;
+    state.SetLabel(state.range(0) == 0 ? "one line of 100 MB" : "a million lines");
+}
+
+} // namespace
+
+// The child's peak counts the parent's memory at the start (the child begins as a copy of
+// it), so the memory runs come first, while the parent is small.
+BENCHMARK(BM_AutocodePeakMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_OpenRtfWithFontSizes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TESSMARK_CODEPAGE", "windows-1252");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
