@@ -11,6 +11,7 @@
 #include "codelist/loadtagfile.h"
 #include "document/opendocument.h"
 #include "document/savedocument.h"
+#include "editor/pendingevents.h"
 #include "exchange/exchangefiles.h"
 #include "highlight/autocodetext.h"
 #include "highlight/highlight.h"
@@ -785,8 +786,14 @@ void TForm1::btnStatClick() {
     bool written = false;
     {
         const BusyIndicator busy(statusBar());
-        ComputeStatistics(Tags, {rdtText->rich().text()}, Stats);
-        written = WriteReport(Stats, reportTemplatePath(), report, NarrowCodePage::system());
+        // Counted on a thread of its own from copies, so the window repaints meanwhile.
+        const QStringList texts{rdtText->rich().text()};
+        const TTagArray table = Tags;
+        const QString templatePath = reportTemplatePath();
+        runBesideEvents([&] {
+            ComputeStatistics(table, texts, Stats);
+            written = WriteReport(Stats, templatePath, report, NarrowCodePage::system());
+        });
     }
     if (!written) {
         showMessage(MessageKind::Plain, u"Failed!"_s);

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+
 // Lets the application handle its pending events (painting, timers, input) during a long
 // run on the user-interface thread, at most about every 30 ms however often it is asked.
 class PendingEvents {
@@ -23,3 +25,9 @@ private:
     qint64 m_intervalMs;
     QElapsedTimer m_sinceLast;
 };
+
+// Runs `work` on a thread of its own while this thread goes on handling its events (the
+// window repaints and its timers run), and returns when the work is done; an exception of the
+// work is thrown again here. Without an application, the work runs here and now. The work
+// must not touch what the events may touch.
+void runBesideEvents(const std::function<void()>& work);

@@ -1,6 +1,7 @@
 #include "highlight/autocodetext.h"
 
 #include "coding/autocode.h"
+#include "editor/pendingevents.h"
 #include "editor/richtext.h"
 
 void AutoCodeText(const TTagArray& tags, RichText& editor) {
@@ -10,7 +11,9 @@ void AutoCodeText(const TTagArray& tags, RichText& editor) {
     const RichText::EditStep step(editor, -1, false, true);
     QString text = editor.text();
     try {
-        autoCodeString(tags, text);
+        // The search and replace works on its own copy of the text, so the window can
+        // repaint meanwhile; only the editor's update is left to this thread.
+        runBesideEvents([&tags, &text] { autoCodeString(tags, text); });
     } catch (...) {
         editor.setText(text);
         throw;
