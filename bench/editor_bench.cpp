@@ -62,6 +62,8 @@ void BM_AppendTranscriptLines(benchmark::State& state) {
 void plainAgain(Fixture& f) {
     f.editor.rich().clear();
     f.editor.rich().appendLines(f.lines);
+    // The window has the text at hand by then: opening a document asks whether it is blank.
+    f.editor.rich().text();
     QApplication::processEvents();
 }
 
@@ -160,6 +162,29 @@ void BM_ReadRtf(benchmark::State& state) {
     }
 }
 
+// The floor of reading: bare Qt putting the same text into a document of the same kind and
+// giving it the same formats in one edit block.
+void BM_ReadRtfFloorBareQt(benchmark::State& state) {
+    Fixture& f = fixture();
+    QList<QTextCharFormat> formats;
+    const std::vector<Range> ranges = highlightRanges(f, formats);
+    const QString plain = f.lines.join(u'\n');
+    for (auto _ : state) {
+        const std::unique_ptr<QTextDocument> document(RichText::newDocument());
+        document->setUndoRedoEnabled(false);
+        document->setPlainText(plain);
+        QTextCursor cursor(document.get());
+        cursor.beginEditBlock();
+        for (const Range& range : ranges) {
+            cursor.setPosition(range.start);
+            cursor.setPosition(range.end, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(formats[range.format]);
+        }
+        cursor.endEditBlock();
+        benchmark::DoNotOptimize(document->characterCount());
+    }
+}
+
 void BM_TypeNearTheStart(benchmark::State& state) {
     Fixture& f = fixture();
     RichText& rich = f.editor.rich();
@@ -182,6 +207,7 @@ BENCHMARK(BM_HighlightFloorBareQt)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_HighlightTags30Codes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WriteRtf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadRtf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadRtfFloorBareQt)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TypeNearTheStart)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char* argv[]) {

@@ -14,7 +14,11 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <exception>
 #include <map>
+#include <optional>
+#include <queue>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -97,12 +101,15 @@ struct Span {
     bool small; // 9-point type
 };
 
-// Every match of `expression` in `text` as a [start, end) pair; a malformed expression, or a
-// search that runs away, ends with the message the user sees for it (once per pass:
-// `report` is false when the text is searched again after an edit).
-std::vector<std::pair<qsizetype, qsizetype>>
-matchesOf(const QString& text, const QString& expression, bool report, PendingEvents& events) {
+// Every match of `expression` in `text` as a [start, end) pair, and what the user is to hear
+// of a malformed expression or a search that runs away (which ends that expression only).
+struct Matches {
     std::vector<std::pair<qsizetype, qsizetype>> found;
+    std::optional<std::pair<MessageKind, QString>> message;
+};
+
+Matches matchesOf(const QString& text, const QString& expression) {
+    Matches matches;
     RegexEngine engine;
     engine.setExpression(expression);
     engine.setCaseInsensitive(true);
@@ -110,60 +117,92 @@ matchesOf(const QString& text, const QString& expression, bool report, PendingEv
     try {
         more = engine.exec(text);
     } catch (const AppError&) {
-        if (report)
-            showMessage(MessageKind::Plain, u"Regular Expression Error!"_s);
-        return found;
+        matches.message = {MessageKind::Plain, u"Regular Expression Error!"_s};
+        return matches;
     }
     while (more) {
-        found.emplace_back(engine.matchPos() - 1, engine.matchPos() - 1 + engine.matchLen());
-        if (events.due())
-            events.process();
+        matches.found.emplace_back(engine.matchPos() - 1,
+                                   engine.matchPos() - 1 + engine.matchLen());
         try {
             more = engine.execNext();
         } catch (const AppError& error) {
-            // Such a search ends this expression only, as for a malformed one.
-            if (report)
-                showMessage(MessageKind::Error, error.message());
+            matches.message = {MessageKind::Error, error.message()};
             more = false;
         }
     }
-    return found;
+    return matches;
 }
 
 // The stretches of `text` to format, in text order and apart from each other: a character
 // takes the colour of the last code in table order whose segment holds it (as if each code
-// were applied after the ones before it), and 9-point type inside every "<...>".
-std::vector<Span> highlightSpans(const TTagArray& table, const QString& text, bool report,
-                                 PendingEvents& events) {
-    struct Edge {
-        qsizetype at;
-        int code; // -1: a tag stretch
-        bool opens;
-    };
-    std::vector<Edge> edges;
+// were applied after the ones before it), and 9-point type inside every "<...>". The messages
+// of malformed expressions are shown in table order when `report` is true (once per pass: not
+// when the text is searched again after an edit).
+std::vector<Span> highlightSpans(const TTagArray& table, const QString& text, bool report) {
+    QStringList expressions;
+    QList<int> codes; // the code of each expression, -1 for the tags
     for (qsizetype i = 0; i < table.size(); ++i) {
-        const TTagInfo& tag = table[i];
-        if (isBlank(tag.BeginTag))
+        if (isBlank(table[i].BeginTag))
             continue;
-        for (const auto& [start, end] :
-             matchesOf(text, tag.BeginTag + u"(.*?)"_s + tag.EndTag, report, events)) {
-            if (start == end)
-                continue;
-            edges.push_back({start, int(i), true});
-            edges.push_back({end, int(i), false});
+        expressions.append(table[i].BeginTag + u"(.*?)"_s + table[i].EndTag);
+        codes.append(int(i));
+    }
+    expressions.append(u"<.*?>"_s);
+    codes.append(-1);
+    // The searches only read the text: two threads share them while this one handles its
+    // events, each thread with a step budget of its own for its share of the run.
+    std::vector<Matches> results(size_t(expressions.size()));
+    const auto searchShare = [&](qsizetype first) {
+        const SearchBudget budget;
+        for (qsizetype e = first; e < expressions.size(); e += 2)
+            results[size_t(e)] = matchesOf(text, expressions[e]);
+    };
+    runBesideEvents([&searchShare] {
+        std::exception_ptr failure;
+        std::thread second([&searchShare, &failure] {
+            try {
+                searchShare(1);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        try {
+            searchShare(0);
+        } catch (...) {
+            second.join();
+            throw;
         }
+        second.join();
+        if (failure)
+            std::rethrow_exception(failure);
+    });
+    // Each expression's matches are in order and apart, so its edges (start, end, start,
+    // ...) are already sorted: merging the lists beats sorting them all.
+    struct Cursor {
+        qsizetype expression;
+        size_t edge; // 2 × match, + 1 for its end
+        qsizetype at;
+    };
+    const auto later = [](const Cursor& a, const Cursor& b) { return a.at > b.at; };
+    std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> next(later);
+    const auto edgeAt = [&results](qsizetype expression, size_t edge) {
+        const auto& match = results[size_t(expression)].found[edge / 2];
+        return edge % 2 == 0 ? match.first : match.second;
+    };
+    for (qsizetype e = 0; e < expressions.size(); ++e) {
+        Matches& matches = results[size_t(e)];
+        if (report && matches.message)
+            showMessage(matches.message->first, matches.message->second);
+        std::erase_if(matches.found, [](const auto& match) { return match.first == match.second; });
+        if (!matches.found.empty())
+            next.push({e, 0, edgeAt(e, 0)});
     }
-    for (const auto& [start, end] : matchesOf(text, u"<.*?>"_s, report, events)) {
-        edges.push_back({start, -1, true});
-        edges.push_back({end, -1, false});
-    }
-    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.at < b.at; });
     std::vector<Span> spans;
     std::map<int, int> openCodes; // code index -> how many of its segments hold this place
     int openTags = 0;
     qsizetype from = 0;
-    for (size_t e = 0; e < edges.size();) {
-        const qsizetype at = edges[e].at;
+    while (!next.empty()) {
+        const qsizetype at = next.top().at;
         const int colour = openCodes.empty() ? -1 : openCodes.rbegin()->first;
         if (at > from && (colour >= 0 || openTags > 0)) {
             if (!spans.empty() && spans.back().end == from && spans.back().colour == colour &&
@@ -172,14 +211,21 @@ std::vector<Span> highlightSpans(const TTagArray& table, const QString& text, bo
             else
                 spans.push_back({from, at, colour, openTags > 0});
         }
-        for (; e < edges.size() && edges[e].at == at; ++e) {
-            const Edge& edge = edges[e];
-            if (edge.code < 0) {
-                openTags += edge.opens ? 1 : -1;
-            } else if (edge.opens) {
-                ++openCodes[edge.code];
-            } else if (--openCodes[edge.code] == 0) {
-                openCodes.erase(edge.code);
+        while (!next.empty() && next.top().at == at) {
+            Cursor cursor = next.top();
+            next.pop();
+            const int code = codes[cursor.expression];
+            const bool opens = cursor.edge % 2 == 0;
+            if (code < 0) {
+                openTags += opens ? 1 : -1;
+            } else if (opens) {
+                ++openCodes[code];
+            } else if (--openCodes[code] == 0) {
+                openCodes.erase(code);
+            }
+            if (++cursor.edge < 2 * results[size_t(cursor.expression)].found.size()) {
+                cursor.at = edgeAt(cursor.expression, cursor.edge);
+                next.push(cursor);
             }
         }
         from = at;
@@ -217,7 +263,7 @@ void HighlightTags(const TTagArray& tags, RichText& editor) {
     // layout then takes in each stretch of changes once, not once per code.
     for (bool done = false; !done; report = false) {
         const quint64 revision = editor.textRevision();
-        const std::vector<Span> spans = highlightSpans(table, editor.text(), report, events);
+        const std::vector<Span> spans = highlightSpans(table, editor.text(), report);
         done = editor.textRevision() == revision;
         if (!done)
             continue; // typed into while searching: search the new text
