@@ -7,9 +7,10 @@
 #include <exception>
 #include <memory>
 
-void PendingEvents::process() {
+void PendingEvents::process(bool withoutInput) {
     if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(withoutInput ? QEventLoop::ExcludeUserInputEvents
+                                                     : QEventLoop::AllEvents);
     m_sinceLast.start();
 }
 

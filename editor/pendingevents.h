@@ -17,8 +17,9 @@ public:
     // True when the events are due to be processed.
     bool due() const { return m_sinceLast.elapsed() >= m_intervalMs; }
 
-    // Processes them now.
-    void process();
+    // Processes them now; `withoutInput` leaves the user's input for later, for runs that
+    // read the document and must not see it change.
+    void process(bool withoutInput = false);
 
 private:
     static constexpr qint64 kIntervalMs = 30;

@@ -2,6 +2,7 @@
 
 #include "rtf/rtfcharsets.h"
 
+#include "editor/pendingevents.h"
 #include "text/codepage.h"
 
 #include <QHash>
@@ -23,7 +24,12 @@ public:
         QByteArray body;
         body.reserve(document.characterCount() * 2);
         bool first = true;
+        // A large document takes seconds: the window repaints meanwhile, and the user's
+        // input waits, since it could change the document being read.
+        PendingEvents events(60);
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            if (events.due())
+                events.process(true);
             if (!first)
                 body += "\\par\n";
             first = false;
