@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, FailedLoadsReportAndKeepTheListInUse) {
     // The bad entry comes after a good one, which must not replace the list in use.
     loadCodes(folder.write(u"bad.ini"_s, "[Good]\nbegin=<G>\n[A]\ncolor=#FF0000\n"));
     EXPECT_EQ(messages, QStringList({u"error: '$00F0#F' is not a valid integer value (the color "
-                                     u"of code \"A\" in \"%1\")."_s.arg(
+                                     u"of code \"A\" in \"%1\")"_s.arg(
                                          QDir::toNativeSeparators(folder.path(u"bad.ini"_s)))}));
     unchanged();
 
