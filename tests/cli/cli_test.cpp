@@ -191,8 +191,13 @@ TEST(Cli, ConvertReportsWhatWentWrong) {
     const QString badCodes = folder.write(u"bad.ini"_s, "[A]\nbegin=<A>(\nend=</A>\n");
     const CliResult badTag =
         runCli({u"convert"_s, u"--codes"_s, badCodes, doc, folder.path(u"o.rtf"_s)});
-    EXPECT_EQ(badTag.status, 0);
-    EXPECT_EQ(badTag.err, u"Regular Expression Error!\n"_s);
+    // A document without a code's colours is no conversion: the output stays unwritten.
+    EXPECT_EQ(badTag.status, 2);
+    EXPECT_EQ(badTag.err,
+              u"Regular Expression Error!\nCode \"A\": the tags <A>( and </A> are no valid "
+              u"expression: missing \")\" (pos 4)\n\"%1\" was not written.\n"_s.arg(
+                  folder.path(u"o.rtf"_s)));
+    EXPECT_FALSE(QFile::exists(folder.path(u"o.rtf"_s)));
 }
 
 TEST(Cli, AutocodeWritesHighlightedRtf) {

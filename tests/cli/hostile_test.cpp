@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <sys/resource.h>
@@ -455,6 +456,11 @@ const QList<Row>& rows() {
          }},
     };
     return table;
+}
+
+// Names the row, not its bytes, in the test's listing.
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
 }
 
 class Hostile : public testing::TestWithParam<Row> {};
