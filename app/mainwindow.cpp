@@ -384,7 +384,7 @@ void TForm1::openDocument(const QString& path) {
 }
 
 void TForm1::showOpenCommandDone() {
-    btnLoadTag->setEnabled(!isBlank(rdtText->rich().text()));
+    btnLoadTag->setEnabled(!rdtText->rich().isBlank());
     setStatusWord(u"Doc"_s);
 }
 
@@ -435,7 +435,7 @@ void TForm1::loadCodeList(const QString& path) {
     plTag->show();
     for (QToolButton* button : {btnAutoTag, btnSaveAs, btnSearch, btnStat})
         button->setEnabled(true);
-    btnLoadTag->setEnabled(!isBlank(rdtText->rich().text()));
+    btnLoadTag->setEnabled(!rdtText->rich().isBlank());
     setStatusWord(u"Doc"_s);
     m_modified = modifiedBefore;
     showDocumentState();
@@ -660,7 +660,7 @@ bool TForm1::saveDocumentAs() {
 }
 
 void TForm1::Timer1Timer() {
-    if (isBlank(rdtText->rich().text()) || (isBlank(m_documentPath) && !m_modified))
+    if (rdtText->rich().isBlank() || (isBlank(m_documentPath) && !m_modified))
         return;
     const QString before = m_statusWord;
     setStatusWord(u"backup"_s);

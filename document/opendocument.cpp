@@ -1,6 +1,7 @@
 #include "document/opendocument.h"
 
 #include "document/rtffile.h"
+#include "editor/pendingevents.h"
 #include "editor/richtext.h"
 #include "highlight/highlight.h"
 #include "text/textfile.h"
@@ -11,14 +12,29 @@ void LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
     // leaves the open document as it was.
     // The path decides, never the content: "x.TXT" is read as RTF, "a.txt/b.rtf" as text.
     if (path.contains(u".txt", Qt::CaseSensitive)) {
-        const QStringList lines = loadTextLines(path, narrow);
+        // Read and decoded beside the window's events: a large file takes a while.
+        QStringList lines;
+        runBesideEvents([&] { lines = loadTextLines(path, narrow); });
         editor.clear();
         editor.setDefaultColor(0);
-        editor.appendLines(lines);
+        // In parts of about a quarter of a million characters, so the window repaints between them;
+        // the user's input waits.
+        constexpr qsizetype kCharactersAtOnce = 1 << 18;
+        PendingEvents events;
+        for (qsizetype from = 0; from < lines.size();) {
+            qsizetype to = from;
+            for (qsizetype characters = 0; to < lines.size() && characters < kCharactersAtOnce;)
+                characters += lines[to++].size() + 1;
+            editor.appendLines(lines.mid(from, to - from));
+            from = to;
+            if (from < lines.size() && events.due())
+                events.process(true);
+        }
         if (!tags.isEmpty())
             HighlightTags(tags, editor);
     } else {
-        const QByteArray bytes = readFileBytes(path);
+        QByteArray bytes;
+        runBesideEvents([&] { bytes = readFileBytes(path); });
         editor.clear();
         editor.setDefaultColor(0);
         loadRtfBytes(editor, bytes, narrow);

@@ -1,6 +1,7 @@
 #include "editor/richtext.h"
 
 #include "editor/edithistory.h"
+#include "text/lines.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
@@ -151,6 +152,17 @@ QString RichText::text() const {
         m_text = text;
     }
     return *m_text;
+}
+
+bool RichText::isBlank() const {
+    if (m_text)
+        return ::isBlank(*m_text);
+    // Paragraph breaks are blank themselves: only the paragraphs' own text counts.
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        if (!::isBlank(block.text()))
+            return false;
+    }
+    return true;
 }
 
 qsizetype RichText::textLength() const {

@@ -40,6 +40,10 @@ public:
     quint64 textRevision() const { return m_textRevision; }
     qsizetype textLength() const;
 
+    // Whether the text holds nothing but characters of code 32 or below (isBlank of text()),
+    // found without building the whole text.
+    bool isBlank() const;
+
     // Selection start and length in text units; setting the start collapses the selection.
     qsizetype selStart() const;
     qsizetype selLength() const;
