@@ -310,6 +310,14 @@ void TForm1::guarded(const std::function<void()>& handler) {
         handler();
     } catch (const AppError& error) {
         showMessage(MessageKind::Error, error.message());
+    } catch (const std::bad_alloc&) {
+        // What the handler built is freed by now, which leaves room for the message. The
+        // command is the caption of the action or button that started it, where there is one.
+        const QString command =
+            sender() ? sender()->property("text").toString().remove(u'&') : QString();
+        showMessage(MessageKind::Error, command.isEmpty()
+                                            ? u"Out of memory while running this command"_s
+                                            : u"Out of memory while running \"%1\""_s.arg(command));
     } catch (const std::exception& error) {
         showMessage(MessageKind::Error, QString::fromLocal8Bit(error.what()));
     }
