@@ -1,6 +1,7 @@
 #include "document/savedocument.h"
 
 #include "document/rtffile.h"
+#include "editor/pendingevents.h"
 #include "editor/richtext.h"
 #include "plaintext/textsave.h"
 #include "text/apperror.h"
@@ -9,16 +10,24 @@
 bool SaveDocument(const RichText& editor, const QString& path, SaveFormat format,
                   const NarrowCodePage& narrow, QString* failure) {
     try {
+        // What needs the document is taken here; encoding and writing a copy go on beside
+        // the window's events, since a large document takes a while to reach the disk.
         switch (format) {
-        case SaveFormat::Rtf:
-            writeFileAtomically(path, documentRtf(editor, narrow));
+        case SaveFormat::Rtf: {
+            const QByteArray bytes = documentRtf(editor, narrow);
+            runBesideEvents([&] { writeFileAtomically(path, bytes); });
             return true;
-        case SaveFormat::UnicodeText:
-            writeFileAtomically(path, unicodeTextBytes(editor.text()));
+        }
+        case SaveFormat::UnicodeText: {
+            const QString text = editor.text();
+            runBesideEvents([&] { writeFileAtomically(path, unicodeTextBytes(text)); });
             return true;
-        case SaveFormat::AnsiText:
-            writeFileAtomically(path, ansiTextBytes(editor.text(), narrow));
+        }
+        case SaveFormat::AnsiText: {
+            const QString text = editor.text();
+            runBesideEvents([&] { writeFileAtomically(path, ansiTextBytes(text, narrow)); });
             return true;
+        }
         default:
             return true;
         }
