@@ -4,8 +4,10 @@
 #include "document/opendocument.h"
 #include "document/savedocument.h"
 #include "editor/richtext.h"
+#include "regex/regexengine.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
+#include "text/lines.h"
 #include "text/messages.h"
 
 #include <QTextDocument>
@@ -13,6 +15,46 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Names every code whose tags highlighting cannot search, with the engine's reason.
+void reportMalformedTags(const TTagArray& tags, QTextStream& err) {
+    for (const TTagInfo& tag : tags) {
+        if (isBlank(tag.BeginTag))
+            continue;
+        RegexEngine engine;
+        engine.setExpression(tag.BeginTag + u"(.*?)"_s + tag.EndTag);
+        try {
+            engine.exec(QString());
+        } catch (const AppError& error) {
+            err << u"Code \"%1\": the tags %2 and %3 are no valid expression: %4"_s.arg(
+                       tag.Name, tag.BeginTag, tag.EndTag, error.message())
+                << '\n';
+        }
+    }
+}
+
+// While it lives, messages go to `err` as the tool's own sink sends them, and set `shown`;
+// then the tool's sink is back.
+struct CountingSink {
+    CountingSink(QTextStream& err, bool& shown) : m_err(err) {
+        setMessageSink([&err, &shown](MessageKind, const QString& text) {
+            shown = true;
+            err << text << '\n';
+        });
+    }
+    ~CountingSink() {
+        setMessageSink([&err = m_err](MessageKind, const QString& text) { err << text << '\n'; });
+    }
+    CountingSink(const CountingSink&) = delete;
+    CountingSink& operator=(const CountingSink&) = delete;
+
+private:
+    QTextStream& m_err;
+};
+
+} // namespace
 
 // tessmark-cli convert [--codes CODELIST] DOCUMENT OUTPUT [--format rtf|unicode|ansi]
 int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -25,12 +67,29 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
                "[--format rtf|unicode|ansi]\n";
         return 2;
     }
+    if (outputIsAnInput(rest[1], {codes, rest[0]}, err))
+        return 2;
     try {
         const NarrowCodePage& narrow = NarrowCodePage::system();
         const TTagArray tags = codes.isEmpty() ? TTagArray() : loadCodeListFile(codes);
+        if (!codes.isEmpty() && !holdsCode(tags)) {
+            err << u"Failed! The code list \"%1\" holds no code."_s.arg(codes) << '\n';
+            return 1;
+        }
         const std::unique_ptr<QTextDocument> document(RichText::newDocument());
         RichText rich(document.get());
-        LoadDocument(rich, rest[0], tags, narrow);
+        // Highlighting reports a code it cannot search and goes on; a converted document
+        // missing a code's colours is no result, so the output is then left alone.
+        bool highlightFailed = false;
+        {
+            const CountingSink sink(err, highlightFailed);
+            LoadDocument(rich, rest[0], tags, narrow);
+        }
+        if (highlightFailed) {
+            reportMalformedTags(tags, err);
+            err << u"\"%1\" was not written."_s.arg(rest[1]) << '\n';
+            return 2;
+        }
         QString failure;
         if (!SaveDocument(rich, rest[1], *saveFormatNamed(format), narrow, &failure)) {
             err << withFullStop(failure) << '\n'; // names the file and the system's reason
