@@ -487,28 +487,34 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return true; // no second click, which would code again
 }
 
+QMenu* TForm1::attachMenu(QToolButton* button, const QString& name) {
+    auto* menu = new QMenu(button);
+    menu->setObjectName(name);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    // The arrow takes part of the button: the caption must still show whole.
+    const int arrow = button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+    button->setFont(captionFont(button->text(), 13, 62 - arrow));
+    return menu;
+}
+
+QAction* TForm1::addMenuItem(QMenu* menu, const QString& name, const QString& text,
+                             void (TForm1::*handler)()) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this,
+            [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    return action;
+}
+
 void TForm1::addCodeListMenu() {
     // The click stays Code List; the arrow holds it again, a new list and the editor.
-    auto* menu = new QMenu(btnLoadTag);
-    menu->setObjectName(u"mnuCodeList"_s);
-    const auto item = [this, menu](const QString& name, const QString& text,
-                                   void (TForm1::*handler)()) {
-        QAction* action = menu->addAction(text);
-        action->setObjectName(name);
-        connect(action, &QAction::triggered, this,
-                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
-        return action;
-    };
-    item(u"miLoadCodeList"_s, u"Load Code List\u2026"_s, &TForm1::btnLoadTagClick);
-    item(u"miNewCodeList"_s, u"New Code List\u2026"_s, &TForm1::newCodeListClick);
-    m_editCodeListItem =
-        item(u"miEditCodeList"_s, u"Edit Code List\u2026"_s, &TForm1::editCodeListClick);
+    QMenu* menu = attachMenu(btnLoadTag, u"mnuCodeList"_s);
+    addMenuItem(menu, u"miLoadCodeList"_s, u"Load Code List\u2026"_s, &TForm1::btnLoadTagClick);
+    addMenuItem(menu, u"miNewCodeList"_s, u"New Code List\u2026"_s, &TForm1::newCodeListClick);
+    m_editCodeListItem = addMenuItem(menu, u"miEditCodeList"_s, u"Edit Code List\u2026"_s,
+                                     &TForm1::editCodeListClick);
     m_editCodeListItem->setEnabled(false); // until a list is loaded
-    btnLoadTag->setMenu(menu);
-    btnLoadTag->setPopupMode(QToolButton::MenuButtonPopup);
-    const int arrow =
-        btnLoadTag->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, btnLoadTag);
-    btnLoadTag->setFont(captionFont(btnLoadTag->text(), 13, 62 - arrow));
 }
 
 void TForm1::newCodeListClick() {
@@ -741,25 +747,13 @@ void TForm1::btnAutoTagClick() {
 
 void TForm1::addExportMenu() {
     // The click stays the report; the arrow holds the report again and the exports.
-    auto* menu = new QMenu(btnStat);
-    menu->setObjectName(u"mnuStat"_s);
-    const auto item = [this, menu](const QString& name, const QString& text,
-                                   void (TForm1::*handler)()) {
-        QAction* action = menu->addAction(text);
-        action->setObjectName(name);
-        connect(action, &QAction::triggered, this,
-                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
-    };
-    item(u"miStatReport"_s, u"Statistics Report"_s, &TForm1::btnStatClick);
+    QMenu* menu = attachMenu(btnStat, u"mnuStat"_s);
+    addMenuItem(menu, u"miStatReport"_s, u"Statistics Report"_s, &TForm1::btnStatClick);
     menu->addSeparator();
-    item(u"miExportSegments"_s, u"Export Segments (CSV)\u2026"_s, &TForm1::exportSegmentsClick);
-    item(u"miExportProject"_s, u"Export REFI-QDA Project\u2026"_s, &TForm1::exportProjectClick);
-    btnStat->setMenu(menu);
-    btnStat->setPopupMode(QToolButton::MenuButtonPopup);
-    // The arrow takes part of the button: the caption must still show whole.
-    const int arrow =
-        btnStat->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, btnStat);
-    btnStat->setFont(captionFont(btnStat->text(), 13, 62 - arrow));
+    addMenuItem(menu, u"miExportSegments"_s, u"Export Segments (CSV)\u2026"_s,
+                &TForm1::exportSegmentsClick);
+    addMenuItem(menu, u"miExportProject"_s, u"Export REFI-QDA Project\u2026"_s,
+                &TForm1::exportProjectClick);
 }
 
 QString TForm1::chooseExportFile(const QString& filter, const QString& extension) {

@@ -102,6 +102,10 @@ private:
     void addEditItems();
     void addExportMenu();
     void addCodeListMenu();
+    // A menu arrow on a toolbar command, and the items in it.
+    QMenu* attachMenu(QToolButton* button, const QString& name);
+    QAction* addMenuItem(QMenu* menu, const QString& name, const QString& text,
+                         void (TForm1::*handler)());
     void loadCodeList(const QString& path);
     void openCodeListEditor(CodeListFile file, const QString& path, qsizetype entry);
     void codeListSaved(CodeListEditor& editor, const QString& path,

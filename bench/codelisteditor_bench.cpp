@@ -3,6 +3,7 @@
 // updated count, with the part of it the window's thread is busy (typing must not stall).
 #include "app/codelisteditor.h"
 #include "bench/corpus.h"
+#include "bench/widgetmain.h"
 #include "codelist/codelistfile.h"
 #include "coding/codelistcheck.h"
 #include "text/codepage.h"
@@ -80,12 +81,5 @@ BENCHMARK(BM_TesterCountOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TesterKeystrokeToCount)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixture.reset();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { g_fixture.reset(); });
 }

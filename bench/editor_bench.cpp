@@ -3,6 +3,7 @@
 // last benchmark reports the peak memory of the whole sequence.
 #include "app/richeditor.h"
 #include "bench/corpus.h"
+#include "bench/widgetmain.h"
 #include "document/rtffile.h"
 #include "highlight/highlight.h"
 #include "regex/regexengine.h"
@@ -108,6 +109,19 @@ std::vector<Range> highlightRanges(const Fixture& f, QList<QTextCharFormat>& for
     return ranges;
 }
 
+// Bare Qt giving each range its format, all in one edit block.
+void applyInOneEditBlock(QTextDocument* document, const std::vector<Range>& ranges,
+                         const QList<QTextCharFormat>& formats) {
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (const Range& range : ranges) {
+        cursor.setPosition(range.start);
+        cursor.setPosition(range.end, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(formats[range.format]);
+    }
+    cursor.endEditBlock();
+}
+
 // The floor of highlighting: bare Qt applying the same formats to the same ranges of the same
 // shown editor in one edit block, with no search.
 void BM_HighlightFloorBareQt(benchmark::State& state) {
@@ -121,14 +135,7 @@ void BM_HighlightFloorBareQt(benchmark::State& state) {
         state.PauseTiming();
         plainAgain(f);
         state.ResumeTiming();
-        QTextCursor cursor(document);
-        cursor.beginEditBlock();
-        for (const Range& range : ranges) {
-            cursor.setPosition(range.start);
-            cursor.setPosition(range.end, QTextCursor::KeepAnchor);
-            cursor.mergeCharFormat(formats[range.format]);
-        }
-        cursor.endEditBlock();
+        applyInOneEditBlock(document, ranges, formats);
         QApplication::processEvents();
     }
     document->setUndoRedoEnabled(undo);
@@ -173,14 +180,7 @@ void BM_ReadRtfFloorBareQt(benchmark::State& state) {
         const std::unique_ptr<QTextDocument> document(RichText::newDocument());
         document->setUndoRedoEnabled(false);
         document->setPlainText(plain);
-        QTextCursor cursor(document.get());
-        cursor.beginEditBlock();
-        for (const Range& range : ranges) {
-            cursor.setPosition(range.start);
-            cursor.setPosition(range.end, QTextCursor::KeepAnchor);
-            cursor.mergeCharFormat(formats[range.format]);
-        }
-        cursor.endEditBlock();
+        applyInOneEditBlock(document.get(), ranges, formats);
         benchmark::DoNotOptimize(document->characterCount());
     }
 }
@@ -211,12 +211,5 @@ BENCHMARK(BM_ReadRtfFloorBareQt)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TypeNearTheStart)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixture.reset();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { g_fixture.reset(); });
 }

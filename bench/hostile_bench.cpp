@@ -4,6 +4,7 @@
 // size of the document's text in UTF-16 (target: under 4 times) and against the tool's
 // peak on an empty document, each run a child process of its own.
 #include "app/richeditor.h"
+#include "bench/widgetmain.h"
 #include "document/rtffile.h"
 #include "text/codepage.h"
 
@@ -131,12 +132,6 @@ BENCHMARK(BM_AutocodePeakMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark:
 BENCHMARK(BM_OpenRtfWithFontSizes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TESSMARK_CODEPAGE", "windows-1252");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

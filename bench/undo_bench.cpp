@@ -4,6 +4,7 @@
 // this order; the peaks are of the whole process so far.
 #include "app/richeditor.h"
 #include "bench/corpus.h"
+#include "bench/widgetmain.h"
 #include "highlight/autocodetext.h"
 #include "highlight/highlight.h"
 #include "highlight/manualcoding.h"
@@ -111,12 +112,5 @@ BENCHMARK(BM_RedoAutoCode)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UndoManualCoding)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixture.reset();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { g_fixture.reset(); });
 }

@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "app/richeditor.h"
 #include "bench/corpus.h"
+#include "bench/widgetmain.h"
 #include "codelist/codelistfile.h"
 #include "text/codepage.h"
 #include "text/messages.h"
@@ -160,14 +161,7 @@ BENCHMARK(BM_Window4_Statistics)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Window5_SaveRtf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixture.reset();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { g_fixture.reset(); });
 }
 
 #include "window_bench.moc"
