@@ -482,6 +482,11 @@ private:
         }
         flushFontNameBytes();
         Font& font = m_fonts[m_fontEntry];
+        // A control character is no part of a font's name (a writer could not give it back).
+        for (QChar& c : m_fontName) {
+            if (c.unicode() < 0x20)
+                c = u' ';
+        }
         font.name = m_fontName.trimmed();
         m_fontName.clear();
         if (m_fontEntry == m_defaultFont)

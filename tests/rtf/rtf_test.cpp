@@ -122,6 +122,16 @@ TEST(RtfReader, CharacterAttributes) {
     EXPECT_EQ(at(13).color, 0x0000FF);
 }
 
+// Found by fuzzing: a tab in a font's name was written as \tab, which no font table reads
+// back, so the name changed between two saves.
+TEST(RtfReader, FontNamesHoldNoControlCharacters) {
+    const ReadDocument read("{\\rtf1\\deff0{\\fonttbl{\\f0 Plain\\u9?bold\\u10? name;}}x}");
+    EXPECT_EQ(read.rich.attributesAt(0).fontName, u"Plain bold  name"_s);
+    const NarrowCodePage narrow(u"windows-1252"_s);
+    const ReadDocument again(documentRtf(read.rich, narrow));
+    EXPECT_EQ(again.rich.attributesAt(0).fontName, read.rich.attributesAt(0).fontName);
+}
+
 TEST(RtfReader, DeepNestingNeitherCrashesNorLosesText) {
     const QByteArray rtf =
         "{\\rtf1 a" + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "b}";
