@@ -1,6 +1,8 @@
 #include "app/richeditor.h"
 
 #include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <optional>
 
@@ -9,6 +11,49 @@ namespace {
 // How far around the selection a key may change the text (a word deleted with Ctrl+Backspace,
 // a paragraph break joined); a change beyond it ends the undo history instead.
 constexpr qsizetype kKeyReach = 256;
+
+// Wrapping at word boundaries costs Qt time that grows with the square of a word's length
+// (each line scans the rest of the word before it breaks it anywhere): a paragraph of one
+// 100,000-character word in thousands of formats takes seconds to lay out. Past this length
+// the editor breaks lines anywhere; no word of a real text comes close.
+constexpr int kLongWord = 2000;
+
+// Characters after which word wrapping may break a line. Ideographs and Hangul break
+// between any two characters, so a text in them has no long words.
+bool allowsBreak(QChar c) {
+    const char16_t u = c.unicode();
+    return c.isSpace() || u == u'-' || (u >= 0x1100 && u <= 0x11FF) ||
+           (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7AF) ||
+           (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFF00 && u <= 0xFFEF);
+}
+
+// Whether the document holds a word of kLongWord characters or more in [from, to) or
+// reaching into it. Reads the text fragment by fragment: copying a paragraph of megabytes on
+// every key would cost more than the check saves.
+bool hasLongWord(const QTextDocument& document, int from, int to) {
+    from = qMax(0, from - kLongWord);
+    to += kLongWord;
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        if (block.length() <= kLongWord)
+            continue;
+        int run = 0; // characters since the last break
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() <= from)
+                continue;
+            if (fragment.position() >= to)
+                break;
+            const QString text = fragment.text();
+            for (const QChar c : text) {
+                run = allowsBreak(c) ? 0 : run + 1;
+                if (run >= kLongWord)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
 
 bool isRedo(const QKeyEvent* event) {
     const auto keys = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier |
@@ -73,9 +118,34 @@ RichEditor::RichEditor(QWidget* parent)
     setPalette(colors);
     connect(m_rich.get(), &RichText::changed, this, &RichEditor::changed);
     m_rich->enableHistory();
+    // Connected before the first layout of a change, which happens when the editor paints.
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int from, int, int added) { checkLongWords(from, added); });
+    m_recheck.setSingleShot(true);
+    m_recheck.setInterval(300);
+    connect(&m_recheck, &QTimer::timeout, this, &RichEditor::recheckLongWords);
 }
 
 RichEditor::~RichEditor() = default;
+
+void RichEditor::checkLongWords(int from, int added) {
+    if (hasLongWord(*document(), from, from + added)) {
+        m_recheck.stop();
+        if (!m_wrapAnywhere) {
+            m_wrapAnywhere = true;
+            setWordWrapMode(QTextOption::WrapAnywhere);
+        }
+    } else if (m_wrapAnywhere) {
+        m_recheck.start(); // the long word may be gone: look once the typing pauses
+    }
+}
+
+void RichEditor::recheckLongWords() {
+    if (m_wrapAnywhere && !hasLongWord(*document(), 0, document()->characterCount())) {
+        m_wrapAnywhere = false;
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
+}
 
 void RichEditor::setDefaultColor(ColorValue color) {
     m_rich->setDefaultColor(color);

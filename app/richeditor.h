@@ -3,6 +3,7 @@
 #include "editor/richtext.h"
 
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <memory>
 
@@ -33,5 +34,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void checkLongWords(int from, int added);
+    void recheckLongWords();
+
     std::unique_ptr<RichText> m_rich;
+    // Set while the document holds a word too long for word wrapping to lay out quickly.
+    bool m_wrapAnywhere = false;
+    QTimer m_recheck;
 };

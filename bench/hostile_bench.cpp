@@ -29,16 +29,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The RTF of `runs` short runs of text. Kind 0: all in one format; kind 1: in one size,
-// every other run bold, as many format changes as kind 2: run i in size 8 + i half-points.
+// The RTF of `runs` short runs of text, which join into one word of 100,000 characters
+// (the space ends the control word). Kind 0: all in one format; kind 1: in one size, every
+// other run bold, as many format changes as kind 2: run i in size 8 + i half-points; kind 3:
+// as kind 2, with a space after each run.
 QByteArray fontSizesRtf(int runs, int kind) {
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
     for (int i = 0; i < runs; ++i) {
-        if (kind == 2)
+        if (kind >= 2)
             rtf += "{\\fs" + QByteArray::number(8 + i);
         else
             rtf += kind == 1 && i % 2 == 0 ? "{\\fs24\\b" : "{\\fs24\\b0";
-        rtf += " w" + QByteArray::number(i) + "}";
+        rtf += " w" + QByteArray::number(i) + (kind == 3 ? " }" : "}");
     }
     return rtf + "}";
 }
@@ -55,7 +57,7 @@ void BM_OpenRtfWithFontSizes(benchmark::State& state) {
     }
     state.counters["rtf_KB"] = double(rtf.size()) / 1024.0;
     static const char* const kLabels[] = {"floor: one format", "floor: bold on and off",
-                                          "16,000 sizes"};
+                                          "16,000 sizes", "16,000 sizes, words apart"};
     state.SetLabel(kLabels[state.range(0)]);
 }
 
@@ -129,7 +131,7 @@ void BM_AutocodePeakMemory(benchmark::State& state) {
 // The child's peak counts the parent's memory at the start (the child begins as a copy of
 // it), so the memory runs come first, while the parent is small.
 BENCHMARK(BM_AutocodePeakMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_OpenRtfWithFontSizes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenRtfWithFontSizes)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[]) {
     qputenv("TESSMARK_CODEPAGE", "windows-1252");
