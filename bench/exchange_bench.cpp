@@ -1,5 +1,7 @@
 #include "bench/corpus.h"
+#include "exchange/codeddocument.h"
 #include "exchange/exchangefiles.h"
+#include "exchange/qdpxwriter.h"
 #include "stats/statistics.h"
 
 #include <QFileInfo>
@@ -90,3 +92,23 @@ void BM_QdpxExport(benchmark::State& state) {
 BENCHMARK(BM_StatisticsFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SegmentTableCsv)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_QdpxExport)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+namespace {
+// The two halves of an export, for telling where its time goes: finding the segments and
+// their plain-text positions, and writing the project file from them.
+void BM_CodedDocument(benchmark::State& state) {
+    const TTagArray tags = corpusCodeTable(kCodes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(codeDocument(tags, u"transcript.txt"_s, transcript()));
+}
+
+void BM_ProjectArchiveBytes(benchmark::State& state) {
+    const TTagArray tags = corpusCodeTable(kCodes);
+    const CodedDocument document = codeDocument(tags, u"transcript.txt"_s, transcript());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(projectArchiveBytes(tags, {document}, u"transcript"_s));
+}
+} // namespace
+
+BENCHMARK(BM_CodedDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectArchiveBytes)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include "exchange/codeddocument.h"
 
+#include "exchange/tagpairs.h"
+
 #include "stats/statistics.h"
 
 #include <algorithm>
@@ -42,18 +44,22 @@ void placeSegments(CodedDocument& document) {
     qsizetype nextTag = 0;
     qint64 codePoint = 0;
     qsizetype line = 1;
-    char16_t previous = 0;
     // Line breaks and code points of all of [from, to), in one tight loop; the tags are
-    // taken off afterwards.
+    // taken off afterwards. A unit is judged with the one before it in the document.
     const auto count = [&](qsizetype from, qsizetype to, bool lines) {
         qsizetype breaks = 0;
         qsizetype lows = 0;
-        for (qsizetype i = from; i < to; ++i) {
+        qsizetype i = from;
+        if (i == 0 && i < to) {
+            breaks += chars[0] == u'\r' || chars[0] == u'\n';
+            ++i;
+        }
+        for (; i < to; ++i) {
             const char16_t c = chars[i];
-            breaks += c == u'\r' || (c == u'\n' && previous != u'\r');
+            const char16_t previous = chars[i - 1];
+            breaks += (c == u'\r') | ((c == u'\n') & (previous != u'\r'));
             // The second half of a surrogate pair; a lone half is a character of its own.
-            lows += (c & 0xFC00) == 0xDC00 && (previous & 0xFC00) == 0xD800;
-            previous = c;
+            lows += ((c & 0xFC00) == 0xDC00) & ((previous & 0xFC00) == 0xD800);
         }
         if (lines)
             line += breaks;
@@ -67,10 +73,7 @@ void placeSegments(CodedDocument& document) {
                 const TextRange& tag = tags[nextTag];
                 const qsizetype from = std::max(tag.from, at);
                 const qsizetype to = std::min(tag.to, position);
-                const char16_t before = previous;
-                previous = from > 0 ? chars[from - 1] : 0;
                 codePoint -= count(from, to, false);
-                previous = before;
                 if (tag.to > position)
                     break;
             }
@@ -139,16 +142,6 @@ void forEachPlainPiece(const CodedDocument& document, qsizetype from, qsizetype 
         piece(QStringView(document.text).sliced(at, to - at));
 }
 
-// Every named code's pairs, by code index.
-std::vector<QList<SegmentSpan>> collectSpans(const TTagArray& tags, const QString& text) {
-    std::vector<QList<SegmentSpan>> spans(size_t(tags.size()));
-    for (qsizetype code = 0; code < tags.size(); ++code) {
-        if (!tags[code].Name.isEmpty() && !tags[code].isSeparator())
-            CollectSegmentSpans(text, tags[code], spans[size_t(code)]);
-    }
-    return spans;
-}
-
 } // namespace
 
 qint64 codePointCount(QStringView text) {
@@ -164,26 +157,29 @@ CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QSt
     document.text = text;
     {
         // Each code's pairs come in text order; merging them makes the segments once, in
-        // order, in a list of the right size: large corpora have a hundred thousand.
-        const std::vector<QList<SegmentSpan>> spans = collectSpans(tags, text);
+        // order, written in place into lists of the right size: large corpora have a hundred
+        // thousand, and appending them one by one shows.
+        const std::vector<std::vector<SegmentSpan>> spans = findTagPairs(tags, text);
         qsizetype total = 0;
-        for (const QList<SegmentSpan>& found : spans)
-            total += found.size();
-        document.segments.reserve(total);
-        document.tags.reserve(2 * total);
+        for (const std::vector<SegmentSpan>& found : spans)
+            total += qsizetype(found.size());
+        document.segments.resize(total);
+        document.tags.resize(2 * total);
+        CodedSegment* segment = document.segments.data();
+        TextRange* tag = document.tags.data();
         // The next pair of every code, the one whose begin tag comes first on top; at one
         // place the longer pair goes first, then the code listed first.
         using Next = std::tuple<qsizetype, qsizetype, qint32>; // start, -end, code
         std::priority_queue<Next, std::vector<Next>, std::greater<>> heads;
-        std::vector<qsizetype> cursor(spans.size(), 0);
+        std::vector<size_t> cursor(spans.size(), 0);
         for (size_t code = 0; code < spans.size(); ++code) {
-            if (!spans[code].isEmpty())
+            if (!spans[code].empty())
                 heads.emplace(spans[code][0].start, -spans[code][0].end, qint32(code));
         }
         while (!heads.empty()) {
             const qint32 code = std::get<2>(heads.top());
             heads.pop();
-            const QList<SegmentSpan>& found = spans[size_t(code)];
+            const std::vector<SegmentSpan>& found = spans[size_t(code)];
             const SegmentSpan& span = found[cursor[size_t(code)]];
             if (++cursor[size_t(code)] < found.size()) {
                 const SegmentSpan& next = found[cursor[size_t(code)]];
@@ -191,19 +187,20 @@ CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QSt
             }
             if (span.end == span.start)
                 continue;
-            CodedSegment segment;
-            segment.tagStart = span.start;
-            segment.textFrom = span.textStart;
-            segment.textTo = span.textEnd;
-            segment.tagEnd = span.end;
-            segment.code = code;
-            segment.counted = span.counted;
-            document.segments.append(segment);
+            segment->tagStart = span.start;
+            segment->textFrom = span.textStart;
+            segment->textTo = span.textEnd;
+            segment->tagEnd = span.end;
+            segment->code = code;
+            segment->counted = span.counted;
+            ++segment;
             if (span.start < span.textStart)
-                document.tags.append({span.start, span.textStart});
+                *tag++ = {span.start, span.textStart};
             if (span.textEnd < span.end)
-                document.tags.append({span.textEnd, span.end});
+                *tag++ = {span.textEnd, span.end};
         }
+        document.segments.resize(segment - document.segments.constData());
+        document.tags.resize(tag - document.tags.constData());
     }
     joinRanges(document.tags);
     placeSegments(document);

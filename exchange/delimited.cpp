@@ -4,6 +4,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 #include <charconv>
 #include <iterator>
 
@@ -22,13 +24,6 @@ DelimitedTable::DelimitedTable(TableFormat format, QIODevice& out) : m_format(fo
     m_buffer.append("\xEF\xBB\xBF");
 }
 
-void DelimitedTable::append(QStringView text) {
-    const qsizetype used = m_buffer.size();
-    m_buffer.resize(used + m_encoder.requiredSpace(text.size()));
-    char* end = m_encoder.appendToBuffer(m_buffer.data() + used, text);
-    m_buffer.truncate(end - m_buffer.constData());
-}
-
 void DelimitedTable::separate() {
     if (m_rowStarted)
         m_buffer.append(m_format == TableFormat::Csv ? ',' : '\t');
@@ -38,41 +33,57 @@ void DelimitedTable::separate() {
 void DelimitedTable::field(QStringView text) {
     separate();
     const bool csv = m_format == TableFormat::Csv;
-    const auto special = [csv](QChar c) {
+    const auto special = [csv](char16_t c) {
         return c == u'\r' || c == u'\n' ||
                (csv ? c == u',' || c == u'"' : c == u'\t' || c == u'\\');
     };
-    const bool quoted = csv && std::any_of(text.begin(), text.end(), special);
+    const char16_t* from = reinterpret_cast<const char16_t*>(text.data());
+    const char16_t* const end = from + text.size();
+    const bool quoted = csv && std::any_of(from, end, special);
+    // Encoded by hand straight into the buffer: a table has several fields in every row, and
+    // an encoder's call costs more than most fields. At most three bytes a unit, or two for
+    // an escaped one, and the quotes.
+    const qsizetype used = m_buffer.size();
+    m_buffer.resize(used + 3 * text.size() + 2);
+    auto* at = reinterpret_cast<unsigned char*>(m_buffer.data() + used);
     if (quoted)
-        m_buffer.append('"');
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!special(c) || (csv && c != u'"'))
-            continue;
-        append(text.sliced(run, i - run));
-        run = i + 1;
-        if (csv) {
-            m_buffer.append("\"\"");
+        *at++ = '"';
+    while (from < end) {
+        char32_t c = *from++;
+        if (c < 0x80) {
+            if (special(char16_t(c))) {
+                if (csv) {
+                    if (c == u'"')
+                        *at++ = '"';
+                } else {
+                    *at++ = '\\';
+                    c = c == u'\t' ? u't' : c == u'\r' ? u'r' : c == u'\n' ? u'n' : c;
+                }
+            }
+            *at++ = static_cast<unsigned char>(c);
             continue;
         }
-        switch (c.unicode()) {
-        case u'\\':
-            m_buffer.append("\\\\");
-            break;
-        case u'\t':
-            m_buffer.append("\\t");
-            break;
-        case u'\r':
-            m_buffer.append("\\r");
-            break;
-        default:
-            m_buffer.append("\\n");
+        if (c < 0x800) {
+            *at++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *at++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            continue;
         }
+        if (QChar::isHighSurrogate(c) && from < end && QChar::isLowSurrogate(*from)) {
+            c = QChar::surrogateToUcs4(char16_t(c), *from++);
+            *at++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+            *at++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+        } else {
+            // A lone half of a pair, as Qt's encoder writes it.
+            if (QChar::isSurrogate(c))
+                c = QChar::ReplacementCharacter;
+            *at++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+        }
+        *at++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        *at++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
     }
-    append(text.sliced(run));
     if (quoted)
-        m_buffer.append('"');
+        *at++ = '"';
+    m_buffer.truncate(reinterpret_cast<char*>(at) - m_buffer.constData());
 }
 
 void DelimitedTable::field(qint64 number) {

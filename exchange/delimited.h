@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QStringEncoder>
 #include <QStringView>
 
 class QIODevice;
@@ -30,12 +29,10 @@ public:
 
 private:
     void separate();
-    void append(QStringView text);
     void flushIfFull();
 
     TableFormat m_format;
     QIODevice& m_out;
-    QStringEncoder m_encoder{QStringEncoder::Utf8};
     QByteArray m_buffer;
     bool m_rowStarted = false;
 };

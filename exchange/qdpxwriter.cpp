@@ -146,15 +146,13 @@ char* writeBytes(char* at, const QByteArray& bytes) {
 // The plain text of a document in UTF-8, made from the document a piece at a time.
 class PlainTextContent : public ZipContent {
 public:
-    explicit PlainTextContent(const CodedDocument& document) : m_document(document) {
-        qsizetype at = 0;
-        for (const TextRange& tag : document.tags) {
-            m_size += utf8Length(QStringView(document.text).sliced(at, tag.from - at));
-            at = tag.to;
-        }
-        m_size += utf8Length(QStringView(document.text).sliced(at));
+    explicit PlainTextContent(const CodedDocument& document) : m_document(document) {}
+    // Measured when first asked for, on the thread that compresses the text.
+    qint64 size() const override {
+        if (m_size < 0)
+            m_size = plainTextLength();
+        return m_size;
     }
-    qint64 size() const override { return m_size; }
     void rewind() override {
         m_at = 0;
         m_nextTag = 0;
@@ -182,8 +180,27 @@ public:
     }
 
 private:
+    qint64 plainTextLength() const {
+        const QStringView text(m_document.text);
+        // Without surrogates no character lies across a tag's edge: the whole text in one
+        // long loop, less the tags, is quicker than the many short pieces between them.
+        if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
+            qint64 length = utf8Length(text);
+            for (const TextRange& tag : m_document.tags)
+                length -= utf8Length(text.sliced(tag.from, tag.to - tag.from));
+            return length;
+        }
+        qint64 length = 0;
+        qsizetype at = 0;
+        for (const TextRange& tag : m_document.tags) {
+            length += utf8Length(text.sliced(at, tag.from - at));
+            at = tag.to;
+        }
+        return length + utf8Length(text.sliced(at));
+    }
+
     const CodedDocument& m_document;
-    qint64 m_size = 0;
+    mutable qint64 m_size = -1;
     qsizetype m_at = 0;
     qsizetype m_nextTag = 0;
 };
@@ -318,8 +335,9 @@ QByteArray projectArchiveBytes(const TTagArray& tags, const QList<CodedDocument>
     xml.writeStartElement(u"Sources"_s);
     for (const CodedDocument& document : documents) {
         const QString source = guids.text(nextGuid++);
+        // The texts are compressed on a second thread while the project file is here.
         entries.append(
-            {u"sources/%1.txt"_s.arg(source), std::make_shared<PlainTextContent>(document)});
+            {u"sources/%1.txt"_s.arg(source), std::make_shared<PlainTextContent>(document), true});
         xml.writeStartElement(u"TextSource"_s);
         xml.writeAttribute(u"guid"_s, source);
         xml.writeAttribute(u"name"_s, document.name);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -152,11 +153,131 @@ ZipEntry zipEntry(const QString& name, const QByteArray& bytes) {
     return {name, std::make_shared<BytesContent>(bytes)};
 }
 
-QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, int level) {
+namespace {
+
+// The entries marked `alongside`, archived on a thread of their own while the caller's
+// archive compresses the others. Their compressed bytes are then copied into the caller's
+// archive as they are: deflate gives the same bytes on either thread, and libzip writes
+// every header, so only the time changes.
+class SideArchive {
+public:
+    SideArchive(QList<ZipEntry> entries, int level)
+        : m_packed(std::async(std::launch::async, [entries = std::move(entries), level] {
+              return archiveBytes(entries, level, nullptr);
+          })) {}
+    ~SideArchive() {
+        // Its thread reads the callers' documents: it must end before they go.
+        if (m_packed.valid())
+            m_packed.wait();
+    }
+    SideArchive(const SideArchive&) = delete;
+    SideArchive& operator=(const SideArchive&) = delete;
+
+    // The finished archive, waited for; throws what its thread threw.
+    zip_t* archive() {
+        if (!m_archive) {
+            m_bytes = m_packed.get();
+            ZipError error;
+            SourcePtr source(zip_source_buffer_create(
+                m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, error.get()));
+            zip_t* opened =
+                source ? zip_open_from_source(source.get(), ZIP_RDONLY, error.get()) : nullptr;
+            if (!opened)
+                throw AppError(u"Cannot read back a zip archive: %1"_s.arg(error.text()));
+            source.release(); // the archive owns it now
+            m_archive.reset(opened);
+        }
+        return m_archive.get();
+    }
+
+    static QByteArray archiveBytes(const QList<ZipEntry>& entries, int level, SideArchive* side);
+
+private:
+    std::future<QByteArray> m_packed;
+    QByteArray m_bytes; // libzip reads from it as long as the archive is open
+    ArchivePtr m_archive;
+};
+
+// What libzip's callback reads an entry of the side archive through: its compressed bytes,
+// with a stat that says so, which makes libzip copy them.
+struct PackedReader {
+    PackedReader(SideArchive& archive, zip_uint64_t at) : side(archive), index(at) {
+        zip_error_init(&error);
+    }
+    ~PackedReader() { zip_error_fini(&error); }
+    PackedReader(const PackedReader&) = delete;
+    PackedReader& operator=(const PackedReader&) = delete;
+
+    SideArchive& side;
+    zip_uint64_t index;
+    FilePtr file;
+    zip_error_t error;
+    QString failure; // the message of an exception the side archive's thread threw
+};
+
+zip_int64_t readPacked(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* reader = static_cast<PackedReader*>(state);
+    try {
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            reader->file.reset(
+                zip_fopen_index(reader->side.archive(), reader->index, ZIP_FL_COMPRESSED));
+            if (!reader->file) {
+                zip_error_set(&reader->error, ZIP_ER_READ, 0);
+                return -1;
+            }
+            return 0;
+        case ZIP_SOURCE_READ:
+            return zip_fread(reader->file.get(), data, length);
+        case ZIP_SOURCE_CLOSE:
+            reader->file.reset();
+            return 0;
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &reader->error);
+            if (!stat)
+                return -1;
+            zip_stat_t packed;
+            if (zip_stat_index(reader->side.archive(), reader->index, 0, &packed) < 0) {
+                zip_error_set(&reader->error, ZIP_ER_READ, 0);
+                return -1;
+            }
+            zip_stat_init(stat);
+            stat->size = packed.size;
+            stat->comp_size = packed.comp_size;
+            stat->crc = packed.crc;
+            stat->comp_method = packed.comp_method;
+            stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&reader->error, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&reader->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    } catch (const std::exception& error) {
+        reader->failure = QString::fromUtf8(error.what());
+        zip_error_set(&reader->error, ZIP_ER_INTERNAL, 0);
+        return -1;
+    }
+}
+
+QByteArray SideArchive::archiveBytes(const QList<ZipEntry>& entries, int level, SideArchive* side) {
     // The readers live until the archive is gone: libzip calls them up to its closing.
     std::vector<std::unique_ptr<ContentReader>> readers;
-    const auto failure = [&readers](const QString& message) {
+    std::vector<std::unique_ptr<PackedReader>> packedReaders;
+    const auto failure = [&](const QString& message) {
         for (const auto& reader : readers) {
+            if (!reader->failure.isEmpty())
+                return AppError(reader->failure);
+        }
+        for (const auto& reader : packedReaders) {
             if (!reader->failure.isEmpty())
                 return AppError(reader->failure);
         }
@@ -173,9 +294,19 @@ QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, int level) {
         zip_source_free(target.get());
         throw AppError(u"Cannot make a zip archive: %1"_s.arg(error.text()));
     }
+    zip_uint64_t packedIndex = 0;
     for (const ZipEntry& entry : entries) {
-        auto& reader = readers.emplace_back(std::make_unique<ContentReader>(entry.content.get()));
-        SourcePtr source(zip_source_function(archive.get(), readContent, reader.get()));
+        zip_source_t* made = nullptr;
+        if (side && entry.alongside) {
+            auto& reader =
+                packedReaders.emplace_back(std::make_unique<PackedReader>(*side, packedIndex++));
+            made = zip_source_function(archive.get(), readPacked, reader.get());
+        } else {
+            auto& reader =
+                readers.emplace_back(std::make_unique<ContentReader>(entry.content.get()));
+            made = zip_source_function(archive.get(), readContent, reader.get());
+        }
+        SourcePtr source(made);
         const zip_int64_t index = source
                                       ? zip_file_add(archive.get(), entry.name.toUtf8().constData(),
                                                      source.get(), ZIP_FL_ENC_UTF_8)
@@ -203,6 +334,20 @@ QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, int level) {
     if (read != zip_int64_t(stat.size))
         throw AppError(u"Cannot read back a zip archive"_s);
     return bytes;
+}
+
+} // namespace
+
+QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, int level) {
+    QList<ZipEntry> alongside;
+    for (const ZipEntry& entry : entries) {
+        if (entry.alongside)
+            alongside.append(entry);
+    }
+    if (alongside.isEmpty())
+        return SideArchive::archiveBytes(entries, level, nullptr);
+    SideArchive side(alongside, level);
+    return SideArchive::archiveBytes(entries, level, &side);
 }
 
 void ZipReader::Closer::operator()(zip* archive) const {

@@ -26,17 +26,21 @@ public:
     virtual bool nextPiece(QByteArray& out) = 0;
 };
 
-// One file of a zip archive: its path inside the archive and its content.
+// One file of a zip archive: its path inside the archive and its content. The content of an
+// entry `alongside` is made and compressed on a second thread while the others are, so it
+// must not share state with theirs.
 struct ZipEntry {
     QString name;
     std::shared_ptr<ZipContent> content;
+    bool alongside = false;
 };
 
 // An entry whose content is `bytes`.
 ZipEntry zipEntry(const QString& name, const QByteArray& bytes);
 
 // The bytes of a zip archive holding `entries` in order, each compressed with deflate at
-// `level` (1 fastest to 9 smallest). Throws AppError when libzip fails.
+// `level` (1 fastest to 9 smallest). The bytes are the same whichever thread gets on first.
+// Throws AppError when libzip fails or a content throws it.
 QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, int level);
 
 // Reads files out of a zip archive held in memory, with a cap on what they unpack to, so

@@ -1,10 +1,13 @@
 #include "exchange/codeddocument.h"
+#include "exchange/tagpairs.h"
 #include "stats/statistics.h"
 #include "tests/exchange/exchangecorpus.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace Qt::StringLiterals;
 
@@ -140,6 +143,118 @@ TEST(CodedDocument, MalformedTagsFailAsInTheStatistics) {
 
 TEST(CodedDocument, EmptyTagsFindNoSegments) {
     EXPECT_TRUE(codeDocument({code(u"A"_s, {}, {})}, u"d"_s, u"text"_s).segments.isEmpty());
+}
+
+template <typename Spans> QString describe(const Spans& spans) {
+    QString text;
+    for (const SegmentSpan& s : spans)
+        text += u"[%1 %2 %3 %4%5]"_s.arg(s.start)
+                    .arg(s.textStart)
+                    .arg(s.textEnd)
+                    .arg(s.end)
+                    .arg(s.counted ? u"" : u" blank");
+    return text;
+}
+
+// Every code's pairs as one line each, or the error; the patterns' search is the reference.
+QStringList byPatterns(const TTagArray& tags, const QString& text) {
+    QStringList lines;
+    try {
+        for (const TTagInfo& tag : tags) {
+            QList<SegmentSpan> spans;
+            if (!tag.Name.isEmpty() && !tag.isSeparator())
+                CollectSegmentSpans(text, tag, spans);
+            lines.append(describe(spans));
+        }
+    } catch (const AppError& error) {
+        return {u"error: "_s + error.message()};
+    }
+    return lines;
+}
+
+QStringList byOnePass(const TTagArray& tags, const QString& text) {
+    QStringList lines;
+    try {
+        for (const std::vector<SegmentSpan>& spans : findTagPairs(tags, text))
+            lines.append(describe(spans));
+    } catch (const AppError& error) {
+        return {u"error: "_s + error.message()};
+    }
+    return lines;
+}
+
+struct PairCase {
+    std::string name;
+    TTagArray tags;
+    QString text;
+};
+
+void PrintTo(const PairCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TagPairs : public testing::TestWithParam<PairCase> {};
+
+TEST_P(TagPairs, AreWhatThePatternsFind) {
+    const PairCase& c = GetParam();
+    EXPECT_EQ(byOnePass(c.tags, c.text), byPatterns(c.tags, c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchange, TagPairs,
+    testing::Values(
+        PairCase{"OverlappingBeginTags", {code(u"C"_s, u"aa"_s, u"b"_s)}, u"aaaab aaab aab"_s},
+        PairCase{"SameBeginAndEndTag", {code(u"C"_s, u"<S>"_s, u"<S>"_s)}, u"<S>x<S>y<S>z<S><S>"_s},
+        PairCase{"EndTagInsideTheBeginTag", {code(u"C"_s, u"<A>"_s, u">"_s)}, u"<A>x> <A>>"_s},
+        PairCase{"TagThatStartsAnother",
+                 {code(u"C"_s, u"<A"_s, u"A>"_s), code(u"C"_s, u"<AB>"_s, u"</AB>"_s)},
+                 u"<AB>x</AB> <A y A>"_s},
+        PairCase{"UnclosedAndNestedOfOneCode",
+                 {code(u"C"_s, u"<A>"_s, u"</A>"_s)},
+                 u"<A>x<A>y</A>z</A> <A>open"_s},
+        PairCase{"BlankAndEmptySegments",
+                 {code(u"C"_s, u"<A>"_s, u"</A>"_s)},
+                 u"<A></A><A> \t\r\n</A><A> x </A>"_s},
+        PairCase{"DifferentFirstCharacters",
+                 {code(u"C"_s, u"<A>"_s, u"</A>"_s), code(u"C"_s, u"[B]"_s, u"[/B]"_s),
+                  code(u"C"_s, u"#C#"_s, u"/C"_s)},
+                 u"<A>[B]x</A>y[/B] #C#z/C"_s},
+        PairCase{"SurrogatesInTagsAndText",
+                 {code(u"C"_s, u"\U0001F600"_s, u"\U0001F601"_s)},
+                 u"\U0001F600a\U0001F601 \xD83D\U0001F600b\U0001F601\xDE01"_s},
+        PairCase{"TagAtTheVeryEnd", {code(u"C"_s, u"<A>"_s, u"</A>"_s)}, u"<A>x</A"_s},
+        PairCase{"PatternTagsBesidePlainOnes",
+                 {code(u"C"_s, u"<A>"_s, u"</A>"_s), code(u"C"_s, u"<N\\d>"_s, u"</N>"_s),
+                  code(u"C"_s, u"(B)"_s, u"(/B)"_s), code(u"C"_s, u"<C>"_s, u"</C>"_s)},
+                 u"<A><N7>x</N></A> (B)y(/B) <C>z</C>"_s},
+        PairCase{"MalformedPatternFailsAsInTheStatistics",
+                 {code(u"C"_s, u"<A>"_s, u"</A>"_s), code(u"C"_s, u"<B>"_s, u"[</B>"_s)},
+                 u"<A>x</A>"_s},
+        PairCase{"SeparatorsAndUnnamedCodesHaveNone",
+                 {code(u"A"_s, u"<A>"_s, u"</A>"_s), separator(), code({}, u"<A>"_s, u"</A>"_s)},
+                 u"<A>x</A>"_s}),
+    CaseName());
+
+TEST(TagPairs, AgreeWithThePatternsOnRandomTagsAndTexts) {
+    // A small alphabet makes tags overlap, nest and share prefixes often; the pattern
+    // characters among it make some codes take the patterns' way or fail.
+    const QString alphabet = u"<>/ab \r\n.*"_s;
+    std::mt19937 random(7);
+    const auto pick = [&](int maxLength) {
+        QString text;
+        const int length = int(random() % unsigned(maxLength + 1));
+        for (int i = 0; i < length; ++i)
+            text += alphabet[qsizetype(random() % unsigned(alphabet.size()))];
+        return text;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        TTagArray tags;
+        for (int i = int(random() % 4); i >= 0; --i)
+            tags.append(code(u"Code %1"_s.arg(i), pick(3), pick(3)));
+        const QString text = pick(40);
+        ASSERT_EQ(byOnePass(tags, text), byPatterns(tags, text))
+            << "round " << round << ": " << text.toStdString();
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
+#include "exchange/delimited.h"
 #include "exchange/tables.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
 
 #include <QBuffer>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,33 @@ TEST(Tables, SegmentsAsTsvEscapeTabsBreaksAndBackslashes) {
     EXPECT_EQ(table(writeSegmentTable, {u"<R>a\tb\\c\r\nd, \"e\"</R>"_s}, TableFormat::Tsv),
               u"document\tcode\tabbreviation\tstart\tend\tline\tdepth\ttext\r\n"
               u"doc1.txt\tReason\tReas\t0\t13\t1\t0\ta\\tb\\\\c\\r\\nd, \"e\"\r\n"_s);
+}
+
+// Fields are encoded by hand: every width of UTF-8, and lone halves of a surrogate pair
+// (also at a field's end) as U+FFFD, as Qt's UTF-8 encoder writes them.
+TEST(Tables, FieldsAreUtf8AsQtEncodesThem) {
+    const QString fields[] = {u"a\u00E9\u07FF\u0800\u4E2D\uFFFF"_s, u"\U0001F600x\U0010FFFF"_s,
+                              QString(u"\xD83Dy\xDE00"_s),          QString(u"z\xD83D"_s),
+                              QString(u"\xDE00\xD83D\xDE00"_s),     u""_s};
+    for (const TableFormat format : {TableFormat::Csv, TableFormat::Tsv}) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        DelimitedTable table(format, out);
+        QString expected;
+        for (const QString& field : fields) {
+            table.field(field);
+            expected += (expected.isEmpty()           ? u""_s
+                         : format == TableFormat::Csv ? u","_s
+                                                      : u"\t"_s) +
+                        field;
+        }
+        table.endRow();
+        table.finish();
+        QByteArray wanted = "\xEF\xBB\xBF";
+        wanted += QStringEncoder(QStringEncoder::Utf8).encode(expected);
+        wanted += "\r\n";
+        EXPECT_EQ(out.data(), wanted);
+    }
 }
 
 TEST(Tables, MatrixCountsSegmentsPerCodeAndDocumentWithTotals) {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "codelist/taginfo.h"
+#include "stats/statistics.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+// Every named code's pairs of begin and end tag in `text`, by code index, exactly as
+// CollectSegmentSpans finds them (blank ones included, in text order); separators and
+// unnamed codes have none. Codes whose tags are plain text are found together in one pass
+// over the text; the others through their patterns. Throws AppError as CollectSegmentSpans
+// does.
+std::vector<std::vector<SegmentSpan>> findTagPairs(const TTagArray& tags, const QString& text);
+
+// True when `tag` is plain text in the expression dialect: not empty and free of every
+// character that can mean anything but itself there.
+bool isPlainTag(QStringView tag);
