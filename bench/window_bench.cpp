@@ -1,7 +1,7 @@
 // The whole window on the 10-million-character transcript (100,000 coded segments, 30 codes),
 // end to end on the offscreen platform, as a user runs it: Open, Code List, Auto Code,
 // Statistics, Save as RTF. Each step reports the longest stretch in which the window handled
-// no events (it must stay under 100 ms), and the last the peak memory of the sequence. Run in
+// no events (it must stay under 100 ms) and the peak memory of the sequence so far. Run in
 // this order, in a process of its own.
 #include "app/mainwindow.h"
 #include "app/richeditor.h"
@@ -116,6 +116,10 @@ struct Fixture {
             QApplication::processEvents(); // what the user sees is painted
             state.counters["longest_event_gap_ms"] = double(gaps.longest());
         }
+        // The peak so far: the step that raised it is the one whose figure grew.
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
     }
 };
 
@@ -145,9 +149,6 @@ void BM_Window4_Statistics(benchmark::State& state) {
 
 void BM_Window5_SaveRtf(benchmark::State& state) {
     fixture().run(state, u"btnSaveAs"_s, u"coded.rtf"_s);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
     state.counters["rtf_MB"] =
         double(QFile(fixture().folder.filePath(u"coded.rtf"_s)).size()) / 1e6;
 }

@@ -23,7 +23,53 @@ QTextDocumentFragment slice(const QTextDocumentFragment& fragment, int start, in
     return QTextDocumentFragment(selecting(&scratch, start, end));
 }
 
+// Whether a piece may end before `position`: never inside a paragraph break's
+// neighbourhood (a fragment that starts or ends a paragraph brings that paragraph's formats
+// along when inserted) nor between the halves of a surrogate pair.
+bool mayCut(const QTextDocument& document, int position) {
+    const QChar before = document.characterAt(position - 1);
+    const QChar after = document.characterAt(position);
+    return before != QChar::ParagraphSeparator && after != QChar::ParagraphSeparator &&
+           !before.isHighSurrogate();
+}
+
 } // namespace
+
+EditHistory::Content EditHistory::copy(int start, int end,
+                                       const std::function<void()>& between) const {
+    Content pieces;
+    while (start < end) {
+        int cut = end;
+        if (end - start > kPieceCharacters) {
+            cut = start + kPieceCharacters;
+            while (cut > start + 1 && !mayCut(*m_document, cut))
+                --cut;
+            if (cut == start + 1) // a text of paragraph breaks only: cut anywhere
+                cut = start + kPieceCharacters;
+        }
+        pieces.push_back({QTextDocumentFragment(selecting(m_document, start, cut)), cut - start});
+        start = cut;
+        if (start < end && between)
+            between();
+    }
+    return pieces;
+}
+
+EditHistory::Content EditHistory::sliceOf(const Content& pieces, int start, int end) {
+    Content part;
+    int at = 0; // where the current piece starts
+    for (const Piece& piece : pieces) {
+        const int from = qMax(start, at), to = qMin(end, at + piece.length);
+        if (from < to) {
+            part.push_back({from == at && to == at + piece.length
+                                ? piece.fragment
+                                : slice(piece.fragment, from - at, to - at),
+                            to - from});
+        }
+        at += piece.length;
+    }
+    return part;
+}
 
 EditHistory::EditHistory(QTextDocument* document, std::function<QTextCursor()> selection,
                          std::function<void(const QTextCursor&)> select)
@@ -36,7 +82,8 @@ void EditHistory::clear() {
     m_characters = 0;
 }
 
-void EditHistory::open(qsizetype reach, bool typing, bool recoloured) {
+void EditHistory::open(qsizetype reach, bool typing, bool recoloured,
+                       const std::function<void()>& between) {
     QTextDocument* document = m_document;
     const QTextCursor selection = m_selection();
     const int last = document->characterCount() - 1; // the final paragraph end is no position
@@ -53,8 +100,7 @@ void EditHistory::open(qsizetype reach, bool typing, bool recoloured) {
     m_changed = false;
     m_windowStart = start;
     m_windowLength = end - start;
-    m_window = end > start ? QTextDocumentFragment(selecting(document, start, end))
-                           : QTextDocumentFragment();
+    m_window = copy(start, end, between);
     m_length = document->characterCount();
     m_lengthBefore = m_length;
     m_changeStart = INT_MAX;
@@ -79,8 +125,8 @@ void EditHistory::contentsChanged(int position, int removed, int /*added*/) {
 
 void EditHistory::close() {
     m_open = false;
-    const QTextDocumentFragment window = std::move(m_window);
-    m_window = QTextDocumentFragment();
+    const Content window = std::move(m_window);
+    m_window.clear();
     if (!m_changed)
         return;
     const int start = m_changeStart;
@@ -96,7 +142,7 @@ void EditHistory::close() {
     if (endBefore > start) {
         step.content = start == m_windowStart && endBefore == m_windowStart + m_windowLength
                            ? window
-                           : slice(window, start - m_windowStart, endBefore - m_windowStart);
+                           : sliceOf(window, start - m_windowStart, endBefore - m_windowStart);
     }
     step.characters = endBefore - start;
     step.anchorBefore = m_anchorBefore;
@@ -116,7 +162,7 @@ void EditHistory::push(Step step) {
         --m_undone;
     }
     // Typing on where the last typing ended is one step, as in any editor.
-    if (step.typing && step.content.isEmpty() && !m_steps.empty()) {
+    if (step.typing && step.content.empty() && !m_steps.empty()) {
         Step& last = m_steps.back();
         if (last.typing && last.position + last.length == step.position) {
             last.length += step.length;
@@ -141,20 +187,20 @@ void EditHistory::swap(Step& step, bool undoing) {
     // back from highlighting on redo, and a copy of every colour run would cost more than
     // the text.
     const bool keepPlain = undoing && step.recoloured;
-    QTextDocumentFragment now;
+    Content now;
     QString nowPlain;
     if (keepPlain)
         nowPlain = c.selectedText().replace(QChar::ParagraphSeparator, u'\n');
-    else if (step.length > 0)
-        now = QTextDocumentFragment(c);
+    else
+        now = copy(step.position, step.position + step.length);
     ++m_replaying;
     c.beginEditBlock();
     if (!step.plain.isEmpty())
         c.insertText(step.plain, QTextCharFormat());
-    else if (step.content.isEmpty())
+    else if (step.content.empty())
         c.removeSelectedText();
-    else
-        c.insertFragment(step.content);
+    for (const Piece& piece : step.content)
+        c.insertFragment(piece.fragment); // the first replaces the selection
     c.endEditBlock();
     --m_replaying;
     const int restored = c.position() - step.position;

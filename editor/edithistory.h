@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 class QTextDocument;
 
@@ -44,25 +45,40 @@ public:
     // joins the typing step before it when it carries on where that one ended. A
     // `recoloured` step leaves plain text that highlighting colours (a whole Auto Code run):
     // its redo keeps only that text, not a copy of every colour run.
-    void open(qsizetype reach, bool typing, bool recoloured = false);
+    // A large range is copied in pieces, with `between` run after each piece (to let the
+    // window repaint: copying a whole large document takes a second).
+    void open(qsizetype reach, bool typing, bool recoloured = false,
+              const std::function<void()>& between = {});
     void close();
     bool isOpen() const { return m_open; }
 
     // What the document reports after each change of its content.
     void contentsChanged(int position, int removed, int added);
 
+    // How many characters one piece of a copied range holds at most.
+    static constexpr int kPieceCharacters = 1 << 18;
+
 private:
+    // A copy of a range of the document, in consecutive pieces.
+    struct Piece {
+        QTextDocumentFragment fragment;
+        int length = 0;
+    };
+    using Content = std::vector<Piece>;
+
     struct Step {
-        int position = 0;              // where the changed range starts
-        int length = 0;                // the range's length now
-        QTextDocumentFragment content; // what the range holds on the other side
-        QString plain;                 // or that as plain text, for a recoloured step's redo
+        int position = 0; // where the changed range starts
+        int length = 0;   // the range's length now
+        Content content;  // what the range holds on the other side
+        QString plain;    // or that as plain text, for a recoloured step's redo
         bool recoloured = false;
         qsizetype characters = 0; // the size of `content`, for the limit
         int anchorBefore = 0, caretBefore = 0, anchorAfter = 0, caretAfter = 0;
         bool typing = false;
     };
 
+    Content copy(int start, int end, const std::function<void()>& between = {}) const;
+    static Content sliceOf(const Content& pieces, int start, int end);
     void swap(Step& step, bool undoing);
     void push(Step step);
 
@@ -80,7 +96,7 @@ private:
     bool m_recoloured = false;
     bool m_changed = false;
     int m_windowStart = 0;
-    QTextDocumentFragment m_window;
+    Content m_window;
     int m_windowLength = 0;
     int m_lengthBefore = 0;
     int m_changeStart = 0; // the changed range: from here to `m_tail` characters before the end

@@ -120,10 +120,11 @@ void RichText::redo() {
         Q_EMIT recolourNeeded();
 }
 
-RichText::EditStep::EditStep(RichText& text, qsizetype reach, bool typing, bool recoloured) {
+RichText::EditStep::EditStep(RichText& text, qsizetype reach, bool typing, bool recoloured,
+                             const std::function<void()>& between) {
     if (text.m_history && !text.m_history->isOpen()) {
         m_history = text.m_history.get();
-        m_history->open(reach, typing, recoloured);
+        m_history->open(reach, typing, recoloured, between);
     }
 }
 
@@ -141,15 +142,35 @@ void RichText::setCursor(const QTextCursor& cursor) {
 }
 
 QString RichText::text() const {
-    if (!m_text) {
+    return text({});
+}
+
+QString RichText::text(const std::function<void()>& between) const {
+    // Building the text of a large document takes a while: `between` runs after every
+    // quarter of a million characters, and an edit it lets in starts the building again.
+    constexpr qsizetype kPart = 1 << 18;
+    while (!m_text) {
+        const quint64 revision = m_textRevision;
         QString text;
         text.reserve(m_document->characterCount() + m_document->blockCount());
+        qsizetype sinceBetween = 0;
+        bool whole = true;
         for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
             if (block != m_document->begin())
                 text += u"\r\n";
             text += block.text();
+            sinceBetween += block.length();
+            if (between && sinceBetween >= kPart && block.next().isValid()) {
+                sinceBetween = 0;
+                between();
+                if (m_text || m_textRevision != revision) {
+                    whole = false;
+                    break;
+                }
+            }
         }
-        m_text = text;
+        if (whole)
+            m_text = std::move(text);
     }
     return *m_text;
 }
@@ -354,12 +375,34 @@ void RichText::appendLines(const QStringList& lines) {
     c.insertText(joined, QTextCharFormat());
 }
 
-void RichText::setText(const QString& text) {
+void RichText::setText(const QString& text, const std::function<void()>& between) {
     if (text == this->text())
         return;
     QTextCursor c(m_document);
     c.select(QTextCursor::Document);
-    insertPlain(c, text, QTextCharFormat());
+    if (!between) {
+        insertPlain(c, text, QTextCharFormat());
+        return;
+    }
+    // Parts of about a quarter of a million characters, each ending after a line break when
+    // one is near, never inside a CR LF or a surrogate pair.
+    constexpr qsizetype kPart = 1 << 18;
+    c.removeSelectedText();
+    between();
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = qMin(text.size(), from + kPart);
+        if (to < text.size()) {
+            const qsizetype lineEnd = text.lastIndexOf(u'\n', to - 1);
+            if (lineEnd > from)
+                to = lineEnd + 1;
+            else if (text[to - 1] == u'\r' || text[to - 1].isHighSurrogate())
+                --to;
+        }
+        c.insertText(withLfBreaks(text.mid(from, to - from)), QTextCharFormat());
+        from = to;
+        if (from < text.size())
+            between();
+    }
 }
 
 void RichText::clear() {

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,8 +33,10 @@ public:
 
     QTextDocument* document() const { return m_document; }
 
-    // The whole text, paragraph breaks as CR LF, every other character as it is.
+    // The whole text, paragraph breaks as CR LF, every other character as it is. `between`,
+    // when given, runs now and then while the text of a large document is put together.
     QString text() const;
+    QString text(const std::function<void()>& between) const;
 
     // Goes up with every change of the text that is not formatting of ours, so a long run
     // can tell whether positions it found are still those of the text.
@@ -109,11 +112,12 @@ public:
     // and no step is open already. The edits may touch the characters from `reach` before
     // the selection to `reach` after it (the whole document when negative). Typing steps
     // that follow on from each other join. A `recoloured` step leaves text whose colours
-    // come from highlighting alone.
+    // come from highlighting alone. `between`, when given, runs now and then while a large
+    // reach is copied (no edit may happen there).
     class EditStep {
     public:
         explicit EditStep(RichText& text, qsizetype reach = 0, bool typing = false,
-                          bool recoloured = false);
+                          bool recoloured = false, const std::function<void()>& between = {});
         ~EditStep();
         EditStep(const EditStep&) = delete;
         EditStep& operator=(const EditStep&) = delete;
@@ -138,8 +142,9 @@ public:
     void appendLines(const QStringList& lines);
 
     // Replaces everything with `text` in the default attributes; nothing happens when the
-    // text is already the same.
-    void setText(const QString& text);
+    // text is already the same. `between`, when given, runs now and then while a large text
+    // goes in, which it does in parts (no edit may happen there).
+    void setText(const QString& text, const std::function<void()>& between = {});
     void clear();
 
 Q_SIGNALS:

@@ -93,10 +93,13 @@ int FormatMatches(RichText& editor, const QString& expression, const TFontInfo& 
 
 namespace {
 
+// Positions are the editor's, which counts in int: half the size of qsizetype pairs matters
+// when an auto-coded transcript holds millions of tags.
+
 // A stretch of text and what highlighting gives it.
 struct Span {
-    qsizetype start;
-    qsizetype end;
+    int start;
+    int end;
     int colour; // index of the code whose colour it takes, -1 for none
     bool small; // 9-point type
 };
@@ -104,7 +107,7 @@ struct Span {
 // Every match of `expression` in `text` as a [start, end) pair, and what the user is to hear
 // of a malformed expression or a search that runs away (which ends that expression only).
 struct Matches {
-    std::vector<std::pair<qsizetype, qsizetype>> found;
+    std::vector<std::pair<int, int>> found;
     std::optional<std::pair<MessageKind, QString>> message;
 };
 
@@ -121,8 +124,8 @@ Matches matchesOf(const QString& text, const QString& expression) {
         return matches;
     }
     while (more) {
-        matches.found.emplace_back(engine.matchPos() - 1,
-                                   engine.matchPos() - 1 + engine.matchLen());
+        matches.found.emplace_back(int(engine.matchPos() - 1),
+                                   int(engine.matchPos() - 1 + engine.matchLen()));
         try {
             more = engine.execNext();
         } catch (const AppError& error) {
@@ -133,55 +136,15 @@ Matches matchesOf(const QString& text, const QString& expression) {
     return matches;
 }
 
-// The stretches of `text` to format, in text order and apart from each other: a character
-// takes the colour of the last code in table order whose segment holds it (as if each code
-// were applied after the ones before it), and 9-point type inside every "<...>". The messages
-// of malformed expressions are shown in table order when `report` is true (once per pass: not
-// when the text is searched again after an edit).
-std::vector<Span> highlightSpans(const TTagArray& table, const QString& text, bool report) {
-    QStringList expressions;
-    QList<int> codes; // the code of each expression, -1 for the tags
-    for (qsizetype i = 0; i < table.size(); ++i) {
-        if (isBlank(table[i].BeginTag))
-            continue;
-        expressions.append(table[i].BeginTag + u"(.*?)"_s + table[i].EndTag);
-        codes.append(int(i));
-    }
-    expressions.append(u"<.*?>"_s);
-    codes.append(-1);
-    // The searches only read the text: two threads share them while this one handles its
-    // events, each thread with a step budget of its own for its share of the run.
-    std::vector<Matches> results(size_t(expressions.size()));
-    const auto searchShare = [&](qsizetype first) {
-        const SearchBudget budget;
-        for (qsizetype e = first; e < expressions.size(); e += 2)
-            results[size_t(e)] = matchesOf(text, expressions[e]);
-    };
-    runBesideEvents([&searchShare] {
-        std::exception_ptr failure;
-        std::thread second([&searchShare, &failure] {
-            try {
-                searchShare(1);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
-        try {
-            searchShare(0);
-        } catch (...) {
-            second.join();
-            throw;
-        }
-        second.join();
-        if (failure)
-            std::rethrow_exception(failure);
-    });
+// The spans of highlighting from every expression's matches (see highlightSpans); `codes`
+// holds the code of each expression, -1 for the tags.
+std::vector<Span> mergedSpans(std::vector<Matches>& results, const QList<int>& codes) {
     // Each expression's matches are in order and apart, so its edges (start, end, start,
     // ...) are already sorted: merging the lists beats sorting them all.
     struct Cursor {
         qsizetype expression;
         size_t edge; // 2 × match, + 1 for its end
-        qsizetype at;
+        int at;
     };
     const auto later = [](const Cursor& a, const Cursor& b) { return a.at > b.at; };
     std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> next(later);
@@ -189,10 +152,8 @@ std::vector<Span> highlightSpans(const TTagArray& table, const QString& text, bo
         const auto& match = results[size_t(expression)].found[edge / 2];
         return edge % 2 == 0 ? match.first : match.second;
     };
-    for (qsizetype e = 0; e < expressions.size(); ++e) {
+    for (qsizetype e = 0; e < qsizetype(results.size()); ++e) {
         Matches& matches = results[size_t(e)];
-        if (report && matches.message)
-            showMessage(matches.message->first, matches.message->second);
         std::erase_if(matches.found, [](const auto& match) { return match.first == match.second; });
         if (!matches.found.empty())
             next.push({e, 0, edgeAt(e, 0)});
@@ -200,9 +161,9 @@ std::vector<Span> highlightSpans(const TTagArray& table, const QString& text, bo
     std::vector<Span> spans;
     std::map<int, int> openCodes; // code index -> how many of its segments hold this place
     int openTags = 0;
-    qsizetype from = 0;
+    int from = 0;
     while (!next.empty()) {
-        const qsizetype at = next.top().at;
+        const int at = next.top().at;
         const int colour = openCodes.empty() ? -1 : openCodes.rbegin()->first;
         if (at > from && (colour >= 0 || openTags > 0)) {
             if (!spans.empty() && spans.back().end == from && spans.back().colour == colour &&
@@ -229,6 +190,61 @@ std::vector<Span> highlightSpans(const TTagArray& table, const QString& text, bo
             }
         }
         from = at;
+    }
+    return spans;
+}
+
+// The stretches of `text` to format, in text order and apart from each other: a character
+// takes the colour of the last code in table order whose segment holds it (as if each code
+// were applied after the ones before it), and 9-point type inside every "<...>". The messages
+// of malformed expressions are shown in table order when `report` is true (once per pass: not
+// when the text is searched again after an edit).
+std::vector<Span> highlightSpans(const TTagArray& table, const QString& text, bool report) {
+    QStringList expressions;
+    QList<int> codes; // the code of each expression, -1 for the tags
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        if (isBlank(table[i].BeginTag))
+            continue;
+        expressions.append(table[i].BeginTag + u"(.*?)"_s + table[i].EndTag);
+        codes.append(int(i));
+    }
+    expressions.append(u"<.*?>"_s);
+    codes.append(-1);
+    // The searches only read the text: two threads share them while this one handles its
+    // events, each thread with a step budget of its own for its share of the run.
+    std::vector<Matches> results(size_t(expressions.size()));
+    const auto searchShare = [&](qsizetype first) {
+        const SearchBudget budget;
+        for (qsizetype e = first; e < expressions.size(); e += 2)
+            results[size_t(e)] = matchesOf(text, expressions[e]);
+    };
+    // Merging the matches takes a while when there are millions: it runs beside the events too.
+    std::vector<Span> spans;
+    runBesideEvents([&searchShare, &results, &codes, &spans] {
+        std::exception_ptr failure;
+        std::thread second([&searchShare, &failure] {
+            try {
+                searchShare(1);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        try {
+            searchShare(0);
+        } catch (...) {
+            second.join();
+            throw;
+        }
+        second.join();
+        if (failure)
+            std::rethrow_exception(failure);
+        spans = mergedSpans(results, codes);
+    });
+    if (report) {
+        for (const Matches& matches : results) {
+            if (matches.message)
+                showMessage(matches.message->first, matches.message->second);
+        }
     }
     return spans;
 }
@@ -262,8 +278,13 @@ void HighlightTags(const TTagArray& tags, RichText& editor) {
     // All searches first, then one sweep from the start to the end of the document: the
     // layout then takes in each stretch of changes once, not once per code.
     for (bool done = false; !done; report = false) {
-        const quint64 revision = editor.textRevision();
-        const std::vector<Span> spans = highlightSpans(table, editor.text(), report);
+        // The text of a large document takes a while to put together: events run meanwhile.
+        const QString text = editor.text([&events] {
+            if (events.due())
+                events.process();
+        });
+        const quint64 revision = editor.textRevision(); // the text's own
+        const std::vector<Span> spans = highlightSpans(table, text, report);
         done = editor.textRevision() == revision;
         if (!done)
             continue; // typed into while searching: search the new text

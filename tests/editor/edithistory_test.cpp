@@ -3,11 +3,14 @@
 #include "editor/richtext.h"
 #include "tests/testutil.h"
 
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -103,6 +106,107 @@ TEST(EditHistory, DocumentsWithoutHistoryRecordNothing) {
         rich.setText(u"x"_s);
     }
     EXPECT_FALSE(rich.canUndo());
+}
+
+// The text and its runs of equal attributes, as the user sees them.
+struct Runs {
+    QString text;
+    QList<std::pair<int, CharAttributes>> runs;
+    bool operator==(const Runs&) const = default;
+};
+
+void PrintTo(const Runs& runs, std::ostream* out) {
+    *out << runs.text.size() << " characters in " << runs.runs.size() << " runs and breaks";
+}
+
+Runs runsOf(const RichText& rich) {
+    Runs shown{rich.text(), {}};
+    for (QTextBlock block = rich.document()->begin(); block.isValid(); block = block.next()) {
+        // The paragraph break's own attributes, which an empty line shows, as a run of none.
+        shown.runs.append({0, attributesOf(block.charFormat(), rich.defaults())});
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const CharAttributes attributes =
+                attributesOf(it.fragment().charFormat(), rich.defaults());
+            if (shown.runs.back().first > 0 && shown.runs.back().second == attributes)
+                shown.runs.back().first += it.fragment().length();
+            else
+                shown.runs.append({it.fragment().length(), attributes});
+        }
+    }
+    return shown;
+}
+
+// A document of several pieces' worth: one paragraph longer than two pieces with a
+// surrogate pair where the first piece would end, then short paragraphs with a break where
+// the second would end, and coloured runs across every such place.
+class LargeStep : public testing::Test {
+protected:
+    static constexpr int kPiece = EditHistory::kPieceCharacters;
+
+    LargeStep() {
+        QTextCursor c(document.get());
+        QString line(int(2.5 * kPiece), u'a');
+        line[kPiece - 1] = QChar(0xD83D);
+        line[kPiece] = QChar(0xDE00);
+        c.insertText(line);
+        while (c.position() < 3 * kPiece + 1000) {
+            c.insertBlock();
+            const int toCut = 2 * kPiece - c.position(); // the next break lands on the cut
+            c.insertText(toCut > 0 && toCut <= 10 ? QString(toCut, u'b') : u"some words"_s);
+        }
+        for (int at = 500; at < c.position(); at += 2000) {
+            c.setPosition(at);
+            c.setPosition(at + 700, QTextCursor::KeepAnchor);
+            c.mergeCharFormat(formatOf({u"Arial"_s, double(8 + at % 7), ColorValue(at), 1}));
+        }
+        for (const int cut : {kPiece, 2 * kPiece, 3 * kPiece}) {
+            c.setPosition(cut - 5);
+            c.setPosition(cut + 5, QTextCursor::KeepAnchor);
+            QTextCharFormat red;
+            red.setForeground(Qt::red);
+            c.mergeCharFormat(red);
+        }
+        rich.enableHistory();
+        before = runsOf(rich);
+    }
+
+    std::unique_ptr<QTextDocument> document{RichText::newDocument()};
+    RichText rich{document.get()};
+    Runs before;
+};
+
+// A whole-document step is copied in pieces; undo must put them back seamlessly, with no
+// paragraph split or joined and no pair broken where two pieces meet.
+TEST_F(LargeStep, WholeDocumentComesBackExactly) {
+    int betweens = 0;
+    {
+        const RichText::EditStep step(rich, -1, false, false, [&betweens] { ++betweens; });
+        rich.setText(u"new\r\ntext"_s);
+    }
+    EXPECT_GE(betweens, 3) << "the copy goes in pieces, with the window's turn between them";
+    const Runs after = runsOf(rich);
+    rich.undo();
+    EXPECT_EQ(runsOf(rich), before);
+    rich.redo();
+    EXPECT_EQ(runsOf(rich), after);
+    rich.undo();
+    EXPECT_EQ(runsOf(rich), before);
+}
+
+// A step that may touch everything but changes a little in the middle keeps only the part
+// it changed, cut from the pieces.
+TEST_F(LargeStep, PartOfTheCopyComesBackExactly) {
+    for (const int start : {kPiece - 3, 2 * kPiece - 10, kPiece + 100}) {
+        {
+            const RichText::EditStep step(rich, -1);
+            QTextCursor c(document.get());
+            c.setPosition(start);
+            c.setPosition(start + kPiece / 2, QTextCursor::KeepAnchor);
+            c.insertText(u"x"_s);
+        }
+        rich.undo();
+        EXPECT_EQ(runsOf(rich), before) << "edit at " << start;
+    }
 }
 
 } // namespace

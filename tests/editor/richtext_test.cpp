@@ -29,6 +29,53 @@ TEST_F(RichTextTest, TextKeepsEveryCharacterAndCountsBreaksAsTwo) {
     EXPECT_EQ(rich.textLength(), 0);
 }
 
+// A large text goes in by parts, with `between` after each; where two parts meet no CR LF
+// may become two breaks and no pair may break.
+TEST_F(RichTextTest, LargeTextGoesInByPartsUnchanged) {
+    constexpr qsizetype kPart = 1 << 18;
+    QString pairAtTheEdge(kPart + 10, u'a');
+    pairAtTheEdge[kPart - 1] = QChar(0xD83D);
+    pairAtTheEdge[kPart] = QChar(0xDE00);
+    QString crLfAtTheEdge(kPart + 10, u'b');
+    crLfAtTheEdge[kPart - 1] = u'\r';
+    crLfAtTheEdge[kPart] = u'\n';
+    QString loneCrAtTheEdge = crLfAtTheEdge;
+    loneCrAtTheEdge[kPart] = u'c';
+    QString lines;
+    while (lines.size() < 3 * kPart)
+        lines += u"a line of text\n"_s;
+    const QString texts[] = {
+        pairAtTheEdge, crLfAtTheEdge, loneCrAtTheEdge, lines, lines + u"no break at the end"_s,
+        u"small\r\n"_s};
+    for (const QString& text : texts) {
+        RichEditor reference;
+        reference.rich().setText(text);
+        int betweens = 0;
+        rich.setText(text, [&betweens] { ++betweens; });
+        EXPECT_EQ(rich.text(), reference.rich().text());
+        EXPECT_EQ(rich.document()->blockCount(), reference.rich().document()->blockCount());
+        EXPECT_EQ(betweens > 1, text.size() > kPart) << betweens;
+        rich.clear();
+    }
+}
+
+// Putting a large text together lets other work in; an edit made then is in the result.
+TEST_F(RichTextTest, TextBuiltWithPausesSeesAnEditMadeInThem) {
+    QString lines;
+    while (lines.size() < 1'000'000)
+        lines += u"a line of text\r\n"_s;
+    rich.setText(lines);
+    bool edited = false;
+    const QString text = rich.text([&] {
+        if (!edited) {
+            edited = true;
+            QTextCursor(rich.document()).insertText(u"X"_s);
+        }
+    });
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(text, u"X"_s + lines);
+}
+
 TEST_F(RichTextTest, EverySelectionReadsBackAsThatStretchOfText) {
     const QString text = u"ab\r\n\r\ncd\u00A0\U0001F600\r\ne"_s;
     rich.setText(text);
