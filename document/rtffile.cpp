@@ -1,5 +1,6 @@
 #include "document/rtffile.h"
 
+#include "editor/pendingevents.h"
 #include "editor/richtext.h"
 #include "rtf/rtfreader.h"
 #include "rtf/rtfwriter.h"
@@ -31,4 +32,11 @@ void loadRtfBytes(RichText& rich, const QByteArray& bytes, const NarrowCodePage&
 
 QByteArray documentRtf(const RichText& rich, const NarrowCodePage& narrow) {
     return writeRtf(*rich.document(), rich.defaults(), narrow);
+}
+
+void saveRtfFile(const RichText& rich, const QString& path, const NarrowCodePage& narrow) {
+    // The header goes before the body on its way to the disk, not in memory: joining them
+    // would copy a large document's RTF once more, which took longer than writing it.
+    const auto [header, body] = writeRtfParts(*rich.document(), rich.defaults(), narrow);
+    runBesideEvents([&] { writeFileAtomically(path, {header, body}); });
 }

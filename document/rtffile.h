@@ -17,3 +17,7 @@ void loadRtfBytes(RichText& rich, const QByteArray& bytes, const NarrowCodePage&
 
 // The whole document of `rich` as RTF.
 QByteArray documentRtf(const RichText& rich, const NarrowCodePage& narrow);
+
+// Saves the document of `rich` as RTF at `path` (see writeFileAtomically), the RTF made here
+// and written beside the window's events. Throws AppError when it cannot be written.
+void saveRtfFile(const RichText& rich, const QString& path, const NarrowCodePage& narrow);

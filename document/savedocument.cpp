@@ -14,8 +14,7 @@ bool SaveDocument(const RichText& editor, const QString& path, SaveFormat format
         // the window's events, since a large document takes a while to reach the disk.
         switch (format) {
         case SaveFormat::Rtf: {
-            const QByteArray bytes = documentRtf(editor, narrow);
-            runBesideEvents([&] { writeFileAtomically(path, bytes); });
+            saveRtfFile(editor, path, narrow);
             return true;
         }
         case SaveFormat::UnicodeText: {

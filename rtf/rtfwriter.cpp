@@ -12,6 +12,7 @@
 #include <QTextFragment>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -20,7 +21,8 @@ public:
     RtfWriter(const CharAttributes& defaults, const NarrowCodePage& narrow)
         : m_defaults(defaults), m_narrow(narrow) {}
 
-    QByteArray write(const QTextDocument& document) {
+    // The header (which names the fonts and colours the body uses) and the body.
+    std::pair<QByteArray, QByteArray> write(const QTextDocument& document) {
         QByteArray body;
         body.reserve(document.characterCount() * 2);
         bool first = true;
@@ -41,7 +43,8 @@ public:
                 appendText(body, fragment.text());
             }
         }
-        return header() + body + "}\n";
+        body += "}\n";
+        return {header(), std::move(body)};
     }
 
 private:
@@ -165,7 +168,14 @@ private:
 
 } // namespace
 
+std::pair<QByteArray, QByteArray> writeRtfParts(const QTextDocument& document,
+                                                const CharAttributes& defaults,
+                                                const NarrowCodePage& narrow) {
+    return RtfWriter(defaults, narrow).write(document);
+}
+
 QByteArray writeRtf(const QTextDocument& document, const CharAttributes& defaults,
                     const NarrowCodePage& narrow) {
-    return RtfWriter(defaults, narrow).write(document);
+    auto [header, body] = writeRtfParts(document, defaults, narrow);
+    return header + body;
 }

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <utility>
+
 class NarrowCodePage;
 class QTextDocument;
 
@@ -13,3 +15,9 @@ class QTextDocument;
 // character's format leaves unset.
 QByteArray writeRtf(const QTextDocument& document, const CharAttributes& defaults,
                     const NarrowCodePage& narrow);
+
+// The same in two parts, the header and the rest, which together are writeRtf's bytes: a
+// large document's RTF can then be saved without a copy of it all.
+std::pair<QByteArray, QByteArray> writeRtfParts(const QTextDocument& document,
+                                                const CharAttributes& defaults,
+                                                const NarrowCodePage& narrow);

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,12 +65,19 @@ Target targetKind(const QString& path) {
 
 // Writes through a device such as /dev/null or /dev/full, checking every write and the
 // final flush, where a full device reports its error.
-void writeThrough(const QString& path, QByteArrayView bytes) {
+// Whether every part went to `file`.
+bool writeParts(QFileDevice& file, const QList<QByteArrayView>& parts) {
+    return std::all_of(parts.begin(), parts.end(), [&file](QByteArrayView part) {
+        return file.write(part.data(), part.size()) == part.size();
+    });
+}
+
+void writeThrough(const QString& path, const QList<QByteArrayView>& parts) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw AppError(
             u"Cannot create file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush())
+    if (!writeParts(file, parts) || !file.flush())
         throw AppError(
             u"Cannot write file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
     file.close();
@@ -100,10 +109,14 @@ void keepOwner(const QString& path, int handle) {
 } // namespace
 
 void writeFileAtomically(const QString& path, QByteArrayView bytes) {
+    writeFileAtomically(path, QList<QByteArrayView>{bytes});
+}
+
+void writeFileAtomically(const QString& path, const QList<QByteArrayView>& parts) {
     // A rename over a device or a pipe would replace it with a regular file.
     switch (targetKind(path)) {
     case Target::Device:
-        writeThrough(path, bytes);
+        writeThrough(path, parts);
         return;
     case Target::Pipe:
         throw AppError(
@@ -121,7 +134,7 @@ void writeFileAtomically(const QString& path, QByteArrayView bytes) {
         throw AppError(
             u"Cannot create file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
     keepOwner(path, file.handle());
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
+    if (!writeParts(file, parts) || !file.commit())
         throw AppError(
             u"Cannot write file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
 }

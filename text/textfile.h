@@ -21,6 +21,9 @@ QStringList loadTextLines(const QString& path, const NarrowCodePage& narrow);
 // them; through a symbolic link the link's target is replaced, never the link. Throws
 // AppError on failure.
 void writeFileAtomically(const QString& path, QByteArrayView bytes);
+// The same with the file's bytes in consecutive parts, so a large file need not be put
+// together in memory first.
+void writeFileAtomically(const QString& path, const QList<QByteArrayView>& parts);
 
 // Writes `lines` as UTF-16 LE with signature and CR LF after every line (see writeFileAtomically).
 void saveTextLinesUtf16(const QString& path, const QStringList& lines);

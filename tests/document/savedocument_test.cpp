@@ -1,3 +1,4 @@
+#include "document/rtffile.h"
 #include "document/savedocument.h"
 #include "editor/richtext.h"
 #include "tests/testutil.h"
@@ -24,6 +25,8 @@ protected:
 TEST_F(SaveDocumentTest, WritesEachFormat) {
     ASSERT_TRUE(SaveDocument(rich, folder.path(u"d.rtf"_s), SaveFormat::Rtf, cyrillic));
     EXPECT_TRUE(TempFolder::read(folder.path(u"d.rtf"_s)).startsWith("{\\rtf1\\ansi\\ansicpg1251"));
+    EXPECT_EQ(TempFolder::read(folder.path(u"d.rtf"_s)), documentRtf(rich, cyrillic))
+        << "the header and the body are written in order, whole";
     ASSERT_TRUE(SaveDocument(rich, folder.path(u"u.txt"_s), SaveFormat::UnicodeText, cyrillic));
     EXPECT_EQ(TempFolder::read(folder.path(u"u.txt"_s)),
               encodeUtf16LeWithSignature(u"<A>Жук</A>\r\nx\r\n"_s));

@@ -66,6 +66,14 @@ TEST(TextFile, AtomicWriteReplacesAnEarlierFile) {
     EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files), QStringList({u"doc.txt"_s}));
 }
 
+TEST(TextFile, AtomicWriteOfPartsWritesThemInOrder) {
+    TempFolder folder;
+    const QString path = folder.write(u"doc.txt"_s, "old content that is longer");
+    writeFileAtomically(path, {"ne", "", "w", "!"});
+    EXPECT_EQ(TempFolder::read(path), QByteArray("new!"));
+    EXPECT_THROW(writeFileAtomically(u"/dev/full"_s, QList<QByteArrayView>{"a", "b"}), AppError);
+}
+
 TEST(TextFile, ReplacedFileKeepsItsPermissionsAndOwner) {
     TempFolder folder;
     const QString path = folder.write(u"doc.txt"_s, "old");
