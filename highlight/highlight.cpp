@@ -14,6 +14,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <map>
 #include <optional>
@@ -138,7 +139,10 @@ Matches matchesOf(const QString& text, const QString& expression) {
 
 // The spans of highlighting from every expression's matches (see highlightSpans); `codes`
 // holds the code of each expression, -1 for the tags.
-std::vector<Span> mergedSpans(std::vector<Matches>& results, const QList<int>& codes) {
+// A deque gives the memory of the spans applied back while the document's formats grow.
+using Spans = std::deque<Span>;
+
+Spans mergedSpans(std::vector<Matches>& results, const QList<int>& codes) {
     // Each expression's matches are in order and apart, so its edges (start, end, start,
     // ...) are already sorted: merging the lists beats sorting them all.
     struct Cursor {
@@ -158,7 +162,7 @@ std::vector<Span> mergedSpans(std::vector<Matches>& results, const QList<int>& c
         if (!matches.found.empty())
             next.push({e, 0, edgeAt(e, 0)});
     }
-    std::vector<Span> spans;
+    Spans spans;
     std::map<int, int> openCodes; // code index -> how many of its segments hold this place
     int openTags = 0;
     int from = 0;
@@ -184,9 +188,12 @@ std::vector<Span> mergedSpans(std::vector<Matches>& results, const QList<int>& c
             } else if (--openCodes[code] == 0) {
                 openCodes.erase(code);
             }
-            if (++cursor.edge < 2 * results[size_t(cursor.expression)].found.size()) {
+            auto& found = results[size_t(cursor.expression)].found;
+            if (++cursor.edge < 2 * found.size()) {
                 cursor.at = edgeAt(cursor.expression, cursor.edge);
                 next.push(cursor);
+            } else {
+                std::vector<std::pair<int, int>>().swap(found); // merged: its memory goes
             }
         }
         from = at;
@@ -199,7 +206,7 @@ std::vector<Span> mergedSpans(std::vector<Matches>& results, const QList<int>& c
 // were applied after the ones before it), and 9-point type inside every "<...>". The messages
 // of malformed expressions are shown in table order when `report` is true (once per pass: not
 // when the text is searched again after an edit).
-std::vector<Span> highlightSpans(const TTagArray& table, const QString& text, bool report) {
+Spans highlightSpans(const TTagArray& table, const QString& text, bool report) {
     QStringList expressions;
     QList<int> codes; // the code of each expression, -1 for the tags
     for (qsizetype i = 0; i < table.size(); ++i) {
@@ -219,7 +226,7 @@ std::vector<Span> highlightSpans(const TTagArray& table, const QString& text, bo
             results[size_t(e)] = matchesOf(text, expressions[e]);
     };
     // Merging the matches takes a while when there are millions: it runs beside the events too.
-    std::vector<Span> spans;
+    Spans spans;
     runBesideEvents([&searchShare, &results, &codes, &spans] {
         std::exception_ptr failure;
         std::thread second([&searchShare, &failure] {
@@ -284,12 +291,13 @@ void HighlightTags(const TTagArray& tags, RichText& editor) {
                 events.process();
         });
         const quint64 revision = editor.textRevision(); // the text's own
-        const std::vector<Span> spans = highlightSpans(table, text, report);
+        Spans spans = highlightSpans(table, text, report);
         done = editor.textRevision() == revision;
         if (!done)
             continue; // typed into while searching: search the new text
         RichText::FormatBatch batch(editor);
-        for (const Span& span : spans) {
+        for (; !spans.empty(); spans.pop_front()) {
+            const Span& span = spans.front();
             if (events.due()) {
                 batch.yield([&events] { events.process(); });
                 if (editor.textRevision() != revision) {
