@@ -1,8 +1,11 @@
 #include "editor/edithistory.h"
 
+#include <QHash>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 
 #include <climits>
 
@@ -15,60 +18,104 @@ QTextCursor selecting(QTextDocument* document, int anchor, int position) {
     return c;
 }
 
-// The part of `fragment` from `start` to `end` (positions within it).
-QTextDocumentFragment slice(const QTextDocumentFragment& fragment, int start, int end) {
-    QTextDocument scratch;
-    QTextCursor c(&scratch);
-    c.insertFragment(fragment);
-    return QTextDocumentFragment(selecting(&scratch, start, end));
-}
-
-// Whether a piece may end before `position`: never inside a paragraph break's
-// neighbourhood (a fragment that starts or ends a paragraph brings that paragraph's formats
-// along when inserted) nor between the halves of a surrogate pair.
-bool mayCut(const QTextDocument& document, int position) {
-    const QChar before = document.characterAt(position - 1);
-    const QChar after = document.characterAt(position);
-    return before != QChar::ParagraphSeparator && after != QChar::ParagraphSeparator &&
-           !before.isHighSurrogate();
-}
-
 } // namespace
 
 EditHistory::Content EditHistory::copy(int start, int end,
                                        const std::function<void()>& between) const {
-    Content pieces;
-    while (start < end) {
-        int cut = end;
-        if (end - start > kPieceCharacters) {
-            cut = start + kPieceCharacters;
-            while (cut > start + 1 && !mayCut(*m_document, cut))
-                --cut;
-            if (cut == start + 1) // a text of paragraph breaks only: cut anywhere
-                cut = start + kPieceCharacters;
-        }
-        pieces.push_back({QTextDocumentFragment(selecting(m_document, start, cut)), cut - start});
-        start = cut;
-        if (start < end && between)
-            between();
+    Content content;
+    if (start >= end)
+        return content;
+    content.text.reserve(end - start);
+    QHash<int, int> charFormats, blockFormats; // the document's format index -> ours
+    const auto formatOf = [&content](QHash<int, int>& known, int index, const auto& format) {
+        const auto found = known.constFind(index);
+        if (found != known.constEnd())
+            return *found;
+        content.formats.append(format());
+        return known[index] = int(content.formats.size() - 1);
+    };
+    const QTextBlock first = m_document->findBlock(start);
+    if (first.position() == start) {
+        content.firstParagraph = {
+            0,
+            formatOf(charFormats, first.charFormatIndex(), [&first] { return first.charFormat(); }),
+            formatOf(blockFormats, first.blockFormatIndex(),
+                     [&first] { return first.blockFormat(); })};
     }
-    return pieces;
+    int untilBetween = kCopyPart;
+    for (QTextBlock block = first; block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = qMax(fragment.position(), start);
+            const int to = qMin(fragment.position() + fragment.length(), end);
+            if (from >= to)
+                continue;
+            content.text +=
+                QStringView(fragment.text()).sliced(from - fragment.position(), to - from);
+            const int format = formatOf(charFormats, fragment.charFormatIndex(),
+                                        [&fragment] { return fragment.charFormat(); });
+            if (!content.runs.empty() && content.runs.back().blockFormat < 0 &&
+                content.runs.back().charFormat == format)
+                content.runs.back().length += to - from;
+            else
+                content.runs.push_back({to - from, format});
+            untilBetween -= to - from;
+            if (untilBetween <= 0 && between) {
+                untilBetween = kCopyPart;
+                between();
+            }
+        }
+        const int separator = block.position() + block.length() - 1;
+        if (separator >= start && separator < end) {
+            // The break before a paragraph carries its formats (see QTextBlock::charFormat).
+            const QTextBlock next = block.next();
+            content.text += QChar::ParagraphSeparator;
+            content.runs.push_back({1,
+                                    formatOf(charFormats, next.charFormatIndex(),
+                                             [&next] { return next.charFormat(); }),
+                                    formatOf(blockFormats, next.blockFormatIndex(),
+                                             [&next] { return next.blockFormat(); })});
+        }
+    }
+    return content;
 }
 
-EditHistory::Content EditHistory::sliceOf(const Content& pieces, int start, int end) {
+EditHistory::Content EditHistory::sliceOf(const Content& content, int start, int end) {
     Content part;
-    int at = 0; // where the current piece starts
-    for (const Piece& piece : pieces) {
-        const int from = qMax(start, at), to = qMin(end, at + piece.length);
+    part.formats = content.formats;
+    part.text = content.text.mid(start, end - start);
+    if (start == 0)
+        part.firstParagraph = content.firstParagraph;
+    int at = 0; // where the current run starts
+    for (const Content::Run& run : content.runs) {
+        const int from = qMax(start, at), to = qMin(end, at + run.length);
         if (from < to) {
-            part.push_back({from == at && to == at + piece.length
-                                ? piece.fragment
-                                : slice(piece.fragment, from - at, to - at),
-                            to - from});
+            part.runs.push_back(run);
+            part.runs.back().length = to - from;
+        } else if (at + run.length == start && run.blockFormat >= 0) {
+            part.firstParagraph = {0, run.charFormat, run.blockFormat}; // the break before
         }
-        at += piece.length;
+        at += run.length;
     }
     return part;
+}
+
+void EditHistory::insert(QTextCursor& cursor, const Content& content) {
+    if (content.firstParagraph.blockFormat >= 0) {
+        cursor.setBlockFormat(content.formats[content.firstParagraph.blockFormat].toBlockFormat());
+        cursor.setBlockCharFormat(
+            content.formats[content.firstParagraph.charFormat].toCharFormat());
+    }
+    int at = 0;
+    for (const Content::Run& run : content.runs) {
+        const QTextCharFormat format = content.formats[run.charFormat].toCharFormat();
+        if (run.blockFormat >= 0)
+            cursor.insertBlock(content.formats[run.blockFormat].toBlockFormat(), format);
+        else
+            cursor.insertText(content.text.mid(at, run.length), format);
+        at += run.length;
+    }
 }
 
 EditHistory::EditHistory(QTextDocument* document, std::function<QTextCursor()> selection,
@@ -126,7 +173,7 @@ void EditHistory::contentsChanged(int position, int removed, int /*added*/) {
 void EditHistory::close() {
     m_open = false;
     const Content window = std::move(m_window);
-    m_window.clear();
+    m_window = {};
     if (!m_changed)
         return;
     const int start = m_changeStart;
@@ -195,12 +242,11 @@ void EditHistory::swap(Step& step, bool undoing) {
         now = copy(step.position, step.position + step.length);
     ++m_replaying;
     c.beginEditBlock();
+    c.removeSelectedText();
     if (!step.plain.isEmpty())
         c.insertText(step.plain, QTextCharFormat());
-    else if (step.content.empty())
-        c.removeSelectedText();
-    for (const Piece& piece : step.content)
-        c.insertFragment(piece.fragment); // the first replaces the selection
+    else
+        insert(c, step.content);
     c.endEditBlock();
     --m_replaying;
     const int restored = c.position() - step.position;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QString>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
+#include <QTextFormat>
 
 #include <deque>
 #include <functional>
@@ -45,8 +47,8 @@ public:
     // joins the typing step before it when it carries on where that one ended. A
     // `recoloured` step leaves plain text that highlighting colours (a whole Auto Code run):
     // its redo keeps only that text, not a copy of every colour run.
-    // A large range is copied in pieces, with `between` run after each piece (to let the
-    // window repaint: copying a whole large document takes a second).
+    // A large range is copied with `between` run now and then (to let the window repaint:
+    // copying a whole large document takes a while).
     void open(qsizetype reach, bool typing, bool recoloured = false,
               const std::function<void()>& between = {});
     void close();
@@ -55,16 +57,28 @@ public:
     // What the document reports after each change of its content.
     void contentsChanged(int position, int removed, int added);
 
-    // How many characters one piece of a copied range holds at most.
-    static constexpr int kPieceCharacters = 1 << 18;
+    // How many characters are copied between two runs of `between`.
+    static constexpr int kCopyPart = 1 << 18;
 
 private:
-    // A copy of a range of the document, in consecutive pieces.
-    struct Piece {
-        QTextDocumentFragment fragment;
-        int length = 0;
+    // A copy of a range of the document: its characters, and runs of them that share a
+    // format. A paragraph break is a run of its own that also holds the format of the
+    // paragraph it starts. Far smaller than a QTextDocumentFragment, which keeps a whole
+    // document of its own.
+    struct Content {
+        struct Run {
+            int length = 0;
+            int charFormat = 0;   // index into `formats`
+            int blockFormat = -1; // for a paragraph break, index into `formats`
+        };
+        QString text; // paragraph breaks as QChar::ParagraphSeparator
+        std::vector<Run> runs;
+        // A copy that starts where a paragraph starts holds that paragraph's formats too
+        // (a removal that takes in paragraph breaks leaves the last paragraph's behind).
+        Run firstParagraph;
+        QList<QTextFormat> formats;
+        bool empty() const { return text.isEmpty(); }
     };
-    using Content = std::vector<Piece>;
 
     struct Step {
         int position = 0; // where the changed range starts
@@ -78,7 +92,8 @@ private:
     };
 
     Content copy(int start, int end, const std::function<void()>& between = {}) const;
-    static Content sliceOf(const Content& pieces, int start, int end);
+    static Content sliceOf(const Content& content, int start, int end);
+    static void insert(QTextCursor& cursor, const Content& content);
     void swap(Step& step, bool undoing);
     void push(Step step);
 

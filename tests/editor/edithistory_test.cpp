@@ -112,16 +112,24 @@ TEST(EditHistory, DocumentsWithoutHistoryRecordNothing) {
 struct Runs {
     QString text;
     QList<std::pair<int, CharAttributes>> runs;
+    QList<int> alignments; // each paragraph's
     bool operator==(const Runs&) const = default;
 };
 
 void PrintTo(const Runs& runs, std::ostream* out) {
-    *out << runs.text.size() << " characters in " << runs.runs.size() << " runs and breaks";
+    *out << runs.text.size() << " characters in " << runs.runs.size() << " runs and breaks, "
+         << runs.alignments.size() << " paragraphs; ";
+    for (qsizetype i = 0; i < runs.runs.size() && i < 12; ++i)
+        *out << runs.runs[i].first << '/' << runs.runs[i].second.pointSize << ' ';
+    *out << "aligned";
+    for (qsizetype i = 0; i < runs.alignments.size() && i < 12; ++i)
+        *out << ' ' << runs.alignments[i];
 }
 
 Runs runsOf(const RichText& rich) {
-    Runs shown{rich.text(), {}};
+    Runs shown{rich.text(), {}, {}};
     for (QTextBlock block = rich.document()->begin(); block.isValid(); block = block.next()) {
+        shown.alignments.append(int(block.blockFormat().alignment()));
         // The paragraph break's own attributes, which an empty line shows, as a run of none.
         shown.runs.append({0, attributesOf(block.charFormat(), rich.defaults())});
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -136,30 +144,36 @@ Runs runsOf(const RichText& rich) {
     return shown;
 }
 
-// A document of several pieces' worth: one paragraph longer than two pieces with a
-// surrogate pair where the first piece would end, then short paragraphs with a break where
-// the second would end, and coloured runs across every such place.
+// A document of several parts' worth of copying: one paragraph longer than two parts with a
+// surrogate pair where the first part ends, then short paragraphs, some centred or with a
+// break in a format of its own, and runs in other fonts, sizes and colours across them all.
 class LargeStep : public testing::Test {
 protected:
-    static constexpr int kPiece = EditHistory::kPieceCharacters;
+    static constexpr int kPart = EditHistory::kCopyPart;
 
     LargeStep() {
         QTextCursor c(document.get());
-        QString line(int(2.5 * kPiece), u'a');
-        line[kPiece - 1] = QChar(0xD83D);
-        line[kPiece] = QChar(0xDE00);
+        QString line(int(2.5 * kPart), u'a');
+        line[kPart - 1] = QChar(0xD83D);
+        line[kPart] = QChar(0xDE00);
         c.insertText(line);
-        while (c.position() < 3 * kPiece + 1000) {
-            c.insertBlock();
-            const int toCut = 2 * kPiece - c.position(); // the next break lands on the cut
-            c.insertText(toCut > 0 && toCut <= 10 ? QString(toCut, u'b') : u"some words"_s);
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        QTextCharFormat large;
+        large.setFontPointSize(30);
+        for (int paragraph = 0; c.position() < 3 * kPart + 1000; ++paragraph) {
+            if (paragraph % 5 == 0)
+                c.insertBlock(centred, large);
+            else
+                c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+            c.insertText(paragraph % 3 == 0 ? QString() : u"some words"_s);
         }
         for (int at = 500; at < c.position(); at += 2000) {
             c.setPosition(at);
             c.setPosition(at + 700, QTextCursor::KeepAnchor);
             c.mergeCharFormat(formatOf({u"Arial"_s, double(8 + at % 7), ColorValue(at), 1}));
         }
-        for (const int cut : {kPiece, 2 * kPiece, 3 * kPiece}) {
+        for (const int cut : {kPart, 2 * kPart, 3 * kPart}) {
             c.setPosition(cut - 5);
             c.setPosition(cut + 5, QTextCursor::KeepAnchor);
             QTextCharFormat red;
@@ -175,15 +189,15 @@ protected:
     Runs before;
 };
 
-// A whole-document step is copied in pieces; undo must put them back seamlessly, with no
-// paragraph split or joined and no pair broken where two pieces meet.
+// A whole-document step is copied with pauses; undo must put back every character, run and
+// paragraph with its formats.
 TEST_F(LargeStep, WholeDocumentComesBackExactly) {
     int betweens = 0;
     {
         const RichText::EditStep step(rich, -1, false, false, [&betweens] { ++betweens; });
         rich.setText(u"new\r\ntext"_s);
     }
-    EXPECT_GE(betweens, 3) << "the copy goes in pieces, with the window's turn between them";
+    EXPECT_GE(betweens, 2) << "the window gets its turn while the copy is made";
     const Runs after = runsOf(rich);
     rich.undo();
     EXPECT_EQ(runsOf(rich), before);
@@ -193,15 +207,15 @@ TEST_F(LargeStep, WholeDocumentComesBackExactly) {
     EXPECT_EQ(runsOf(rich), before);
 }
 
-// A step that may touch everything but changes a little in the middle keeps only the part
-// it changed, cut from the pieces.
+// A step that may touch everything but changes a part in the middle keeps only that part,
+// cut from the copy of everything.
 TEST_F(LargeStep, PartOfTheCopyComesBackExactly) {
-    for (const int start : {kPiece - 3, 2 * kPiece - 10, kPiece + 100}) {
+    for (const int start : {kPart - 3, 2 * kPart - 10, kPart + 100, 3 * kPart}) {
         {
             const RichText::EditStep step(rich, -1);
             QTextCursor c(document.get());
             c.setPosition(start);
-            c.setPosition(start + kPiece / 2, QTextCursor::KeepAnchor);
+            c.setPosition(start + kPart / 2, QTextCursor::KeepAnchor);
             c.insertText(u"x"_s);
         }
         rich.undo();
