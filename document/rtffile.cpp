@@ -35,8 +35,11 @@ QByteArray documentRtf(const RichText& rich, const NarrowCodePage& narrow) {
 }
 
 void saveRtfFile(const RichText& rich, const QString& path, const NarrowCodePage& narrow) {
-    // The header goes before the body on its way to the disk, not in memory: joining them
-    // would copy a large document's RTF once more, which took longer than writing it.
-    const auto [header, body] = writeRtfParts(*rich.document(), rich.defaults(), narrow);
-    runBesideEvents([&] { writeFileAtomically(path, {header, body}); });
+    // The RTF goes to the file as it is made, a part at a time: a large document's RTF is
+    // several times its text. Making it needs the document, so it happens here, between the
+    // window's events; the wait for the disk at the end goes on beside them.
+    AtomicFileWriter file(path);
+    writeRtf(*rich.document(), rich.defaults(), narrow,
+             [&file](QByteArrayView part) { file.write(part); });
+    runBesideEvents([&file] { file.commit(); });
 }

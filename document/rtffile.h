@@ -18,6 +18,7 @@ void loadRtfBytes(RichText& rich, const QByteArray& bytes, const NarrowCodePage&
 // The whole document of `rich` as RTF.
 QByteArray documentRtf(const RichText& rich, const NarrowCodePage& narrow);
 
-// Saves the document of `rich` as RTF at `path` (see writeFileAtomically), the RTF made here
-// and written beside the window's events. Throws AppError when it cannot be written.
+// Saves the document of `rich` as RTF at `path` (see AtomicFileWriter), written as it is
+// made, with the window's events handled meanwhile. Throws AppError when it cannot be
+// written; an earlier file at `path` then stays as it was.
 void saveRtfFile(const RichText& rich, const QString& path, const NarrowCodePage& narrow);

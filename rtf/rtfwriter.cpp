@@ -12,7 +12,7 @@
 #include <QTextFragment>
 
 #include <cmath>
-#include <utility>
+#include <functional>
 
 namespace {
 
@@ -21,14 +21,29 @@ public:
     RtfWriter(const CharAttributes& defaults, const NarrowCodePage& narrow)
         : m_defaults(defaults), m_narrow(narrow) {}
 
-    // The header (which names the fonts and colours the body uses) and the body.
-    std::pair<QByteArray, QByteArray> write(const QTextDocument& document) {
-        QByteArray body;
-        body.reserve(document.characterCount() * 2);
-        bool first = true;
+    // The RTF of `document`, handed to `out` a part at a time: the header first, which names
+    // every font and colour the body uses, so those are gathered in a pass of their own.
+    void write(const QTextDocument& document, const std::function<void(QByteArrayView)>& out) {
         // A large document takes seconds: the window repaints meanwhile, and the user's
         // input waits, since it could change the document being read.
         PendingEvents events(60);
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            if (events.due())
+                events.process(true);
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (!it.fragment().isValid())
+                    continue;
+                const CharAttributes& attributes = attributesOf(it.fragment());
+                fontIndex(attributes.fontName);
+                colorIndex(attributes.color);
+            }
+        }
+        out(header());
+        m_uc = 1; // as the header leaves it
+        constexpr qsizetype kPart = 1 << 20;
+        QByteArray body;
+        body.reserve(kPart + kPart / 4);
+        bool first = true;
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
             if (events.due())
                 events.process(true);
@@ -39,12 +54,16 @@ public:
                 const QTextFragment fragment = it.fragment();
                 if (!fragment.isValid())
                     continue;
-                switchTo(body, attributesOf(fragment.charFormat(), m_defaults));
+                switchTo(body, attributesOf(fragment));
                 appendText(body, fragment.text());
+                if (body.size() >= kPart) {
+                    out(body);
+                    body.truncate(0);
+                }
             }
         }
         body += "}\n";
-        return {header(), std::move(body)};
+        out(body);
     }
 
 private:
@@ -68,6 +87,15 @@ private:
         }
         head += "}\n\\viewkind4\\uc1\\pard\\plain\n";
         return head;
+    }
+
+    // The attributes of a fragment's format, worked out once per format.
+    const CharAttributes& attributesOf(const QTextFragment& fragment) {
+        const int index = fragment.charFormatIndex();
+        auto found = m_attributes.find(index);
+        if (found == m_attributes.end())
+            found = m_attributes.insert(index, ::attributesOf(fragment.charFormat(), m_defaults));
+        return *found;
     }
 
     int fontIndex(const QString& name) {
@@ -163,19 +191,20 @@ private:
     QList<ColorValue> m_colors;
     QHash<ColorValue, int> m_colorIndex;
     std::optional<CharAttributes> m_current;
+    QHash<int, CharAttributes> m_attributes; // by the document's format index
     qsizetype m_uc = 1;
 };
 
 } // namespace
 
-std::pair<QByteArray, QByteArray> writeRtfParts(const QTextDocument& document,
-                                                const CharAttributes& defaults,
-                                                const NarrowCodePage& narrow) {
-    return RtfWriter(defaults, narrow).write(document);
+void writeRtf(const QTextDocument& document, const CharAttributes& defaults,
+              const NarrowCodePage& narrow, const std::function<void(QByteArrayView)>& out) {
+    RtfWriter(defaults, narrow).write(document, out);
 }
 
 QByteArray writeRtf(const QTextDocument& document, const CharAttributes& defaults,
                     const NarrowCodePage& narrow) {
-    auto [header, body] = writeRtfParts(document, defaults, narrow);
-    return header + body;
+    QByteArray rtf;
+    writeRtf(document, defaults, narrow, [&rtf](QByteArrayView part) { rtf += part; });
+    return rtf;
 }

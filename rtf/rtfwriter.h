@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-#include <utility>
+#include <functional>
 
 class NarrowCodePage;
 class QTextDocument;
@@ -16,8 +16,7 @@ class QTextDocument;
 QByteArray writeRtf(const QTextDocument& document, const CharAttributes& defaults,
                     const NarrowCodePage& narrow);
 
-// The same in two parts, the header and the rest, which together are writeRtf's bytes: a
-// large document's RTF can then be saved without a copy of it all.
-std::pair<QByteArray, QByteArray> writeRtfParts(const QTextDocument& document,
-                                                const CharAttributes& defaults,
-                                                const NarrowCodePage& narrow);
+// The same handed to `out` a part at a time, so that a large document's RTF can go to its
+// file without a copy of all of it in memory.
+void writeRtf(const QTextDocument& document, const CharAttributes& defaults,
+              const NarrowCodePage& narrow, const std::function<void(QByteArrayView)>& out);

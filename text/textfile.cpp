@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <algorithm>
-
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,29 +61,6 @@ Target targetKind(const QString& path) {
     return Target::Regular;
 }
 
-// Writes through a device such as /dev/null or /dev/full, checking every write and the
-// final flush, where a full device reports its error.
-// Whether every part went to `file`.
-bool writeParts(QFileDevice& file, const QList<QByteArrayView>& parts) {
-    return std::all_of(parts.begin(), parts.end(), [&file](QByteArrayView part) {
-        return file.write(part.data(), part.size()) == part.size();
-    });
-}
-
-void writeThrough(const QString& path, const QList<QByteArrayView>& parts) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw AppError(
-            u"Cannot create file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
-    if (!writeParts(file, parts) || !file.flush())
-        throw AppError(
-            u"Cannot write file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw AppError(
-            u"Cannot write file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
-}
-
 // QSaveFile gives the new file the permissions of the one it replaces (the target of a
 // symbolic link), but the owner of the process. Root saving a user's file would take it
 // over; a user may at least keep its group. Where the process may not, the owner changes.
@@ -113,10 +88,23 @@ void writeFileAtomically(const QString& path, QByteArrayView bytes) {
 }
 
 void writeFileAtomically(const QString& path, const QList<QByteArrayView>& parts) {
+    AtomicFileWriter file(path);
+    for (const QByteArrayView part : parts)
+        file.write(part);
+    file.commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(const QString& path) : m_path(path) {
     // A rename over a device or a pipe would replace it with a regular file.
     switch (targetKind(path)) {
     case Target::Device:
-        writeThrough(path, parts);
+        // Written through, every write checked and the final flush too, where a full
+        // device such as /dev/full reports its error.
+        m_device = true;
+        m_file = std::make_unique<QFile>(path);
+        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            throw AppError(
+                u"Cannot create file \"%1\". %2"_s.arg(displayPath(path), m_file->errorString()));
         return;
     case Target::Pipe:
         throw AppError(
@@ -126,17 +114,40 @@ void writeFileAtomically(const QString& path, const QList<QByteArrayView>& parts
     case Target::Regular:
         break;
     }
-    QSaveFile file(path);
+    auto file = std::make_unique<QSaveFile>(path);
     // A writable file in a folder that is not writable has no room for the temporary file:
     // writing in place there is better than refusing to save at all.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    file->setDirectWriteFallback(true);
+    if (!file->open(QIODevice::WriteOnly))
         throw AppError(
-            u"Cannot create file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
-    keepOwner(path, file.handle());
-    if (!writeParts(file, parts) || !file.commit())
-        throw AppError(
-            u"Cannot write file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
+            u"Cannot create file \"%1\". %2"_s.arg(displayPath(path), file->errorString()));
+    keepOwner(path, file->handle());
+    m_file = std::move(file);
+}
+
+AtomicFileWriter::~AtomicFileWriter() = default; // an uncommitted QSaveFile is discarded
+
+void AtomicFileWriter::fail() const {
+    throw AppError(
+        u"Cannot write file \"%1\". %2"_s.arg(displayPath(m_path), m_file->errorString()));
+}
+
+void AtomicFileWriter::write(QByteArrayView bytes) {
+    if (m_file->write(bytes.data(), bytes.size()) != bytes.size())
+        fail();
+}
+
+void AtomicFileWriter::commit() {
+    if (!m_device) {
+        if (!static_cast<QSaveFile&>(*m_file).commit())
+            fail();
+        return;
+    }
+    if (!m_file->flush())
+        fail();
+    m_file->close();
+    if (m_file->error() != QFileDevice::NoError)
+        fail();
 }
 
 void saveTextLinesUtf16(const QString& path, const QStringList& lines) {

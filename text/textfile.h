@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class NarrowCodePage;
+class QFileDevice;
 
 // The whole content of the file at `path`; throws AppError "Cannot open file ..." when it
 // cannot be read.
@@ -24,6 +27,27 @@ void writeFileAtomically(const QString& path, QByteArrayView bytes);
 // The same with the file's bytes in consecutive parts, so a large file need not be put
 // together in memory first.
 void writeFileAtomically(const QString& path, const QList<QByteArrayView>& parts);
+
+// Writes a file as writeFileAtomically does, a part at a time, for bytes made while they are
+// written: nothing replaces the file at `path` before commit(); a writer that goes without
+// one leaves an earlier file whole. Every call throws AppError on failure.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const QString& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void write(QByteArrayView bytes);
+    void commit();
+
+private:
+    [[noreturn]] void fail() const;
+
+    QString m_path;
+    std::unique_ptr<QFileDevice> m_file; // a QSaveFile, or a QFile written through a device
+    bool m_device = false;
+};
 
 // Writes `lines` as UTF-16 LE with signature and CR LF after every line (see writeFileAtomically).
 void saveTextLinesUtf16(const QString& path, const QStringList& lines);
