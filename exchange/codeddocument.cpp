@@ -3,14 +3,69 @@
 #include "exchange/tagpairs.h"
 
 #include "stats/statistics.h"
+#include "text/apperror.h"
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <queue>
+#include <span>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
 namespace {
+
+// From this many UTF-16 units on, a document is coded on two threads; below, starting the
+// second costs more than it saves.
+constexpr qsizetype kTwoThreadUnits = 1 << 18;
+
+// Runs `work` on a second thread when `beside`, otherwise when its result is asked for. The
+// future's get() gives the result or throws what the work threw, as AppError; the thread
+// ends before the future goes away, so the work may use the caller's locals.
+template <typename Work> auto run(bool beside, Work work) {
+    const auto guarded = [work = std::move(work)]() mutable {
+        try {
+            return work();
+        } catch (const AppError&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw AppError(QString::fromUtf8(error.what()));
+        }
+    };
+    if (beside) {
+        try {
+            return std::async(std::launch::async, guarded);
+        } catch (const std::system_error&) {
+            // No thread to be had: the caller does the work.
+        }
+    }
+    return std::async(std::launch::deferred, guarded);
+}
+
+// The code table with every other code's name taken out, from code `first` on, which makes
+// findTagPairs pass the others over.
+TTagArray everyOtherCode(const TTagArray& tags, qsizetype first) {
+    TTagArray kept = tags;
+    for (qsizetype code = 1 - first; code < kept.size(); code += 2)
+        kept[code].Name.clear();
+    return kept;
+}
+
+// The pairs of every code, as findTagPairs finds them; a large text has the even and the odd
+// codes' pairs found on two threads, each going over the whole text but making half of them.
+std::vector<std::vector<SegmentSpan>> findPairs(const TTagArray& tags, const QString& text,
+                                                bool twoThreads) {
+    if (!twoThreads || tags.size() < 2)
+        return findTagPairs(tags, text);
+    const TTagArray odd = everyOtherCode(tags, 1);
+    auto oddPairs = run(true, [&odd, &text] { return findTagPairs(odd, text); });
+    std::vector<std::vector<SegmentSpan>> pairs = findTagPairs(everyOtherCode(tags, 0), text);
+    std::vector<std::vector<SegmentSpan>> oddFound = oddPairs.get();
+    for (size_t code = 1; code < pairs.size(); code += 2)
+        pairs[code] = std::move(oddFound[code]);
+    return pairs;
+}
 
 // Sorts and joins the tag ranges: two codes may share a tag, and one code's tag may lie
 // inside another's.
@@ -27,14 +82,15 @@ void joinRanges(QList<TextRange>& ranges) {
     ranges.resize(kept);
 }
 
-// Sets every segment's code points and line in one pass over the document.
-void placeSegments(CodedDocument& document) {
+// Sets the code points and line of every one of the document's `segments` in one pass over
+// the document. Writes no other field of theirs.
+void placeSegments(const CodedDocument& document, std::span<CodedSegment> segments) {
     // Each text boundary with its slot: segment * 2, plus 1 for the end.
     std::vector<std::pair<qsizetype, qsizetype>> boundaries;
-    boundaries.reserve(size_t(document.segments.size()) * 2);
-    for (qsizetype i = 0; i < document.segments.size(); ++i) {
-        boundaries.emplace_back(document.segments[i].textFrom, 2 * i);
-        boundaries.emplace_back(document.segments[i].textTo, 2 * i + 1);
+    boundaries.reserve(segments.size() * 2);
+    for (size_t i = 0; i < segments.size(); ++i) {
+        boundaries.emplace_back(segments[i].textFrom, 2 * qsizetype(i));
+        boundaries.emplace_back(segments[i].textTo, 2 * qsizetype(i) + 1);
     }
     std::sort(boundaries.begin(), boundaries.end());
 
@@ -79,7 +135,7 @@ void placeSegments(CodedDocument& document) {
             }
             at = position;
         }
-        CodedSegment& segment = document.segments[slot / 2];
+        CodedSegment& segment = segments[size_t(slot / 2)];
         if (slot % 2 == 0) {
             segment.start = codePoint;
             segment.line = line;
@@ -90,11 +146,11 @@ void placeSegments(CodedDocument& document) {
 }
 
 // Sets every segment's depth: how many others enclose its tags; equal spans do not enclose
-// each other. Segments come sorted by start, longer first.
-void setDepths(QList<CodedSegment>& segments) {
+// each other. Segments come sorted by start, longer first. Writes no other field of theirs.
+void setDepths(std::span<CodedSegment> segments) {
     std::vector<qsizetype> ends;
-    ends.reserve(size_t(segments.size()));
-    for (const CodedSegment& segment : std::as_const(segments))
+    ends.reserve(segments.size());
+    for (const CodedSegment& segment : segments)
         ends.push_back(segment.tagEnd);
     std::sort(ends.begin(), ends.end());
     ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
@@ -106,17 +162,17 @@ void setDepths(QList<CodedSegment>& segments) {
     // comparing every pair too slow.
     std::vector<qint32> tree(ends.size() + 1, 0);
     qint32 inserted = 0;
-    for (qsizetype first = 0; first < segments.size();) {
+    for (size_t first = 0; first < segments.size();) {
         const qsizetype start = segments[first].tagStart;
         const qsizetype end = segments[first].tagEnd;
-        qsizetype last = first;
+        size_t last = first;
         while (last < segments.size() && segments[last].tagStart == start &&
                segments[last].tagEnd == end)
             ++last;
         qint32 endingBefore = 0;
         for (size_t i = rankOf(end) - 1; i > 0; i -= i & (~i + 1))
             endingBefore += tree[i];
-        for (qsizetype k = first; k < last; ++k) {
+        for (size_t k = first; k < last; ++k) {
             segments[k].depth = inserted - endingBefore;
             for (size_t i = rankOf(end); i < tree.size(); i += i & (~i + 1))
                 ++tree[i];
@@ -152,6 +208,7 @@ qint64 codePointCount(QStringView text) {
 }
 
 CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QString& text) {
+    const bool twoThreads = text.size() >= kTwoThreadUnits;
     CodedDocument document;
     document.name = name;
     document.text = text;
@@ -159,12 +216,15 @@ CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QSt
         // Each code's pairs come in text order; merging them makes the segments once, in
         // order, written in place into lists of the right size: large corpora have a hundred
         // thousand, and appending them one by one shows.
-        const std::vector<std::vector<SegmentSpan>> spans = findTagPairs(tags, text);
+        const std::vector<std::vector<SegmentSpan>> spans = findPairs(tags, text, twoThreads);
         qsizetype total = 0;
         for (const std::vector<SegmentSpan>& found : spans)
             total += qsizetype(found.size());
-        document.segments.resize(total);
+        // Where touching fresh pages is slow, touching them on two threads halves the wait.
+        auto segmentsMade =
+            run(twoThreads, [&document, total] { document.segments.resize(total); });
         document.tags.resize(2 * total);
+        segmentsMade.get();
         CodedSegment* segment = document.segments.data();
         TextRange* tag = document.tags.data();
         // The next pair of every code, the one whose begin tag comes first on top; at one
@@ -202,9 +262,14 @@ CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QSt
         document.segments.resize(segment - document.segments.constData());
         document.tags.resize(tag - document.tags.constData());
     }
+    // The depths and the places are set side by side: each writes fields of the segments the
+    // other leaves alone.
+    const std::span<CodedSegment> segments(document.segments.data(),
+                                           size_t(document.segments.size()));
+    auto depthsSet = run(twoThreads, [segments] { setDepths(segments); });
     joinRanges(document.tags);
-    placeSegments(document);
-    setDepths(document.segments);
+    placeSegments(document, segments);
+    depthsSet.get();
     return document;
 }
 

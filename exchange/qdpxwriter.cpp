@@ -25,8 +25,8 @@ const QString kProjectNamespace = u"urn:QDA-XML:project:1.0"_s;
 // of the same form, which higher levels hardly shrink further but take far longer over.
 constexpr int kCompressionLevel = 1;
 
-// How many selections, or UTF-16 units of plain text, go into one piece of an entry: pieces
-// stay well below the size from which the C library maps fresh pages for every allocation.
+// How many selections, or UTF-16 units of plain text, are made in one go: enough to make the
+// calls few, few enough that a chunk of the archive is cut close to its size.
 constexpr qsizetype kSelectionsPerPiece = 128;
 constexpr qsizetype kUnitsPerPiece = 1 << 13;
 
@@ -72,35 +72,8 @@ private:
     quint64 m_first = 0;
 };
 
-qsizetype digitCount(qint64 number) {
-    qsizetype digits = 1;
-    for (; number >= 10; number /= 10)
-        ++digits;
-    return digits;
-}
-
-// UTF-8 made by hand, so that the size of a text is known before it is written and the
-// bytes then match it: a lone surrogate becomes U+FFFD, as with Qt's encoder.
-qsizetype utf8Length(QStringView text) {
-    qsizetype length = 0;
-    qsizetype surrogates = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        length += 1 + (u >= 0x80) + (u >= 0x800);
-        surrogates += QChar::isSurrogate(u);
-    }
-    if (surrogates == 0)
-        return length;
-    // A pair counted as two three-byte characters takes four bytes.
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) {
-            length -= 2;
-            ++i;
-        }
-    }
-    return length;
-}
-
+// UTF-8 made by hand, as Qt's encoder makes it (a lone surrogate becomes U+FFFD), but
+// appended to a buffer that is kept.
 void appendUtf8(QByteArray& out, QStringView text) {
     const qsizetype used = out.size();
     out.resize(used + 3 * text.size());
@@ -108,6 +81,19 @@ void appendUtf8(QByteArray& out, QStringView text) {
     const char16_t* from = reinterpret_cast<const char16_t*>(text.data());
     const char16_t* end = from + text.size();
     while (from < end) {
+        // Runs of ASCII, most of a text, go eight units at a time.
+        if (end - from >= 8) {
+            quint64 first, second;
+            std::memcpy(&first, from, 8);
+            std::memcpy(&second, from + 4, 8);
+            if (((first | second) & 0xFF80'FF80'FF80'FF80ull) == 0) {
+                for (int i = 0; i < 8; ++i)
+                    at[i] = static_cast<unsigned char>(from[i]);
+                at += 8;
+                from += 8;
+                continue;
+            }
+        }
         char32_t c = *from++;
         if (c < 0x80) {
             *at++ = static_cast<unsigned char>(c);
@@ -147,20 +133,12 @@ char* writeBytes(char* at, const QByteArray& bytes) {
 class PlainTextContent : public ZipContent {
 public:
     explicit PlainTextContent(const CodedDocument& document) : m_document(document) {}
-    // Measured when first asked for, on the thread that compresses the text.
-    qint64 size() const override {
-        if (m_size < 0)
-            m_size = plainTextLength();
-        return m_size;
-    }
-    void rewind() override {
-        m_at = 0;
-        m_nextTag = 0;
-    }
     bool nextPiece(QByteArray& out) override {
         const QList<TextRange>& tags = m_document.tags;
         const qsizetype end = m_document.text.size();
-        while (m_at < end) {
+        const qsizetype from = m_at;
+        // Many stretches between tags go into one piece: they are short.
+        while (m_at < end && m_at - from < kUnitsPerPiece) {
             while (m_nextTag < tags.size() && tags[m_nextTag].to <= m_at)
                 ++m_nextTag;
             if (m_nextTag < tags.size() && tags[m_nextTag].from <= m_at) {
@@ -169,38 +147,17 @@ public:
             }
             qsizetype stop = m_nextTag < tags.size() ? tags[m_nextTag].from : end;
             stop = std::min(stop, m_at + kUnitsPerPiece);
-            // A surrogate pair stays in one piece.
+            // A surrogate pair stays in one stretch.
             if (stop < end && stop > m_at + 1 && m_document.text[stop - 1].isHighSurrogate())
                 --stop;
             appendUtf8(out, QStringView(m_document.text).sliced(m_at, stop - m_at));
             m_at = stop;
-            return true;
         }
-        return false;
+        return m_at > from;
     }
 
 private:
-    qint64 plainTextLength() const {
-        const QStringView text(m_document.text);
-        // Without surrogates no character lies across a tag's edge: the whole text in one
-        // long loop, less the tags, is quicker than the many short pieces between them.
-        if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
-            qint64 length = utf8Length(text);
-            for (const TextRange& tag : m_document.tags)
-                length -= utf8Length(text.sliced(tag.from, tag.to - tag.from));
-            return length;
-        }
-        qint64 length = 0;
-        qsizetype at = 0;
-        for (const TextRange& tag : m_document.tags) {
-            length += utf8Length(text.sliced(at, tag.from - at));
-            at = tag.to;
-        }
-        return length + utf8Length(text.sliced(at));
-    }
-
     const CodedDocument& m_document;
-    mutable qint64 m_size = -1;
     qsizetype m_at = 0;
     qsizetype m_nextTag = 0;
 };
@@ -222,43 +179,30 @@ public:
         m_coding = "\"><Coding guid=\"";
         m_codeRef = "\"><CodeRef targetGUID=\"";
         m_close = "\"/></Coding></PlainTextSelection>";
-        for (const QByteArray& piece : std::as_const(m_skeleton))
-            m_size += piece.size();
         m_fixedLength = m_openSelection.size() + m_start.size() + m_end.size() + m_coding.size() +
                         m_codeRef.size() + m_close.size() + 3 * kGuidLength;
-        for (const CodedDocument& document : documents) {
-            for (const CodedSegment& segment : document.segments)
-                m_size += m_fixedLength + digitCount(segment.start) + digitCount(segment.end);
-            if (!document.segments.isEmpty())
-                m_size += 3; // the line break and indentation before </TextSource>
-        }
     }
 
-    qint64 size() const override { return m_size; }
-    void rewind() override {
-        m_part = 0;
-        m_segment = 0;
-    }
     bool nextPiece(QByteArray& out) override {
         while (m_part < 2 * m_skeleton.size() - 1) {
             if (m_part % 2 == 0) {
-                out = m_skeleton[m_part++ / 2];
+                out += m_skeleton[m_part++ / 2];
                 return true;
             }
             const qsizetype index = m_part / 2;
             const QList<CodedSegment>& segments = m_documents[index].segments;
             if (m_segment == segments.size()) {
-                if (!segments.isEmpty())
-                    out += "\n  ";
                 ++m_part;
                 m_segment = 0;
-                if (!out.isEmpty())
-                    return true;
-                continue;
+                if (segments.isEmpty())
+                    continue;
+                out += "\n  "; // before </TextSource>
+                return true;
             }
             const qsizetype stop = std::min(segments.size(), m_segment + kSelectionsPerPiece);
-            out.resize((stop - m_segment) * (m_fixedLength + 40));
-            char* at = out.data();
+            const qsizetype used = out.size();
+            out.resize(used + (stop - m_segment) * (m_fixedLength + 40));
+            char* at = out.data() + used;
             for (; m_segment < stop; ++m_segment) {
                 const CodedSegment& segment = segments[m_segment];
                 const quint64 guid = m_firstGuids[index] + 2 * quint64(m_segment);
@@ -288,7 +232,6 @@ private:
     QList<QByteArray> m_codeGuids;
     QByteArray m_openSelection, m_start, m_end, m_coding, m_codeRef, m_close;
     qsizetype m_fixedLength = 0;
-    qint64 m_size = 0;
     qsizetype m_part = 0;
     qsizetype m_segment = 0;
 };
@@ -335,9 +278,8 @@ QByteArray projectArchiveBytes(const TTagArray& tags, const QList<CodedDocument>
     xml.writeStartElement(u"Sources"_s);
     for (const CodedDocument& document : documents) {
         const QString source = guids.text(nextGuid++);
-        // The texts are compressed on a second thread while the project file is here.
         entries.append(
-            {u"sources/%1.txt"_s.arg(source), std::make_shared<PlainTextContent>(document), true});
+            {u"sources/%1.txt"_s.arg(source), std::make_shared<PlainTextContent>(document)});
         xml.writeStartElement(u"TextSource"_s);
         xml.writeAttribute(u"guid"_s, source);
         xml.writeAttribute(u"name"_s, document.name);

@@ -3,10 +3,15 @@
 #include "text/apperror.h"
 
 #include <zip.h>
+#include <zlib.h>
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
-#include <future>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -54,235 +59,319 @@ constexpr qint64 kMegabyte = 1024 * 1024;
 
 namespace {
 
+// Hands out its bytes in slices, so that chunks are cut from them without copying the rest
+// over and over.
 class BytesContent : public ZipContent {
 public:
     explicit BytesContent(QByteArray bytes) : m_bytes(std::move(bytes)) {}
-    qint64 size() const override { return m_bytes.size(); }
-    void rewind() override { m_done = false; }
     bool nextPiece(QByteArray& out) override {
-        if (m_done || m_bytes.isEmpty())
+        if (m_at == m_bytes.size())
             return false;
-        out = m_bytes;
-        m_done = true;
+        const qsizetype count = std::min<qsizetype>(m_bytes.size() - m_at, 1 << 16);
+        out.append(m_bytes.constData() + m_at, count);
+        m_at += count;
         return true;
     }
 
 private:
     QByteArray m_bytes;
-    bool m_done = false;
+    qsizetype m_at = 0;
 };
 
-// What libzip's callback reads an entry's content through.
-struct ContentReader {
-    explicit ContentReader(ZipContent* of) : content(of) { zip_error_init(&error); }
-    ~ContentReader() { zip_error_fini(&error); }
-    ContentReader(const ContentReader&) = delete;
-    ContentReader& operator=(const ContentReader&) = delete;
+// How far back deflate refers: each chunk is compressed with the bytes before it as its
+// dictionary, so that cutting the stream costs next to nothing in size.
+constexpr qsizetype kWindow = 32 * 1024;
 
-    ZipContent* content;
-    QByteArray piece;
-    qsizetype used = 0;
-    zip_error_t error;
-    QString failure; // the message of an exception the content threw
-
-    zip_int64_t read(char* into, zip_uint64_t length) {
-        zip_uint64_t copied = 0;
-        while (copied < length) {
-            if (used == piece.size()) {
-                piece.resize(0);
-                used = 0;
-                if (!content->nextPiece(piece))
-                    break;
-                continue;
-            }
-            const qsizetype count = qsizetype(
-                std::min<zip_uint64_t>(length - copied, zip_uint64_t(piece.size() - used)));
-            std::memcpy(into + copied, piece.constData() + used, size_t(count));
-            used += count;
-            copied += zip_uint64_t(count);
-        }
-        return zip_int64_t(copied);
-    }
+// One chunk of an entry, deflated: a run of blocks ending on a byte boundary, the entry's
+// last chunk with the final block.
+struct PackedChunk {
+    QByteArray deflated;
+    quint32 crc = 0;
+    qint64 size = 0;
 };
 
-zip_int64_t readContent(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-    auto* reader = static_cast<ContentReader*>(state);
-    // An exception must not cross libzip's C frames; it is turned into a libzip error and
-    // raised again once zip_close has failed.
-    try {
-        switch (command) {
-        case ZIP_SOURCE_OPEN:
-            reader->content->rewind();
-            reader->piece.resize(0);
-            reader->used = 0;
-            return 0;
-        case ZIP_SOURCE_READ:
-            return reader->read(static_cast<char*>(data), length);
-        case ZIP_SOURCE_CLOSE:
-        case ZIP_SOURCE_FREE:
-            return 0;
-        case ZIP_SOURCE_STAT: {
-            auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &reader->error);
-            if (!stat)
-                return -1;
-            zip_stat_init(stat);
-            stat->size = zip_uint64_t(reader->content->size());
-            stat->valid |= ZIP_STAT_SIZE;
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&reader->error, data, length);
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
-                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-        default:
-            zip_error_set(&reader->error, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-        }
-    } catch (const std::exception& error) {
-        reader->failure = QString::fromUtf8(error.what());
-        zip_error_set(&reader->error, ZIP_ER_INTERNAL, 0);
-        return -1;
-    }
-}
+// An entry's content deflated: its chunks' streams in order make the entry's stream.
+struct PackedEntry {
+    std::vector<std::unique_ptr<PackedChunk>> chunks;
+    quint32 crc = 0;
+    qint64 size = 0;
+    qint64 packedSize = 0;
+};
 
-} // namespace
-
-ZipEntry zipEntry(const QString& name, const QByteArray& bytes) {
-    return {name, std::make_shared<BytesContent>(bytes)};
-}
-
-namespace {
-
-// The entries marked `alongside`, archived on a thread of their own while the caller's
-// archive compresses the others. Their compressed bytes are then copied into the caller's
-// archive as they are: deflate gives the same bytes on either thread, and libzip writes
-// every header, so only the time changes.
-class SideArchive {
+// What one thread compresses with, kept from one chunk to the next.
+class Deflater {
 public:
-    SideArchive(QList<ZipEntry> entries, int level)
-        : m_packed(std::async(std::launch::async, [entries = std::move(entries), level] {
-              return archiveBytes(entries, level, nullptr);
-          })) {}
-    ~SideArchive() {
-        // Its thread reads the callers' documents: it must end before they go.
-        if (m_packed.valid())
-            m_packed.wait();
+    explicit Deflater(int level) : m_level(level) {}
+    ~Deflater() {
+        if (m_ready)
+            deflateEnd(&m_stream);
     }
-    SideArchive(const SideArchive&) = delete;
-    SideArchive& operator=(const SideArchive&) = delete;
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
 
-    // The finished archive, waited for; throws what its thread threw.
-    zip_t* archive() {
-        if (!m_archive) {
-            m_bytes = m_packed.get();
-            ZipError error;
-            SourcePtr source(zip_source_buffer_create(
-                m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, error.get()));
-            zip_t* opened =
-                source ? zip_open_from_source(source.get(), ZIP_RDONLY, error.get()) : nullptr;
-            if (!opened)
-                throw AppError(u"Cannot read back a zip archive: %1"_s.arg(error.text()));
-            source.release(); // the archive owns it now
-            m_archive.reset(opened);
+    // The chunk: `input` past its first `history` bytes, which come right before it.
+    QByteArray input;
+
+    void pack(qsizetype history, bool last, PackedChunk& chunk) {
+        if (!m_ready) {
+            // Raw deflate, as zip stores it; the default memory level is quicker here than
+            // the largest.
+            if (deflateInit2(&m_stream, m_level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+                Z_OK)
+                throw AppError(u"Cannot compress: %1"_s.arg(zlibMessage()));
+            m_ready = true;
+        } else if (deflateReset(&m_stream) != Z_OK) {
+            throw AppError(u"Cannot compress: %1"_s.arg(zlibMessage()));
         }
-        return m_archive.get();
+        auto* data = reinterpret_cast<Bytef*>(input.data());
+        if (history > 0 && deflateSetDictionary(&m_stream, data, uInt(history)) != Z_OK)
+            throw AppError(u"Cannot compress: %1"_s.arg(zlibMessage()));
+        const qsizetype length = input.size() - history;
+        chunk.size = length;
+        chunk.crc = quint32(crc32_z(0, data + history, size_t(length)));
+        // The bound holds for the whole chunk; a sync flush adds a few bytes.
+        m_output.resize(qsizetype(deflateBound(&m_stream, uLong(length))) + 64);
+        m_stream.next_in = data + history;
+        m_stream.avail_in = uInt(length);
+        const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+        qsizetype produced = 0;
+        for (;;) {
+            m_stream.next_out = reinterpret_cast<Bytef*>(m_output.data() + produced);
+            m_stream.avail_out = uInt(m_output.size() - produced);
+            const int result = deflate(&m_stream, flush);
+            produced = m_output.size() - qsizetype(m_stream.avail_out);
+            if (result == Z_STREAM_END)
+                break;
+            if (result != Z_OK && result != Z_BUF_ERROR)
+                throw AppError(u"Cannot compress: %1"_s.arg(zlibMessage()));
+            if (!last && m_stream.avail_in == 0 && m_stream.avail_out > 0)
+                break;
+            m_output.resize(2 * m_output.size());
+        }
+        chunk.deflated = QByteArray(m_output.constData(), produced);
     }
-
-    static QByteArray archiveBytes(const QList<ZipEntry>& entries, int level, SideArchive* side);
 
 private:
-    std::future<QByteArray> m_packed;
-    QByteArray m_bytes; // libzip reads from it as long as the archive is open
-    ArchivePtr m_archive;
+    QString zlibMessage() const {
+        return m_stream.msg ? QString::fromUtf8(m_stream.msg) : u"zlib failed"_s;
+    }
+
+    int m_level;
+    z_stream m_stream{};
+    bool m_ready = false;
+    QByteArray m_output;
 };
 
-// What libzip's callback reads an entry of the side archive through: its compressed bytes,
-// with a stat that says so, which makes libzip copy them.
+// Deflates the entries of an archive chunk by chunk on several threads. The chunks are made
+// in order under a lock, each by the thread that compresses it next; where each chunk ends
+// and what comes before it depends on the content only, so the bytes do not depend on the
+// threads.
+class ChunkPacker {
+public:
+    ChunkPacker(const QList<ZipEntry>& entries, const ZipOptions& options)
+        : m_entries(entries), m_level(options.level),
+          m_chunkBytes(std::clamp<qsizetype>(options.chunkBytes, 1, 1 << 30)),
+          m_packed(size_t(entries.size())) {}
+
+    std::vector<PackedEntry> run(int threads) {
+        {
+            std::vector<std::thread> helpers;
+            // Their work reads the callers' contents: they end before those go, also when
+            // this thread's part throws.
+            const auto joinHelpers = qScopeGuard([&helpers] {
+                for (std::thread& helper : helpers)
+                    helper.join();
+            });
+            Deflater own(m_level);
+            Job job;
+            if (take(own, job)) {
+                // A small archive, made of one chunk, needs no other thread.
+                for (int i = 1; job.more && i < threads; ++i) {
+                    try {
+                        helpers.emplace_back([this] {
+                            Deflater deflater(m_level);
+                            work(deflater);
+                        });
+                    } catch (const std::system_error&) {
+                        break; // the threads there are do the work
+                    }
+                }
+                if (pack(own, job))
+                    work(own);
+            }
+        }
+        if (m_failure) {
+            try {
+                std::rethrow_exception(m_failure);
+            } catch (const AppError&) {
+                throw;
+            } catch (const std::exception& error) {
+                throw AppError(QString::fromUtf8(error.what()));
+            }
+        }
+        for (PackedEntry& entry : m_packed) {
+            for (const auto& chunk : entry.chunks) {
+                entry.crc = quint32(crc32_combine(entry.crc, chunk->crc, z_off_t(chunk->size)));
+                entry.size += chunk->size;
+                entry.packedSize += chunk->deflated.size();
+            }
+        }
+        return std::move(m_packed);
+    }
+
+private:
+    struct Job {
+        PackedChunk* chunk = nullptr;
+        qsizetype history = 0;
+        bool last = false; // the entry's last chunk
+        bool more = false; // chunks come after it
+    };
+
+    void work(Deflater& deflater) {
+        Job job;
+        while (take(deflater, job) && pack(deflater, job)) {
+        }
+    }
+
+    // Makes the next chunk into the deflater's input; false when there is none or a thread
+    // failed.
+    bool take(Deflater& deflater, Job& job) {
+        const std::lock_guard lock(m_lock);
+        if (m_failure || m_entry == m_entries.size())
+            return false;
+        try {
+            ZipContent& content = *m_entries[m_entry].content;
+            QByteArray& input = deflater.input;
+            input.resize(0);
+            input.append(m_history);
+            input.append(m_carry);
+            const qsizetype full = m_history.size() + m_chunkBytes;
+            // One byte past a full chunk tells whether the entry goes on.
+            bool last = false;
+            while (input.size() <= full && !last)
+                last = !content.nextPiece(input);
+            job.history = m_history.size();
+            job.last = last;
+            if (last) {
+                m_carry.clear();
+                m_history.clear();
+            } else {
+                m_carry = input.sliced(full);
+                input.truncate(full);
+                m_history = input.last(std::min(kWindow, input.size()));
+            }
+            auto& chunks = m_packed[size_t(m_entry)].chunks;
+            job.chunk = chunks.emplace_back(std::make_unique<PackedChunk>()).get();
+            if (last)
+                ++m_entry;
+            job.more = m_entry < m_entries.size();
+            return true;
+        } catch (...) {
+            m_failure = std::current_exception();
+            return false;
+        }
+    }
+
+    bool pack(Deflater& deflater, const Job& job) {
+        try {
+            deflater.pack(job.history, job.last, *job.chunk);
+            return true;
+        } catch (...) {
+            const std::lock_guard lock(m_lock);
+            if (!m_failure)
+                m_failure = std::current_exception();
+            return false;
+        }
+    }
+
+    const QList<ZipEntry>& m_entries;
+    const int m_level;
+    const qsizetype m_chunkBytes;
+    std::mutex m_lock;
+    // Guarded by m_lock while threads run:
+    qsizetype m_entry = 0; // the entry whose chunks are being made
+    QByteArray m_carry;    // what its content gave beyond the last chunk
+    QByteArray m_history;  // the bytes right before the next chunk, up to a window
+    std::vector<PackedEntry> m_packed;
+    std::exception_ptr m_failure;
+};
+
+// What libzip reads a packed entry through: the deflated bytes, with a stat that says so,
+// which makes libzip copy them as they are.
 struct PackedReader {
-    PackedReader(SideArchive& archive, zip_uint64_t at) : side(archive), index(at) {
+    PackedReader(const PackedEntry& of, time_t time) : entry(of), modified(time) {
         zip_error_init(&error);
     }
     ~PackedReader() { zip_error_fini(&error); }
     PackedReader(const PackedReader&) = delete;
     PackedReader& operator=(const PackedReader&) = delete;
 
-    SideArchive& side;
-    zip_uint64_t index;
-    FilePtr file;
+    zip_int64_t read(char* into, zip_uint64_t length) {
+        zip_uint64_t copied = 0;
+        while (copied < length && chunk < entry.chunks.size()) {
+            const QByteArray& bytes = entry.chunks[chunk]->deflated;
+            const qsizetype count = qsizetype(
+                std::min<zip_uint64_t>(length - copied, zip_uint64_t(bytes.size() - used)));
+            std::memcpy(into + copied, bytes.constData() + used, size_t(count));
+            used += count;
+            copied += zip_uint64_t(count);
+            if (used == bytes.size()) {
+                ++chunk;
+                used = 0;
+            }
+        }
+        return zip_int64_t(copied);
+    }
+
+    const PackedEntry& entry;
+    time_t modified;
+    size_t chunk = 0;
+    qsizetype used = 0;
     zip_error_t error;
-    QString failure; // the message of an exception the side archive's thread threw
 };
 
 zip_int64_t readPacked(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
     auto* reader = static_cast<PackedReader*>(state);
-    try {
-        switch (command) {
-        case ZIP_SOURCE_OPEN:
-            reader->file.reset(
-                zip_fopen_index(reader->side.archive(), reader->index, ZIP_FL_COMPRESSED));
-            if (!reader->file) {
-                zip_error_set(&reader->error, ZIP_ER_READ, 0);
-                return -1;
-            }
-            return 0;
-        case ZIP_SOURCE_READ:
-            return zip_fread(reader->file.get(), data, length);
-        case ZIP_SOURCE_CLOSE:
-            reader->file.reset();
-            return 0;
-        case ZIP_SOURCE_FREE:
-            return 0;
-        case ZIP_SOURCE_STAT: {
-            auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &reader->error);
-            if (!stat)
-                return -1;
-            zip_stat_t packed;
-            if (zip_stat_index(reader->side.archive(), reader->index, 0, &packed) < 0) {
-                zip_error_set(&reader->error, ZIP_ER_READ, 0);
-                return -1;
-            }
-            zip_stat_init(stat);
-            stat->size = packed.size;
-            stat->comp_size = packed.comp_size;
-            stat->crc = packed.crc;
-            stat->comp_method = packed.comp_method;
-            stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&reader->error, data, length);
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
-                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-        default:
-            zip_error_set(&reader->error, ZIP_ER_OPNOTSUPP, 0);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        reader->chunk = 0;
+        reader->used = 0;
+        return 0;
+    case ZIP_SOURCE_READ:
+        return reader->read(static_cast<char*>(data), length);
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &reader->error);
+        if (!stat)
             return -1;
-        }
-    } catch (const std::exception& error) {
-        reader->failure = QString::fromUtf8(error.what());
-        zip_error_set(&reader->error, ZIP_ER_INTERNAL, 0);
+        zip_stat_init(stat);
+        stat->size = zip_uint64_t(reader->entry.size);
+        stat->comp_size = zip_uint64_t(reader->entry.packedSize);
+        stat->crc = reader->entry.crc;
+        stat->comp_method = ZIP_CM_DEFLATE;
+        stat->mtime = reader->modified;
+        stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
+                       ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&reader->error, data, length);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              -1);
+    default:
+        zip_error_set(&reader->error, ZIP_ER_OPNOTSUPP, 0);
         return -1;
     }
 }
 
-QByteArray SideArchive::archiveBytes(const QList<ZipEntry>& entries, int level, SideArchive* side) {
+QByteArray archiveOf(const QList<ZipEntry>& entries, const std::vector<PackedEntry>& packed,
+                     int level, time_t modified) {
     // The readers live until the archive is gone: libzip calls them up to its closing.
-    std::vector<std::unique_ptr<ContentReader>> readers;
-    std::vector<std::unique_ptr<PackedReader>> packedReaders;
-    const auto failure = [&](const QString& message) {
-        for (const auto& reader : readers) {
-            if (!reader->failure.isEmpty())
-                return AppError(reader->failure);
-        }
-        for (const auto& reader : packedReaders) {
-            if (!reader->failure.isEmpty())
-                return AppError(reader->failure);
-        }
-        return AppError(message);
-    };
+    std::vector<std::unique_ptr<PackedReader>> readers;
     ZipError error;
     const SourcePtr target(zip_source_buffer_create(nullptr, 0, 0, error.get()));
     if (!target)
@@ -294,34 +383,24 @@ QByteArray SideArchive::archiveBytes(const QList<ZipEntry>& entries, int level, 
         zip_source_free(target.get());
         throw AppError(u"Cannot make a zip archive: %1"_s.arg(error.text()));
     }
-    zip_uint64_t packedIndex = 0;
-    for (const ZipEntry& entry : entries) {
-        zip_source_t* made = nullptr;
-        if (side && entry.alongside) {
-            auto& reader =
-                packedReaders.emplace_back(std::make_unique<PackedReader>(*side, packedIndex++));
-            made = zip_source_function(archive.get(), readPacked, reader.get());
-        } else {
-            auto& reader =
-                readers.emplace_back(std::make_unique<ContentReader>(entry.content.get()));
-            made = zip_source_function(archive.get(), readContent, reader.get());
-        }
-        SourcePtr source(made);
-        const zip_int64_t index = source
-                                      ? zip_file_add(archive.get(), entry.name.toUtf8().constData(),
-                                                     source.get(), ZIP_FL_ENC_UTF_8)
-                                      : -1;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString& name = entries[i].name;
+        auto& reader =
+            readers.emplace_back(std::make_unique<PackedReader>(packed[size_t(i)], modified));
+        SourcePtr source(zip_source_function(archive.get(), readPacked, reader.get()));
+        const zip_int64_t index = source ? zip_file_add(archive.get(), name.toUtf8().constData(),
+                                                        source.get(), ZIP_FL_ENC_UTF_8)
+                                         : -1;
         if (index < 0)
-            throw AppError(u"Cannot add \"%1\" to a zip archive: %2"_s.arg(
-                entry.name, archiveError(archive.get())));
+            throw AppError(
+                u"Cannot add \"%1\" to a zip archive: %2"_s.arg(name, archiveError(archive.get())));
         source.release(); // the archive owns it now
         if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE,
                                      zip_uint32_t(level)) < 0)
-            throw AppError(
-                u"Cannot compress \"%1\": %2"_s.arg(entry.name, archiveError(archive.get())));
+            throw AppError(u"Cannot compress \"%1\": %2"_s.arg(name, archiveError(archive.get())));
     }
     if (zip_close(archive.get()) < 0)
-        throw failure(u"Cannot make a zip archive: %1"_s.arg(archiveError(archive.get())));
+        throw AppError(u"Cannot make a zip archive: %1"_s.arg(archiveError(archive.get())));
     archive.release(); // closed, so freed
 
     zip_stat_t stat;
@@ -338,16 +417,24 @@ QByteArray SideArchive::archiveBytes(const QList<ZipEntry>& entries, int level, 
 
 } // namespace
 
+ZipEntry zipEntry(const QString& name, const QByteArray& bytes) {
+    return {name, std::make_shared<BytesContent>(bytes)};
+}
+
+QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, const ZipOptions& options) {
+    const int threads = options.threads > 0
+                            ? options.threads
+                            : int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    const std::vector<PackedEntry> packed = ChunkPacker(entries, options).run(threads);
+    const QDateTime modified =
+        options.modified.isValid() ? options.modified : QDateTime::currentDateTimeUtc();
+    return archiveOf(entries, packed, options.level, time_t(modified.toSecsSinceEpoch()));
+}
+
 QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, int level) {
-    QList<ZipEntry> alongside;
-    for (const ZipEntry& entry : entries) {
-        if (entry.alongside)
-            alongside.append(entry);
-    }
-    if (alongside.isEmpty())
-        return SideArchive::archiveBytes(entries, level, nullptr);
-    SideArchive side(alongside, level);
-    return SideArchive::archiveBytes(entries, level, &side);
+    ZipOptions options;
+    options.level = level;
+    return zipArchiveBytes(entries, options);
 }
 
 void ZipReader::Closer::operator()(zip* archive) const {

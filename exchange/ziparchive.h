@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -11,36 +12,38 @@
 struct zip;
 
 // The content of a file to be zipped, made piece by piece while the archive is written, so
-// that a large file never stands in memory whole.
+// that a large file never stands in memory whole. The pieces of an archive's files are made
+// one at a time and in order, though not all on the same thread.
 class ZipContent {
 public:
     virtual ~ZipContent() = default;
 
-    // The number of bytes of the whole content.
-    virtual qint64 size() const = 0;
-
-    // Goes back to the first piece.
-    virtual void rewind() = 0;
-
-    // Appends the next piece to the empty `out`; false, and nothing appended, at the end.
+    // Appends the next piece to `out`; false, and nothing appended, at the end.
     virtual bool nextPiece(QByteArray& out) = 0;
 };
 
-// One file of a zip archive: its path inside the archive and its content. The content of an
-// entry `alongside` is made and compressed on a second thread while the others are, so it
-// must not share state with theirs.
+// One file of a zip archive: its path inside the archive and its content.
 struct ZipEntry {
     QString name;
     std::shared_ptr<ZipContent> content;
-    bool alongside = false;
 };
 
 // An entry whose content is `bytes`.
 ZipEntry zipEntry(const QString& name, const QByteArray& bytes);
 
-// The bytes of a zip archive holding `entries` in order, each compressed with deflate at
-// `level` (1 fastest to 9 smallest). The bytes are the same whichever thread gets on first.
-// Throws AppError when libzip fails or a content throws it.
+// How an archive is compressed. A file's content is cut into chunks of `chunkBytes`, which
+// are deflated side by side on `threads` threads (0: one per processor) into one stream.
+struct ZipOptions {
+    int level = 6; // 1 fastest to 9 smallest
+    qsizetype chunkBytes = 1 << 20;
+    int threads = 0;
+    QDateTime modified; // the files' time; the current time when not valid
+};
+
+// The bytes of a zip archive holding `entries` in order, each compressed with deflate. The
+// bytes do not depend on the number of threads or on which of them gets on first. Throws
+// AppError when compressing fails or a content throws (on any thread).
+QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, const ZipOptions& options);
 QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, int level);
 
 // Reads files out of a zip archive held in memory, with a cap on what they unpack to, so

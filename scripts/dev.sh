@@ -10,7 +10,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # g++ brings libasan and libubsan (through libgcc-12-dev), which the asan preset needs.
 packages=(
     cmake ninja-build g++ pkg-config python3
-    qt6-base-dev libpcre2-dev libicu-dev libzip-dev
+    qt6-base-dev libpcre2-dev libicu-dev libzip-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils
     desktop-file-utils appstream lintian dpkg-dev file man-db
 )

@@ -137,6 +137,48 @@ TEST(CodedDocument, CountsWhatTheStatisticsCountOnALargeCorpus) {
     }
 }
 
+TEST(CodedDocument, LargeDocumentGetsWhatCountingByHandGives) {
+    // Large enough to be coded on two threads: every other code's pairs found on each, the
+    // depths set beside the places.
+    const TTagArray tags = corpusCodes(7);
+    const QString text = corpusDocument(11, 6000, 7);
+    ASSERT_GT(text.size(), 1 << 18);
+    const CodedDocument document = codeDocument(tags, u"c.txt"_s, text);
+    TStatArray stats;
+    ComputeStatistics(tags, {text}, stats);
+    QList<qint32> counted(tags.size(), 0);
+    for (const CodedSegment& segment : document.segments)
+        counted[segment.code] += segment.counted ? 1 : 0;
+    for (qsizetype i = 0; i < stats.size(); ++i)
+        EXPECT_EQ(counted[i], stats[i].Frequency) << "code " << i;
+
+    const QList<uint> codePoints = plainText(document).toUcs4();
+    // Lines before each place of the document: CR LF, CR and LF each end one.
+    QList<qsizetype> lineAt(text.size() + 1, 1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool ends =
+            text[i] == u'\r' || (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r'));
+        lineAt[i + 1] = lineAt[i] + (ends ? 1 : 0);
+    }
+    const QList<CodedSegment>& segments = document.segments;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const CodedSegment& segment = segments[i];
+        SCOPED_TRACE(i);
+        const QList<uint> slice = codePoints.mid(segment.start, segment.end - segment.start);
+        ASSERT_EQ(
+            QString::fromUcs4(reinterpret_cast<const char32_t*>(slice.constData()), slice.size()),
+            segmentText(document, segment));
+        ASSERT_EQ(segment.line, lineAt[segment.textFrom]);
+        qint32 enclosing = 0;
+        for (const CodedSegment& other : segments) {
+            const bool same = other.tagStart == segment.tagStart && other.tagEnd == segment.tagEnd;
+            enclosing +=
+                !same && other.tagStart <= segment.tagStart && other.tagEnd >= segment.tagEnd;
+        }
+        ASSERT_EQ(segment.depth, enclosing);
+    }
+}
+
 TEST(CodedDocument, MalformedTagsFailAsInTheStatistics) {
     EXPECT_THROW(codeDocument({code(u"A"_s, u"<A>"_s, u"(</A>"_s)}, u"d"_s, u"x"_s), AppError);
 }

@@ -8,7 +8,9 @@
 #include "text/codepage.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -321,6 +323,143 @@ INSTANTIATE_TEST_SUITE_P(
         BadProjectCase{"NotUtf8", archiveWith(kGood, "\xFF\xFE\x41\x00"),
                        u"(\"sources/s.txt\") is not UTF-8 text"_s}),
     CaseName());
+
+// A content handed out in pieces of 1, 2, 3... bytes, so that chunks end inside pieces.
+class DrippingContent : public ZipContent {
+public:
+    explicit DrippingContent(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    bool nextPiece(QByteArray& out) override {
+        if (m_at == m_bytes.size())
+            return false;
+        const qsizetype count = std::min(++m_step, m_bytes.size() - m_at);
+        out.append(m_bytes.sliced(m_at, count));
+        m_at += count;
+        return true;
+    }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_at = 0;
+    qsizetype m_step = 0;
+};
+
+// Text that deflate shortens by referring back, also across chunks.
+QByteArray repetitiveText(qsizetype size) {
+    QByteArray text;
+    for (int i = 0; text.size() < size; ++i)
+        text += "<Coding guid=\"" + QByteArray::number(i % 97) + "\"/> \xF0\x9F\x98\x80 ";
+    return text.first(size);
+}
+
+struct ChunkCase {
+    std::string name;
+    QByteArray content;
+    qsizetype chunkBytes;
+};
+
+void PrintTo(const ChunkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ChunkedEntries : public testing::TestWithParam<ChunkCase> {};
+
+TEST_P(ChunkedEntries, InflateToTheirContentWhateverTheThreads) {
+    const ChunkCase& c = GetParam();
+    ZipOptions options;
+    options.level = 1;
+    options.chunkBytes = c.chunkBytes;
+    options.modified = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 10), Qt::UTC);
+    const auto archive = [&](int threads, bool dripping) {
+        options.threads = threads;
+        std::shared_ptr<ZipContent> content =
+            dripping ? std::make_shared<DrippingContent>(c.content) : nullptr;
+        QList<ZipEntry> entries{zipEntry(u"a.txt"_s, c.content),
+                                {u"b/\u00FC.txt"_s, content},
+                                zipEntry(u"c.txt"_s, "x")};
+        if (!dripping)
+            entries[1] = zipEntry(u"b/\u00FC.txt"_s, c.content);
+        return zipArchiveBytes(entries, options);
+    };
+    const QByteArray one = archive(1, false);
+    ZipReader zip(one, u"t.zip"_s, kMaxUnpackedBytes);
+    EXPECT_EQ(zip.names(), QStringList({u"a.txt"_s, u"b/\u00FC.txt"_s, u"c.txt"_s}));
+    // libzip checks each file's CRC as it reads it.
+    EXPECT_EQ(zip.read(u"a.txt"_s), c.content);
+    EXPECT_EQ(zip.read(u"b/\u00FC.txt"_s), c.content);
+    EXPECT_EQ(zip.read(u"c.txt"_s), "x");
+    // Where the chunks end depends on the bytes only: not on the threads, nor on the pieces
+    // the content comes in.
+    EXPECT_EQ(archive(4, false), one);
+    EXPECT_EQ(archive(3, true), one);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchange, ChunkedEntries,
+    testing::Values(ChunkCase{"Empty", {}, 4}, ChunkCase{"OneByte", "a", 4},
+                    ChunkCase{"ExactlyOneChunk", "abcd", 4},
+                    ChunkCase{"OneByteOverAChunk", "abcde", 4},
+                    ChunkCase{"ExactlyThreeChunks", "abcdefghijkl", 4},
+                    // Chunks of 7 bytes cut the four bytes of every other emoji.
+                    ChunkCase{"InsideSurrogatePairs", repetitiveText(5000), 7},
+                    ChunkCase{"ManyChunksReferringBack", repetitiveText(300'000), 4096},
+                    ChunkCase{"LargerThanTheWindow", repetitiveText(200'000), 70'000}),
+    CaseName());
+
+TEST(ChunkedArchive, IsWholeForUnzip) {
+    const QString unzip = QStandardPaths::findExecutable(u"unzip"_s);
+    if (unzip.isEmpty())
+        GTEST_SKIP() << "unzip is not installed";
+    TempFolder folder;
+    ZipOptions options;
+    options.chunkBytes = 1000;
+    const QString path = folder.write(
+        u"t.zip"_s, zipArchiveBytes({zipEntry(u"big.txt"_s, repetitiveText(100'000)),
+                                     zipEntry(u"empty.txt"_s, {}), zipEntry(u"one.txt"_s, "1")},
+                                    options));
+    QProcess process;
+    process.start(unzip, {u"-t"_s, path});
+    ASSERT_TRUE(process.waitForFinished(30'000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString();
+}
+
+// A content that fails after its first pieces.
+class FailingContent : public ZipContent {
+public:
+    explicit FailingContent(bool appError) : m_appError(appError) {}
+    bool nextPiece(QByteArray& out) override {
+        if (++m_pieces < 20) {
+            out += repetitiveText(100);
+            return true;
+        }
+        if (m_appError)
+            throw AppError(u"the source went away"_s);
+        throw std::runtime_error("out of luck");
+    }
+
+private:
+    bool m_appError;
+    int m_pieces = 0;
+};
+
+TEST(ChunkedArchive, ContentThatThrowsFailsTheArchiveOnEveryThread) {
+    for (const bool appError : {true, false}) {
+        for (const int threads : {1, 2, 4}) {
+            SCOPED_TRACE(threads);
+            ZipOptions options;
+            options.chunkBytes = 64;
+            options.threads = threads;
+            try {
+                zipArchiveBytes({zipEntry(u"first.txt"_s, repetitiveText(5000)),
+                                 {u"failing.txt"_s, std::make_shared<FailingContent>(appError)},
+                                 zipEntry(u"last.txt"_s, repetitiveText(5000))},
+                                options);
+                FAIL() << "no error";
+            } catch (const AppError& error) {
+                EXPECT_EQ(error.message(), appError ? u"the source went away"_s : u"out of luck"_s);
+            }
+        }
+    }
+}
 
 TEST(Qdpx, GoodProjectOfTheBadCasesIsRead) {
     // The fixture the bad cases break is fine as it is.
