@@ -23,7 +23,7 @@ constexpr qsizetype kTwoThreadUnits = 1 << 18;
 // Runs `work` on a second thread when `beside`, otherwise when its result is asked for. The
 // future's get() gives the result or throws what the work threw, as AppError; the thread
 // ends before the future goes away, so the work may use the caller's locals.
-template <typename Work> auto run(bool beside, Work work) {
+template <typename Work> auto runBeside(bool beside, Work work) {
     const auto guarded = [work = std::move(work)]() mutable {
         try {
             return work();
@@ -59,7 +59,7 @@ std::vector<std::vector<SegmentSpan>> findPairs(const TTagArray& tags, const QSt
     if (!twoThreads || tags.size() < 2)
         return findTagPairs(tags, text);
     const TTagArray odd = everyOtherCode(tags, 1);
-    auto oddPairs = run(true, [&odd, &text] { return findTagPairs(odd, text); });
+    auto oddPairs = runBeside(true, [&odd, &text] { return findTagPairs(odd, text); });
     std::vector<std::vector<SegmentSpan>> pairs = findTagPairs(everyOtherCode(tags, 0), text);
     std::vector<std::vector<SegmentSpan>> oddFound = oddPairs.get();
     for (size_t code = 1; code < pairs.size(); code += 2)
@@ -222,7 +222,7 @@ CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QSt
             total += qsizetype(found.size());
         // Where touching fresh pages is slow, touching them on two threads halves the wait.
         auto segmentsMade =
-            run(twoThreads, [&document, total] { document.segments.resize(total); });
+            runBeside(twoThreads, [&document, total] { document.segments.resize(total); });
         document.tags.resize(2 * total);
         segmentsMade.get();
         CodedSegment* segment = document.segments.data();
@@ -266,7 +266,7 @@ CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QSt
     // other leaves alone.
     const std::span<CodedSegment> segments(document.segments.data(),
                                            size_t(document.segments.size()));
-    auto depthsSet = run(twoThreads, [segments] { setDepths(segments); });
+    auto depthsSet = runBeside(twoThreads, [segments] { setDepths(segments); });
     joinRanges(document.tags);
     placeSegments(document, segments);
     depthsSet.get();

@@ -55,10 +55,6 @@ QString archiveError(zip_t* archive) {
 
 constexpr qint64 kMegabyte = 1024 * 1024;
 
-} // namespace
-
-namespace {
-
 // Hands out its bytes in slices, so that chunks are cut from them without copying the rest
 // over and over.
 class BytesContent : public ZipContent {

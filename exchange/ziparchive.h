@@ -18,7 +18,8 @@ class ZipContent {
 public:
     virtual ~ZipContent() = default;
 
-    // Appends the next piece to `out`; false, and nothing appended, at the end.
+    // Appends the next piece, which may be empty, to `out`; false, and nothing appended, at
+    // the end.
     virtual bool nextPiece(QByteArray& out) = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,44 @@ TEST(Qdpx, SelectionsAreCodePointsOfTheSourceText) {
     ZipReader zip(archive, u"p.qdpx"_s, kMaxUnpackedBytes);
     EXPECT_EQ(zip.read(u"sources/"_s + path), QByteArray("\xF0\x9F\x98\x80 a\r\nb\xF0\x9F\x98\x80"
                                                          "c\r\nd\r\n"));
+}
+
+TEST(Qdpx, SourceTextIsTheUtf8OfThePlainText) {
+    const TTagArray tags = corpusCodes(2);
+    const QString ascii = u"0123456789abcdefghij"_s;
+    const QString high(QChar(0xD83D));
+    const QString low(QChar(0xDE00));
+    const QString lone(QChar(0xD800));
+    const QStringList texts{
+        // Runs of ASCII around characters of every width.
+        ascii + u"\u00FC"_s + ascii + u"\u6F22"_s + ascii.first(7) + u"\U0001F600"_s + ascii,
+        // A pair split by a tag, lone halves at a tag's edges and at the ends.
+        low + ascii + high + u"<K0>"_s + low + ascii + u"</K0>"_s + lone + u"<K1>x</K1>"_s + high,
+        // A pair across the end of a piece the text is made in.
+        QString(8191, u'a') + u"\U0001F600<K0>"_s + QString(9000, u'\u00E9') + u"</K0>"_s};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(60).toStdString());
+        const QByteArray archive = projectOf(tags, {text});
+        const QString qde = QString::fromUtf8(projectFile(archive));
+        const QString path =
+            QRegularExpression(u"plainTextPath=\"internal://([^\"]+)\""_s).match(qde).captured(1);
+        // Each stretch between tags goes through Qt's encoder on its own, which writes a
+        // lone half of a pair as U+FFFD.
+        const CodedDocument document = codeDocument(tags, u"d"_s, text);
+        const auto utf8 = [](QStringView stretch) -> QByteArray {
+            return QStringEncoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless)
+                .encode(stretch);
+        };
+        QByteArray expected;
+        qsizetype at = 0;
+        for (const TextRange& tag : document.tags) {
+            expected += utf8(QStringView(text).sliced(at, tag.from - at));
+            at = tag.to;
+        }
+        expected += utf8(QStringView(text).sliced(at));
+        EXPECT_EQ(ZipReader(archive, u"p.qdpx"_s, kMaxUnpackedBytes).read(u"sources/"_s + path),
+                  expected);
+    }
 }
 
 TEST(Qdpx, ProjectValidatesAgainstTheSchema) {
