@@ -23,6 +23,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -256,6 +260,17 @@ Spans highlightSpans(const TTagArray& table, const QString& text, bool report) {
     return spans;
 }
 
+// The memory of the spans applied so far stays with the allocator, and the document's
+// growing formats (one large array) cannot take it over: handed back to the system now and
+// then, it keeps a run with millions of spans from holding both at its end.
+constexpr size_t kSpansBetweenTrims = 1 << 18;
+
+void returnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 void HighlightTags(const TTagArray& tags, RichText& editor) {
@@ -309,6 +324,8 @@ void HighlightTags(const TTagArray& tags, RichText& editor) {
             if (span.small)
                 format.setFontPointSize(9);
             batch.apply(span.start, span.end - span.start, format);
+            if (spans.size() % kSpansBetweenTrims == 0)
+                returnFreedMemory();
         }
     }
     editor.setSelStart(0);
