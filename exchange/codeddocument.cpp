@@ -148,19 +148,23 @@ void placeSegments(const CodedDocument& document, std::span<CodedSegment> segmen
 // Sets every segment's depth: how many others enclose its tags; equal spans do not enclose
 // each other. Segments come sorted by start, longer first. Writes no other field of theirs.
 void setDepths(std::span<CodedSegment> segments) {
-    std::vector<qsizetype> ends;
-    ends.reserve(segments.size());
-    for (const CodedSegment& segment : segments)
-        ends.push_back(segment.tagEnd);
-    std::sort(ends.begin(), ends.end());
-    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
-    const auto rankOf = [&ends](qsizetype end) {
-        return size_t(std::lower_bound(ends.begin(), ends.end(), end) - ends.begin()) + 1;
-    };
+    // Each segment's rank among the distinct ends, from 1: one sort of the ends with their
+    // segments, quicker than searching a sorted list for every segment.
+    std::vector<std::pair<qsizetype, size_t>> byEnd(segments.size());
+    for (size_t i = 0; i < segments.size(); ++i)
+        byEnd[i] = {segments[i].tagEnd, i};
+    std::sort(byEnd.begin(), byEnd.end());
+    std::vector<size_t> rankOf(segments.size());
+    size_t ranks = 0;
+    for (size_t k = 0; k < byEnd.size(); ++k) {
+        if (k == 0 || byEnd[k].first != byEnd[k - 1].first)
+            ++ranks;
+        rankOf[byEnd[k].second] = ranks;
+    }
     // A Fenwick tree over the ends seen so far answers "how many earlier spans end at or
     // after this one" quickly: crossing codes make a stack unfit, and large corpora make
     // comparing every pair too slow.
-    std::vector<qint32> tree(ends.size() + 1, 0);
+    std::vector<qint32> tree(ranks + 1, 0);
     qint32 inserted = 0;
     for (size_t first = 0; first < segments.size();) {
         const qsizetype start = segments[first].tagStart;
@@ -169,12 +173,13 @@ void setDepths(std::span<CodedSegment> segments) {
         while (last < segments.size() && segments[last].tagStart == start &&
                segments[last].tagEnd == end)
             ++last;
+        const size_t rank = rankOf[first];
         qint32 endingBefore = 0;
-        for (size_t i = rankOf(end) - 1; i > 0; i -= i & (~i + 1))
+        for (size_t i = rank - 1; i > 0; i -= i & (~i + 1))
             endingBefore += tree[i];
         for (size_t k = first; k < last; ++k) {
             segments[k].depth = inserted - endingBefore;
-            for (size_t i = rankOf(end); i < tree.size(); i += i & (~i + 1))
+            for (size_t i = rank; i < tree.size(); i += i & (~i + 1))
                 ++tree[i];
             ++inserted;
         }
