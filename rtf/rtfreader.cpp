@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,6 +50,12 @@ struct GroupState {
     bool fontTable = false;
     bool colorTable = false;
 };
+
+// Whether a control word is `literal`: comparing with the literal itself would measure it
+// first, and a document has a control word every few characters.
+template <size_t N> bool is(QByteArrayView word, const char (&literal)[N]) {
+    return word.size() == qsizetype(N - 1) && std::memcmp(word.data(), literal, N - 1) == 0;
+}
 
 // Destinations whose content is not part of the document's text.
 bool isSkippedDestination(QByteArrayView word) {
@@ -196,12 +203,12 @@ private:
             ++m_pos;
         const bool atDestinationStart = m_destinationStart;
         m_destinationStart = false;
-        if (word == "bin") {
+        if (is(word, "bin")) {
             // Binary data of the given length follows; it is never text.
             m_pos += qBound<qint64>(0, parameter, m_data.size() - m_pos);
             return;
         }
-        if (word == "u") {
+        if (is(word, "u")) {
             // Values past the 16 bits RTF writes are clamped; U+0000 is no character of a text.
             const qint64 unit = qBound(qint64(-32768), parameter, qint64(65535));
             if (!consumeSkip() && unit != 0)
@@ -260,18 +267,19 @@ private:
 
     void controlWord(QByteArrayView word, bool hasParameter, int parameter) {
         const int value = hasParameter ? parameter : 1;
-        if (word == "fonttbl") {
+        if (is(word, "fonttbl")) {
             m_state.fontTable = true;
             m_state.skip = true;
-        } else if (word == "colortbl") {
+        } else if (is(word, "colortbl")) {
             m_state.colorTable = true;
             m_state.skip = true;
             m_red = m_green = m_blue = 0;
             m_colorGiven = false;
-        } else if (m_state.colorTable && (word == "red" || word == "green" || word == "blue")) {
-            (word == "red" ? m_red : word == "green" ? m_green : m_blue) = value & 0xFF;
+        } else if (m_state.colorTable &&
+                   (is(word, "red") || is(word, "green") || is(word, "blue"))) {
+            (is(word, "red") ? m_red : is(word, "green") ? m_green : m_blue) = value & 0xFF;
             m_colorGiven = true;
-        } else if (word == "f") {
+        } else if (is(word, "f")) {
             if (m_state.fontTable) {
                 finishFontEntry();
                 m_fontEntry = value;
@@ -283,59 +291,59 @@ private:
                 if (found != m_fonts.end())
                     m_state.attributes.fontName = found->second.name;
             }
-        } else if (word == "fcharset" && m_state.fontTable && m_fontEntry >= 0) {
+        } else if (is(word, "fcharset") && m_state.fontTable && m_fontEntry >= 0) {
             m_fonts[m_fontEntry].codePage = codePageOfCharset(value);
-        } else if (word == "cpg" && m_state.fontTable && m_fontEntry >= 0) {
+        } else if (is(word, "cpg") && m_state.fontTable && m_fontEntry >= 0) {
             m_fonts[m_fontEntry].codePage = value;
-        } else if (word == "ansicpg") {
+        } else if (is(word, "ansicpg")) {
             m_documentCodePage = value;
-        } else if (word == "deff") {
+        } else if (is(word, "deff")) {
             m_defaultFont = value;
-        } else if (word == "uc") {
+        } else if (is(word, "uc")) {
             m_state.uc = qBound(0, value, 8);
         } else if (m_state.skip) {
             return;
-        } else if (word == "par" || word == "line" || word == "row" || word == "nestrow" ||
-                   word == "sect" || word == "page") {
+        } else if (is(word, "par") || is(word, "line") || is(word, "row") || is(word, "nestrow") ||
+                   is(word, "sect") || is(word, "page")) {
             addChar(u'\n');
-        } else if (word == "tab" || word == "cell" || word == "nestcell") {
+        } else if (is(word, "tab") || is(word, "cell") || is(word, "nestcell")) {
             addChar(u'\t');
-        } else if (word == "emdash") {
+        } else if (is(word, "emdash")) {
             addChar(u'\u2014');
-        } else if (word == "endash") {
+        } else if (is(word, "endash")) {
             addChar(u'\u2013');
-        } else if (word == "lquote") {
+        } else if (is(word, "lquote")) {
             addChar(u'\u2018');
-        } else if (word == "rquote") {
+        } else if (is(word, "rquote")) {
             addChar(u'\u2019');
-        } else if (word == "ldblquote") {
+        } else if (is(word, "ldblquote")) {
             addChar(u'\u201C');
-        } else if (word == "rdblquote") {
+        } else if (is(word, "rdblquote")) {
             addChar(u'\u201D');
-        } else if (word == "bullet") {
+        } else if (is(word, "bullet")) {
             addChar(u'\u2022');
-        } else if (word == "plain") {
+        } else if (is(word, "plain")) {
             flushBytes();
             m_state.attributes = m_defaults;
             const auto found = m_fonts.find(m_defaultFont);
             if (found != m_fonts.end())
                 m_state.attributes.fontName = found->second.name;
             m_state.font = -1;
-        } else if (word == "b") {
+        } else if (is(word, "b")) {
             setStyle(StyleBold, value != 0);
-        } else if (word == "i") {
+        } else if (is(word, "i")) {
             setStyle(StyleItalic, value != 0);
-        } else if (word == "ul") {
+        } else if (is(word, "ul")) {
             setStyle(StyleUnderline, value != 0);
-        } else if (word == "ulnone") {
+        } else if (is(word, "ulnone")) {
             setStyle(StyleUnderline, false);
-        } else if (word == "strike") {
+        } else if (is(word, "strike")) {
             setStyle(StyleStrikeOut, value != 0);
-        } else if (word == "fs") {
+        } else if (is(word, "fs")) {
             flushBytes();
             if (value > 0)
                 m_state.attributes.pointSize = usableSize(qMin(value, kMaxHalfPoints) / 2.0);
-        } else if (word == "cf") {
+        } else if (is(word, "cf")) {
             flushBytes();
             // Entry 0 is as a rule "auto", the default colour; so is any entry without values.
             m_state.attributes.color = value >= 0 && value < m_colors.size() && m_colors[value]
