@@ -376,19 +376,26 @@ void RichText::appendLines(const QStringList& lines) {
 }
 
 void RichText::setText(const QString& text, const std::function<void()>& between) {
-    if (text == this->text())
+    if (text == this->text(between))
         return;
     QTextCursor c(m_document);
-    c.select(QTextCursor::Document);
     if (!between) {
+        c.select(QTextCursor::Document);
         insertPlain(c, text, QTextCharFormat());
         return;
     }
-    // Parts of about a quarter of a million characters, each ending after a line break when
-    // one is near, never inside a CR LF or a surrogate pair.
+    // The old text goes and the new one comes in parts of about a quarter of a million
+    // characters; a new part ends after a line break when one is near, never inside a CR LF
+    // or a surrogate pair.
     constexpr qsizetype kPart = 1 << 18;
-    c.removeSelectedText();
-    between();
+    for (int end = m_document->characterCount() - 1; end > 0;) {
+        const int start = qMax(0, end - int(kPart));
+        c.setPosition(start);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        end = start;
+        between();
+    }
     for (qsizetype from = 0; from < text.size();) {
         qsizetype to = qMin(text.size(), from + kPart);
         if (to < text.size()) {
@@ -400,8 +407,7 @@ void RichText::setText(const QString& text, const std::function<void()>& between
         }
         c.insertText(withLfBreaks(text.mid(from, to - from)), QTextCharFormat());
         from = to;
-        if (from < text.size())
-            between();
+        between();
     }
 }
 

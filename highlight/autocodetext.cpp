@@ -26,4 +26,5 @@ void AutoCodeText(const TTagArray& tags, RichText& editor) {
         throw;
     }
     editor.setText(text, between);
+    events.process(true); // what comes next (highlighting) starts with a full allowance
 }

@@ -293,9 +293,10 @@ void HighlightTags(const TTagArray& tags, RichText& editor) {
         colour.setForeground(toQColor(tag.Color));
         colours.append(colour);
     }
-    // Each pass of events lays out what the last stretch changed and paints: every 60 ms
-    // keeps that cost small and the window still answers within a tenth of a second.
-    PendingEvents events(60);
+    // Each pass of events lays out what the last stretch changed and paints: every 40 ms
+    // keeps that cost small, and the stretch and its layout together stay within the tenth
+    // of a second in which the window still answers.
+    PendingEvents events(40);
     bool report = true;
     // All searches first, then one sweep from the start to the end of the document: the
     // layout then takes in each stretch of changes once, not once per code.
