@@ -34,14 +34,18 @@ EditHistory::Content EditHistory::copy(int start, int end,
         content.formats.append(format());
         return known[index] = int(content.formats.size() - 1);
     };
+    // A paragraph's formats: those of the break before it (see QTextBlock::charFormat) and
+    // its own.
+    const auto paragraph = [&](const QTextBlock& block, int length) {
+        return Content::Run{
+            length,
+            formatOf(charFormats, block.charFormatIndex(), [&block] { return block.charFormat(); }),
+            formatOf(blockFormats, block.blockFormatIndex(),
+                     [&block] { return block.blockFormat(); })};
+    };
     const QTextBlock first = m_document->findBlock(start);
-    if (first.position() == start) {
-        content.firstParagraph = {
-            0,
-            formatOf(charFormats, first.charFormatIndex(), [&first] { return first.charFormat(); }),
-            formatOf(blockFormats, first.blockFormatIndex(),
-                     [&first] { return first.blockFormat(); })};
-    }
+    if (first.position() == start)
+        content.firstParagraph = paragraph(first, 0);
     int untilBetween = kCopyPart;
     for (QTextBlock block = first; block.isValid() && block.position() < end;
          block = block.next()) {
@@ -68,14 +72,8 @@ EditHistory::Content EditHistory::copy(int start, int end,
         }
         const int separator = block.position() + block.length() - 1;
         if (separator >= start && separator < end) {
-            // The break before a paragraph carries its formats (see QTextBlock::charFormat).
-            const QTextBlock next = block.next();
             content.text += QChar::ParagraphSeparator;
-            content.runs.push_back({1,
-                                    formatOf(charFormats, next.charFormatIndex(),
-                                             [&next] { return next.charFormat(); }),
-                                    formatOf(blockFormats, next.blockFormatIndex(),
-                                             [&next] { return next.blockFormat(); })});
+            content.runs.push_back(paragraph(block.next(), 1));
         }
     }
     return content;
@@ -172,7 +170,7 @@ void EditHistory::contentsChanged(int position, int removed, int /*added*/) {
 
 void EditHistory::close() {
     m_open = false;
-    const Content window = std::move(m_window);
+    Content window = std::move(m_window);
     m_window = {};
     if (!m_changed)
         return;
@@ -188,7 +186,7 @@ void EditHistory::close() {
     step.length = endAfter - start;
     if (endBefore > start) {
         step.content = start == m_windowStart && endBefore == m_windowStart + m_windowLength
-                           ? window
+                           ? std::move(window)
                            : sliceOf(window, start - m_windowStart, endBefore - m_windowStart);
     }
     step.characters = endBefore - start;

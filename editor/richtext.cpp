@@ -10,6 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// How many characters a long run over the text handles between two turns of `between`.
+constexpr qsizetype kPart = 1 << 18;
+
 // How far a cached block is walked forward before a binary search is cheaper.
 constexpr int kMaxWalk = 32;
 
@@ -148,7 +151,6 @@ QString RichText::text() const {
 QString RichText::text(const std::function<void()>& between) const {
     // Building the text of a large document takes a while: `between` runs after every
     // quarter of a million characters, and an edit it lets in starts the building again.
-    constexpr qsizetype kPart = 1 << 18;
     while (!m_text) {
         const quint64 revision = m_textRevision;
         QString text;
@@ -387,7 +389,6 @@ void RichText::setText(const QString& text, const std::function<void()>& between
     // The old text goes and the new one comes in parts of about a quarter of a million
     // characters; a new part ends after a line break when one is near, never inside a CR LF
     // or a surrogate pair.
-    constexpr qsizetype kPart = 1 << 18;
     for (int end = m_document->characterCount() - 1; end > 0;) {
         const int start = qMax(0, end - int(kPart));
         c.setPosition(start);

@@ -98,10 +98,9 @@ int FormatMatches(RichText& editor, const QString& expression, const TFontInfo& 
 
 namespace {
 
-// Positions are the editor's, which counts in int: half the size of qsizetype pairs matters
-// when an auto-coded transcript holds millions of tags.
-
-// A stretch of text and what highlighting gives it.
+// A stretch of text and what highlighting gives it. Positions are the editor's, which counts
+// in int: half the size of qsizetype pairs matters when an auto-coded transcript holds
+// millions of tags.
 struct Span {
     int start;
     int end;
@@ -141,11 +140,11 @@ Matches matchesOf(const QString& text, const QString& expression) {
     return matches;
 }
 
-// The spans of highlighting from every expression's matches (see highlightSpans); `codes`
-// holds the code of each expression, -1 for the tags.
 // A deque gives the memory of the spans applied back while the document's formats grow.
 using Spans = std::deque<Span>;
 
+// The spans of highlighting from every expression's matches (see highlightSpans); `codes`
+// holds the code of each expression, -1 for the tags.
 Spans mergedSpans(std::vector<Matches>& results, const QList<int>& codes) {
     // Each expression's matches are in order and apart, so its edges (start, end, start,
     // ...) are already sorted: merging the lists beats sorting them all.

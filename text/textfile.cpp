@@ -84,13 +84,8 @@ void keepOwner(const QString& path, int handle) {
 } // namespace
 
 void writeFileAtomically(const QString& path, QByteArrayView bytes) {
-    writeFileAtomically(path, QList<QByteArrayView>{bytes});
-}
-
-void writeFileAtomically(const QString& path, const QList<QByteArrayView>& parts) {
     AtomicFileWriter file(path);
-    for (const QByteArrayView part : parts)
-        file.write(part);
+    file.write(bytes);
     file.commit();
 }
 
@@ -100,7 +95,6 @@ AtomicFileWriter::AtomicFileWriter(const QString& path) : m_path(path) {
     case Target::Device:
         // Written through, every write checked and the final flush too, where a full
         // device such as /dev/full reports its error.
-        m_device = true;
         m_file = std::make_unique<QFile>(path);
         if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             throw AppError(
@@ -138,8 +132,8 @@ void AtomicFileWriter::write(QByteArrayView bytes) {
 }
 
 void AtomicFileWriter::commit() {
-    if (!m_device) {
-        if (!static_cast<QSaveFile&>(*m_file).commit())
+    if (auto* save = qobject_cast<QSaveFile*>(m_file.get())) {
+        if (!save->commit())
             fail();
         return;
     }

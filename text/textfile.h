@@ -24,9 +24,6 @@ QStringList loadTextLines(const QString& path, const NarrowCodePage& narrow);
 // them; through a symbolic link the link's target is replaced, never the link. Throws
 // AppError on failure.
 void writeFileAtomically(const QString& path, QByteArrayView bytes);
-// The same with the file's bytes in consecutive parts, so a large file need not be put
-// together in memory first.
-void writeFileAtomically(const QString& path, const QList<QByteArrayView>& parts);
 
 // Writes a file as writeFileAtomically does, a part at a time, for bytes made while they are
 // written: nothing replaces the file at `path` before commit(); a writer that goes without
@@ -46,7 +43,6 @@ private:
 
     QString m_path;
     std::unique_ptr<QFileDevice> m_file; // a QSaveFile, or a QFile written through a device
-    bool m_device = false;
 };
 
 // Writes `lines` as UTF-16 LE with signature and CR LF after every line (see writeFileAtomically).

@@ -66,12 +66,24 @@ TEST(TextFile, AtomicWriteReplacesAnEarlierFile) {
     EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files), QStringList({u"doc.txt"_s}));
 }
 
-TEST(TextFile, AtomicWriteOfPartsWritesThemInOrder) {
+TEST(TextFile, AtomicWriterWritesPartsInOrderOnCommit) {
     TempFolder folder;
     const QString path = folder.write(u"doc.txt"_s, "old content that is longer");
-    writeFileAtomically(path, {"ne", "", "w", "!"});
+    {
+        AtomicFileWriter file(path);
+        for (const char* part : {"ne", "", "w", "!"})
+            file.write(part);
+        EXPECT_EQ(TempFolder::read(path), QByteArray("old content that is longer"));
+        file.commit();
+    }
     EXPECT_EQ(TempFolder::read(path), QByteArray("new!"));
-    EXPECT_THROW(writeFileAtomically(u"/dev/full"_s, QList<QByteArrayView>{"a", "b"}), AppError);
+    const auto fill = [] {
+        AtomicFileWriter full(u"/dev/full"_s);
+        full.write("a");
+        full.write("b");
+        full.commit();
+    };
+    EXPECT_THROW(fill(), AppError);
 }
 
 TEST(TextFile, ReplacedFileKeepsItsPermissionsAndOwner) {
