@@ -3,6 +3,7 @@
 #include "text/version.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QPixmap>
 #include <QPlainTextEdit>
 
@@ -66,4 +67,11 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     colours.setColor(QPalette::Text, QColor(0, 0, 128));
     memo->setPalette(colours);
     memo->setPlainText(QString::fromUtf16(kAboutText).arg(programTitle(), programVersion()));
+
+    // Under the date, where the picture's column leaves room; Escape closes it too.
+    auto* close = new QPushButton(u"Close"_s, this);
+    close->setObjectName(u"btnClose"_s);
+    close->setGeometry(34, 190, 80, 26);
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
 }

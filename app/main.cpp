@@ -67,6 +67,8 @@ int main(int argc, char* argv[]) {
             form.openDocument(path);
     });
     const int status = app.exec();
-    session.endCleanly();
+    // Work the user has not decided about is still to be offered by the next run.
+    if (form.workDecided())
+        session.endCleanly();
     return status;
 }

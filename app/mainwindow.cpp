@@ -7,12 +7,14 @@
 #include "app/finddialog.h"
 #include "app/flowlayout.h"
 #include "app/richeditor.h"
+#include "app/splitbuttonaccess.h"
 #include "codelist/codelistfile.h"
 #include "codelist/loadtagfile.h"
 #include "document/opendocument.h"
 #include "document/savedocument.h"
 #include "editor/pendingevents.h"
 #include "exchange/exchangefiles.h"
+#include "exchange/tagpairs.h"
 #include "highlight/autocodetext.h"
 #include "highlight/highlight.h"
 #include "highlight/manualcoding.h"
@@ -29,6 +31,7 @@
 #include "text/version.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -41,6 +44,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QSplitter>
@@ -180,6 +184,7 @@ void TForm1::buildWindow() {
         tbrMenu->addWidget(gap);
     };
     btnOpen = addCommand(u"btnOpen"_s, u"Open File"_s, u"open"_s, &TForm1::btnOpenClick);
+    btnOpen->setShortcut(QKeySequence::Open);
     separator();
     btnLoadTag =
         addCommand(u"btnLoadTag"_s, u"Code List"_s, u"codelist"_s, &TForm1::btnLoadTagClick);
@@ -188,14 +193,24 @@ void TForm1::buildWindow() {
         addCommand(u"btnAutoTag"_s, u"Auto Code"_s, u"autocode"_s, &TForm1::btnAutoTagClick);
     separator();
     btnSaveAs = addCommand(u"btnSaveAs"_s, u"Save"_s, u"save"_s, &TForm1::btnSaveAsClick);
+    addSaveMenu();
     btnStat = addCommand(u"btnStat"_s, u"Statistics"_s, u"statistics"_s, &TForm1::btnStatClick);
     addExportMenu();
     btnSearch = addCommand(u"btnSearch"_s, u"Search"_s, u"search"_s, &TForm1::btnSearchClick);
     separator();
     btnAbout = addCommand(u"btnAbout"_s, u"About"_s, u"about"_s, &TForm1::btnAboutClick);
     separator();
-    for (QToolButton* button : {btnLoadTag, btnAutoTag, btnSaveAs, btnStat, btnSearch})
+    // One caption size for all seven: the largest at which every caption shows whole.
+    const QList<QToolButton*> commands{btnOpen, btnLoadTag, btnAutoTag, btnSaveAs,
+                                       btnStat, btnSearch, btnAbout};
+    int captionPixels = 13;
+    for (QToolButton* button : commands)
+        captionPixels = qMin(captionPixels, button->font().pixelSize());
+    for (QToolButton* button : commands)
+        button->setFont(interfaceFont(captionPixels));
+    for (QToolButton* button : {btnLoadTag, btnAutoTag, btnStat, btnSearch})
         button->setEnabled(false);
+    setSaveEnabled(false);
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -245,9 +260,34 @@ void TForm1::buildWindow() {
     m_redoItem->setShortcutVisibleInContextMenu(true);
     connect(m_redoItem, &QAction::triggered, this,
             [this] { guarded([this] { rdtText->rich().redo(); }); });
+    const auto clipboardItem = [this](const QString& name, const QString& text,
+                                      QKeySequence::StandardKey keys, auto handler) {
+        auto* item = new QAction(text, this);
+        item->setObjectName(name);
+        item->setShortcut(keys);
+        item->setShortcutVisibleInContextMenu(true);
+        connect(item, &QAction::triggered, this,
+                [this, handler] { guarded([this, handler] { handler(); }); });
+        m_clipboardItems.append(item);
+    };
+    clipboardItem(u"miCut"_s, u"Cut"_s, QKeySequence::Cut, [this] { rdtText->cutSelection(); });
+    clipboardItem(u"miCopy"_s, u"Copy"_s, QKeySequence::Copy, [this] { rdtText->copy(); });
+    clipboardItem(u"miPaste"_s, u"Paste"_s, QKeySequence::Paste, [this] { rdtText->paste(); });
+    clipboardItem(u"miSelectAll"_s, u"Select All"_s, QKeySequence::SelectAll,
+                  [this] { rdtText->selectAll(); });
+    m_removeCodingItem = new QAction(u"Remove Coding"_s, this);
+    m_removeCodingItem->setObjectName(u"miRemoveCoding"_s);
+    m_removeCodingMenu = new QMenu(u"Remove Coding"_s, this);
+    m_removeCodingMenu->setObjectName(u"mnuRemoveCoding"_s);
     connect(PopMenu, &QMenu::aboutToShow, this, [this] {
         m_undoItem->setEnabled(rdtText->rich().canUndo());
         m_redoItem->setEnabled(rdtText->rich().canRedo());
+        const bool selected = rdtText->rich().selLength() > 0;
+        m_clipboardItems[0]->setEnabled(selected);
+        m_clipboardItems[1]->setEnabled(selected);
+        const QMimeData* pasted = QGuiApplication::clipboard()->mimeData();
+        m_clipboardItems[2]->setEnabled(pasted && pasted->hasText());
+        guarded([this] { addRemoveCodingItems(); });
     });
     addEditItems();
     connect(rdtText, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -275,6 +315,16 @@ void TForm1::buildWindow() {
         status->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
     }
     StatusPanels[0]->setAlignment(Qt::AlignCenter);
+    // Beside the three panels, which it never replaces: where a command wrote its file.
+    m_statusNote = new QLabel(status);
+    m_statusNote->setObjectName(u"StatusNote"_s);
+    m_statusNote->setMaximumWidth(360);
+    m_statusNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    status->addPermanentWidget(m_statusNote);
+    m_noteTimer = new QTimer(this);
+    m_noteTimer->setSingleShot(true);
+    m_noteTimer->setInterval(30000);
+    connect(m_noteTimer, &QTimer::timeout, m_statusNote, &QLabel::clear);
     setStatusBar(status);
 
     OpenDialog1 = new QFileDialog(this);
@@ -355,8 +405,9 @@ void TForm1::rdtTextChange() {
 }
 
 bool TForm1::mayDiscardChanges() {
-    // Before the editor is enabled the user cannot have typed or coded anything.
-    if (!rdtText->isEnabled() || !m_modified)
+    // Whatever the editor's state: a recovered document is unsaved work before any code
+    // list is loaded.
+    if (!m_modified)
         return true;
     switch (askQuestion(u"Save the file?"_s)) {
     case Answer::Yes:
@@ -372,20 +423,23 @@ bool TForm1::mayDiscardChanges() {
 void TForm1::btnOpenClick() {
     if (!mayDiscardChanges())
         return;
-    OpenDialog1->setDirectory(programFolder());
+    OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
     OpenDialog1->setNameFilter(u"Text or Rich Text Format(*.txt;*.rtf) (*.txt *.rtf)"_s);
-    if (runDialog(*OpenDialog1))
-        openDocument(OpenDialog1->selectedFiles().value(0));
-    else
+    if (runDialog(*OpenDialog1)) {
+        const QString path = OpenDialog1->selectedFiles().value(0);
+        m_lastOpenFolder = QFileInfo(path).absolutePath();
+        openDocument(path);
+    } else
         showOpenCommandDone();
 }
 
 void TForm1::openDocument(const QString& path) {
     // A file that cannot be read leaves the error box, not the half-done state below.
     guarded([this, &path] {
-        LoadDocument(rdtText->rich(), path, Tags, NarrowCodePage::system());
+        m_documentFormat = LoadDocument(rdtText->rich(), path, Tags, NarrowCodePage::system());
         m_documentPath = path;
         m_modified = false;
+        m_changesGivenUp = false;
         showDocumentState();
         showOpenCommandDone();
     });
@@ -399,6 +453,11 @@ void TForm1::showOpenCommandDone() {
 void TForm1::addEditItems() {
     // After the code items, whose places in the menu are their entries' places in the table.
     PopMenu->addSeparator();
+    PopMenu->addAction(m_removeCodingItem);
+    PopMenu->addMenu(m_removeCodingMenu);
+    PopMenu->addSeparator();
+    PopMenu->addActions(m_clipboardItems);
+    PopMenu->addSeparator();
     PopMenu->addAction(m_undoItem);
     PopMenu->addAction(m_redoItem);
     PopMenu->addSeparator();
@@ -406,15 +465,21 @@ void TForm1::addEditItems() {
 }
 
 void TForm1::btnLoadTagClick() {
-    OpenDialog1->setDirectory(programFolder());
+    OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
     OpenDialog1->setNameFilter(u"Tagset File(*.ini) (*.ini)"_s);
     if (!runDialog(*OpenDialog1))
         return;
-    loadCodeList(OpenDialog1->selectedFiles().value(0));
+    const QString path = OpenDialog1->selectedFiles().value(0);
+    m_lastOpenFolder = QFileInfo(path).absolutePath();
+    loadCodeList(path);
 }
 
 void TForm1::loadCodeList(const QString& path) {
-    rdtText->setEnabled(true);
+    // A list that is missing or cannot be read is an error naming it, not an empty list.
+    if (QFileInfo(path).isDir())
+        throw AppError(u"Cannot open file \"%1\". It is a folder"_s.arg(
+            QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+    readFileBytes(path);
     // Recolouring is no edit of the user's: only a "*" that it adds itself goes again.
     const bool modifiedBefore = m_modified;
     // The list is read whole before anything changes: a list that fails to load leaves the
@@ -424,6 +489,7 @@ void TForm1::loadCodeList(const QString& path) {
     QList<QIcon> images;
     LoadTagFile(*reader, loaded);
     BuildTagImages(loaded, images);
+    rdtText->setEnabled(true);
     TagIni = std::move(reader);
     Tags = std::move(loaded);
     imglstTag = std::move(images);
@@ -441,8 +507,9 @@ void TForm1::loadCodeList(const QString& path) {
     HighlightTags(Tags, rdtText->rich());
     Timer1->start();
     plTag->show();
-    for (QToolButton* button : {btnAutoTag, btnSaveAs, btnSearch, btnStat})
+    for (QToolButton* button : {btnAutoTag, btnSearch, btnStat})
         button->setEnabled(true);
+    setSaveEnabled(true);
     btnLoadTag->setEnabled(!rdtText->rich().isBlank());
     setStatusWord(u"Doc"_s);
     m_modified = modifiedBefore;
@@ -462,6 +529,63 @@ void TForm1::actionTagExecute(QObject* sender) {
     m_lastCodingTime.start();
     m_modifiedBeforeCoding = m_modified;
     InsertTaggedText(rich, Tags[i].BeginTag + rich.selText() + Tags[i].EndTag, Tags[i].Color);
+}
+
+void TForm1::addRemoveCodingItems() {
+    m_removeCodingItem->setVisible(false);
+    m_removeCodingMenu->menuAction()->setVisible(false);
+    m_removeCodingMenu->clear();
+    disconnect(m_removeCodingItem, &QAction::triggered, this, nullptr);
+    if (Tags.isEmpty() || !rdtText->isEnabled())
+        return;
+    const RichText& rich = rdtText->rich();
+    const QList<HoldingSegment> held =
+        segmentsHolding(findTagPairs(Tags, rich.text()), rich.selStart(),
+                        rich.selStart() + rich.selLength());
+    if (held.isEmpty())
+        return;
+    const auto remove = [this](qsizetype code) {
+        return [this, code] { guarded([this, code] { removeCodingClick(code); }); };
+    };
+    if (held.size() == 1) {
+        m_removeCodingItem->setText(u"Remove Coding (%1)"_s.arg(Tags[held[0].code].Name));
+        connect(m_removeCodingItem, &QAction::triggered, this, remove(held[0].code));
+        m_removeCodingItem->setVisible(true);
+        return;
+    }
+    // Several codes' segments hold the place: the user says which, innermost first.
+    for (const HoldingSegment& segment : held) {
+        QAction* item = m_removeCodingMenu->addAction(Tags[segment.code].Name);
+        item->setObjectName(u"miRemoveCoding%1"_s.arg(segment.code));
+        connect(item, &QAction::triggered, this, remove(segment.code));
+    }
+    m_removeCodingMenu->menuAction()->setVisible(true);
+}
+
+void TForm1::removeCodingClick(qsizetype code) {
+    RichText& rich = rdtText->rich();
+    const auto pairs = findTagPairs(Tags, rich.text());
+    const QList<HoldingSegment> held =
+        segmentsHolding(pairs, rich.selStart(), rich.selStart() + rich.selLength());
+    const auto chosen = std::find_if(held.begin(), held.end(),
+                                     [code](const HoldingSegment& s) { return s.code == code; });
+    if (chosen == held.end())
+        return;
+    const auto range = [](const SegmentSpan& span) {
+        return TaggedRange{span.start, span.textStart, span.textEnd, span.end};
+    };
+    // What highlighting would colour inside the segment once its tags are gone.
+    QList<ColouredRange> others;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        for (const SegmentSpan& span : pairs[i]) {
+            const bool removed = qsizetype(i) == code && span.start == chosen->span.start &&
+                                 span.end == chosen->span.end;
+            if (!removed && span.start < chosen->span.end && chosen->span.start < span.end)
+                others.append({range(span), Tags[qsizetype(i)].Color});
+        }
+    }
+    RemoveSegmentTags(rich, range(chosen->span), others);
+    rdtText->setFocus();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -492,6 +616,7 @@ QMenu* TForm1::attachMenu(QToolButton* button, const QString& name) {
     menu->setObjectName(name);
     button->setMenu(menu);
     button->setPopupMode(QToolButton::MenuButtonPopup);
+    describeSplitButton(button);
     // The arrow takes part of the button: the caption must still show whole.
     const int arrow = button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
     button->setFont(captionFont(button->text(), 13, 62 - arrow));
@@ -595,13 +720,14 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::FormCloseQuery() {
-    if (!rdtText->isEnabled() || !m_modified)
+    if (!m_modified)
         return true;
     switch (askQuestion(u"Save the file?"_s)) {
     case Answer::Yes:
         saveDocumentAs(); // the window stays open; the user closes again
         return false;
     case Answer::No:
+        m_changesGivenUp = true;
         return true;
     case Answer::Closed:
         return false;
@@ -617,30 +743,83 @@ QString TForm1::backupSourcePath() {
     return programDataPath(u"backup.source"_s);
 }
 
+QString TForm1::backupCodeListPath() {
+    return programDataPath(u"backup.codelist"_s);
+}
+
+namespace {
+
+// The UTF-8 text of the file at `path`, or nothing when there is none.
+QString readNote(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void removeBackup() {
+    for (const QString& path : {TForm1::backupPath(), TForm1::backupSourcePath(),
+                                TForm1::backupCodeListPath()})
+        QFile::remove(path);
+}
+
+} // namespace
+
 bool TForm1::offerRecovery(const QDateTime& lastCleanEnd) {
     const QFileInfo backup(backupPath());
     if (!backup.isFile() || (lastCleanEnd.isValid() && backup.lastModified() <= lastCleanEnd))
         return false;
     const QString when = QLocale().toString(backup.lastModified(), QLocale::ShortFormat);
-    if (askQuestion(u"Recover the unsaved document from %1?"_s.arg(when)) != Answer::Yes)
+    const QString source = readNote(backupSourcePath());
+    const QString question =
+        source.isEmpty()
+            ? u"Recover the unsaved document from %1?"_s.arg(when)
+            : u"Recover the unsaved document \u201C%1\u201D from %2?"_s.arg(
+                  QFileInfo(source).fileName(), when);
+    if (askQuestion(question) != Answer::Yes)
         return false;
     bool recovered = false;
-    guarded([this, &recovered] {
+    guarded([this, &recovered, &source] {
         LoadDocument(rdtText->rich(), backupPath(), Tags, NarrowCodePage::system());
-        QFile source(backupSourcePath());
-        m_documentPath =
-            source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
-        // Not saved anywhere yet: the next save asks where, and closing asks first.
+        m_documentPath = source;
+        // Not saved anywhere yet: closing and opening ask first, and Quick Save asks where.
         m_modified = true;
+        m_changesGivenUp = false;
+        m_documentFormat.reset();
         showDocumentState();
         showOpenCommandDone();
+        setSaveEnabled(true);
         recovered = true;
     });
+    // The window as the user left it: with the code list that was loaded then.
+    if (const QString codeList = readNote(backupCodeListPath()); recovered && !codeList.isEmpty())
+        guarded([this, &codeList] { loadCodeList(codeList); });
     return recovered;
 }
 
 void TForm1::btnSaveAsClick() {
     saveDocumentAs();
+}
+
+void TForm1::quickSaveClick() {
+    if (m_documentPath.isEmpty() || !m_documentFormat) {
+        saveDocumentAs();
+        return;
+    }
+    writeDocument(m_documentPath, *m_documentFormat);
+}
+
+void TForm1::setSaveEnabled(bool enabled) {
+    btnSaveAs->setEnabled(enabled);
+    m_quickSaveItem->setEnabled(enabled);
+}
+
+void TForm1::addSaveMenu() {
+    // The click stays Save with its dialog; the arrow holds it again and Quick Save.
+    QMenu* menu = attachMenu(btnSaveAs, u"mnuSave"_s);
+    addMenuItem(menu, u"miSaveAs"_s, u"Save As\u2026"_s, &TForm1::btnSaveAsClick);
+    m_quickSaveItem = addMenuItem(menu, u"miQuickSave"_s, u"Quick Save"_s, &TForm1::quickSaveClick);
+    m_quickSaveItem->setShortcut(QKeySequence::Save);
+    m_quickSaveItem->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_quickSaveItem); // Ctrl+S works with the menu closed
 }
 
 bool TForm1::saveDocumentAs() {
@@ -659,15 +838,24 @@ bool TForm1::saveDocumentAs() {
     m_saveFilter = int(format) - 1;
     m_saveName = QFileInfo(chosen).fileName();
     const QString path = EnsureExtension(chosen, format == SaveFormat::Rtf ? u".rtf"_s : u".txt"_s);
+    // The dialog does not ask itself: the name it saw may still gain an extension here.
+    if (QFileInfo::exists(path) &&
+        askQuestion(u"\u201C%1\u201D already exists. Replace it?"_s.arg(
+            QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))) != Answer::Yes)
+        return false;
+    return writeDocument(path, format);
+}
+
+bool TForm1::writeDocument(const QString& path, SaveFormat format) {
     QString failure;
     if (!SaveDocument(rdtText->rich(), path, format, NarrowCodePage::system(), &failure)) {
         showMessage(MessageKind::Error, failure);
         return false;
     }
     setStatusWord(u"Saved"_s);
-    QFile::remove(backupPath());
-    QFile::remove(backupSourcePath());
+    removeBackup();
     m_documentPath = path;
+    m_documentFormat = format;
     m_modified = false;
     showDocumentState();
     return true;
@@ -686,6 +874,8 @@ void TForm1::Timer1Timer() {
         // What the backup was made of, for recovery after a crash.
         try {
             writeFileAtomically(backupSourcePath(), m_documentPath.toUtf8());
+            writeFileAtomically(backupCodeListPath(),
+                                TagIni ? TagIni->fileName().toUtf8() : QByteArray());
         } catch (const AppError&) {
             // The backup itself is what counts; recovery then shows no path.
         }
@@ -770,14 +960,24 @@ QString TForm1::chooseExportFile(const QString& filter, const QString& extension
 
 void TForm1::exportSegmentsClick() {
     const QString path = chooseExportFile(u"Comma-separated values (*.csv)"_s, u".csv"_s);
-    if (!path.isEmpty())
-        exportSegmentsCsv(Tags, m_documentPath, rdtText->rich().text(), path);
+    if (path.isEmpty())
+        return;
+    exportSegmentsCsv(Tags, m_documentPath, rdtText->rich().text(), path);
+    showNote(u"Segments written to %1"_s.arg(QDir::toNativeSeparators(path)));
 }
 
 void TForm1::exportProjectClick() {
     const QString path = chooseExportFile(u"REFI-QDA Project (*.qdpx)"_s, u".qdpx"_s);
-    if (!path.isEmpty())
-        exportRefiQdaProject(Tags, m_documentPath, rdtText->rich().text(), path);
+    if (path.isEmpty())
+        return;
+    exportRefiQdaProject(Tags, m_documentPath, rdtText->rich().text(), path);
+    showNote(u"Project written to %1"_s.arg(QDir::toNativeSeparators(path)));
+}
+
+void TForm1::showNote(const QString& note) {
+    m_statusNote->setText(note);
+    m_statusNote->setToolTip(note);
+    m_noteTimer->start();
 }
 
 void TForm1::btnStatClick() {
@@ -801,6 +1001,7 @@ void TForm1::btnStatClick() {
         showMessage(MessageKind::Plain, u"Failed!"_s);
         return;
     }
+    showNote(u"Report written to %1"_s.arg(QDir::toNativeSeparators(report)));
     showMessage(MessageKind::Plain, elapsedMessage(ticks.elapsed()));
     QDesktopServices::openUrl(QUrl::fromLocalFile(report));
 }

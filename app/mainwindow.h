@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codelist/taginfo.h"
+#include "document/savedocument.h"
 #include "highlight/retag.h"
 #include "stats/statistics.h"
 
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CodeListEditor;
 class CodeListFile;
@@ -60,12 +62,17 @@ public:
     void editCodeListClick();
     void btnAutoTagClick();
     void btnSaveAsClick();
+    // Quick Save (Ctrl+S): the document's own file in the format it was opened or last saved
+    // in; the Save command's dialog where there is none.
+    void quickSaveClick();
     void btnStatClick();
     void exportSegmentsClick();
     void exportProjectClick();
     void btnSearchClick();
     void btnAboutClick();
     void actionTagExecute(QObject* sender);
+    // Removes the tags of the innermost segment of Tags[code] at the caret or selection.
+    void removeCodingClick(qsizetype code);
     void rdtTextChange();
     void FindDialog1Find();
     void Timer1Timer();
@@ -74,9 +81,15 @@ public:
     // file given on the command line comes here); an error goes to the error box.
     void openDocument(const QString& path);
 
-    // Where the backup is written, and the file naming the document it was made of.
+    // Where the backup is written, and the files naming the document it was made of and the
+    // code list that was loaded then.
     static QString backupPath();
     static QString backupSourcePath();
+    static QString backupCodeListPath();
+
+    // True unless the document holds changes the user has not decided about: unsaved and
+    // not given up at the close prompt. Only then does a run end cleanly.
+    bool workDecided() const { return !m_modified || m_changesGivenUp; }
 
     // After a run that did not end cleanly: offers the backup when it is newer than the last
     // clean end (`lastCleanEnd` invalid: none is known), and opens it as an unsaved document
@@ -91,6 +104,11 @@ private:
     void guarded(const std::function<void()>& handler);
     void setPanelText(int panel, const QString& text);
     void setStatusWord(const QString& word);
+    // Shows `note` at the right of the status line for a while (where a file was written).
+    void showNote(const QString& note);
+    void setSaveEnabled(bool enabled);
+    bool writeDocument(const QString& path, SaveFormat format);
+    void addRemoveCodingItems();
     void showDocumentState();
     void showOpenCommandDone();
     bool saveDocumentAs();
@@ -102,6 +120,7 @@ private:
     void addEditItems();
     void addExportMenu();
     void addCodeListMenu();
+    void addSaveMenu();
     // A menu arrow on a toolbar command, and the items in it.
     QMenu* attachMenu(QToolButton* button, const QString& name);
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& text,
@@ -132,6 +151,12 @@ private:
     QAction* m_undoItem;
     QAction* m_redoItem;
     QAction* m_editCodeListItem;
+    QAction* m_quickSaveItem;
+    QList<QAction*> m_clipboardItems; // cut, copy, paste, select all
+    QMenu* m_removeCodingMenu;
+    QAction* m_removeCodingItem;
+    QLabel* m_statusNote;
+    QTimer* m_noteTimer;
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
     QFileDialog* ExportDialog1;
@@ -146,6 +171,10 @@ private:
     QString m_statusWord;    // what panel 0 says
     int m_saveFilter = 0;    // the save dialog's last filter and name
     QString m_saveName;
+    // The format the document was opened or last saved in; none: Quick Save asks.
+    std::optional<SaveFormat> m_documentFormat;
+    bool m_changesGivenUp = false; // "No" at the close prompt
+    QString m_lastOpenFolder;      // where the open dialog was last answered
     // The last click of a code's button, which a double-click on it takes back.
     QObject* m_lastCodingButton = nullptr;
     QElapsedTimer m_lastCodingTime;

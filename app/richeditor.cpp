@@ -110,11 +110,13 @@ RichEditor::RichEditor(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setDefaultColor(0);
-    // The selection shows only while the editor has the focus.
+    // The selection shows as clearly without the focus: a match found from the find dialog
+    // or the expression tester is selected while that dialog keeps the focus.
     QPalette colors = palette();
-    colors.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
+    colors.setColor(QPalette::Inactive, QPalette::Highlight,
+                    colors.color(QPalette::Active, QPalette::Highlight));
     colors.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                    colors.color(QPalette::Inactive, QPalette::Text));
+                    colors.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(colors);
     connect(m_rich.get(), &RichText::changed, this, &RichEditor::changed);
     m_rich->enableHistory();
@@ -171,6 +173,11 @@ void RichEditor::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void RichEditor::cutSelection() {
+    const RichText::EditStep step(*m_rich);
+    cut();
 }
 
 void RichEditor::inputMethodEvent(QInputMethodEvent* event) {

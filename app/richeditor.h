@@ -23,6 +23,9 @@ public:
     // The colour of text that carries none of its own.
     void setDefaultColor(ColorValue color);
 
+    // Cut as one step of the undo history (copy and paste need nothing of the kind).
+    void cutSelection();
+
 Q_SIGNALS:
     // Raised synchronously for every change of the content, formatting included.
     void changed();

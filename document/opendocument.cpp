@@ -4,10 +4,11 @@
 #include "editor/pendingevents.h"
 #include "editor/richtext.h"
 #include "highlight/highlight.h"
+#include "rtf/rtfreader.h"
 #include "text/textfile.h"
 
-void LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
-                  const NarrowCodePage& narrow) {
+std::optional<SaveFormat> LoadDocument(RichText& editor, const QString& path,
+                                       const TTagArray& tags, const NarrowCodePage& narrow) {
     // The file is read whole before the editor is touched: a file that cannot be read
     // leaves the open document as it was.
     // The path decides, never the content: "x.TXT" is read as RTF, "a.txt/b.rtf" as text.
@@ -32,11 +33,13 @@ void LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
         }
         if (!tags.isEmpty())
             HighlightTags(tags, editor);
+        return std::nullopt;
     } else {
         QByteArray bytes;
         runBesideEvents([&] { bytes = readFileBytes(path); });
         editor.clear();
         editor.setDefaultColor(0);
         loadRtfBytes(editor, bytes, narrow);
+        return looksLikeRtf(bytes) ? std::optional(SaveFormat::Rtf) : std::nullopt;
     }
 }

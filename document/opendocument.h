@@ -1,6 +1,9 @@
 #pragma once
 
 #include "codelist/taginfo.h"
+#include "document/savedocument.h"
+
+#include <optional>
 
 #include <QString>
 
@@ -11,6 +14,7 @@ class RichText;
 // ".txt" (case-sensitive) is read as plain text by its signature, line by line, and
 // highlighted when `tags` is not empty; any other path is read as RTF, or as text
 // by its signature when it is not RTF. Throws AppError when the file cannot be read; the
-// editor then keeps what it held.
-void LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
+// editor then keeps what it held. Returns the format that writes the document back as it was
+// read, where there is one.
+std::optional<SaveFormat> LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
                   const NarrowCodePage& narrow);

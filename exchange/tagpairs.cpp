@@ -149,3 +149,23 @@ std::vector<std::vector<SegmentSpan>> findTagPairs(const TTagArray& tags, const 
     }
     return spans;
 }
+
+QList<HoldingSegment> segmentsHolding(const std::vector<std::vector<SegmentSpan>>& pairs,
+                                      qsizetype from, qsizetype to) {
+    QList<HoldingSegment> held;
+    for (size_t code = 0; code < pairs.size(); ++code) {
+        const SegmentSpan* innermost = nullptr;
+        for (const SegmentSpan& span : pairs[code]) {
+            const bool holds = from < to ? span.start <= from && to <= span.end
+                                         : span.start < from && from < span.end;
+            if (holds && (!innermost || span.end - span.start < innermost->end - innermost->start))
+                innermost = &span;
+        }
+        if (innermost)
+            held.append({qsizetype(code), *innermost});
+    }
+    std::stable_sort(held.begin(), held.end(), [](const HoldingSegment& a, const HoldingSegment& b) {
+        return a.span.end - a.span.start < b.span.end - b.span.start;
+    });
+    return held;
+}

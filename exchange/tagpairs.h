@@ -18,3 +18,15 @@ std::vector<std::vector<SegmentSpan>> findTagPairs(const TTagArray& tags, const 
 // True when `tag` is plain text in the expression dialect: not empty and free of every
 // character that can mean anything but itself there.
 bool isPlainTag(QStringView tag);
+
+// A code's segment that holds a place in the text.
+struct HoldingSegment {
+    qsizetype code = 0;
+    SegmentSpan span;
+};
+
+// For every code with a segment in `pairs` (as findTagPairs gives them) that holds the
+// selection [from, to), tags included, its innermost such segment; innermost first. A caret
+// (from == to) is held by a segment it lies strictly inside, not by one it merely touches.
+QList<HoldingSegment> segmentsHolding(const std::vector<std::vector<SegmentSpan>>& pairs,
+                                      qsizetype from, qsizetype to);

@@ -2,6 +2,8 @@
 
 #include "editor/richtext.h"
 
+#include <QTextCharFormat>
+
 void InsertTaggedText(RichText& editor, const QString& text, ColorValue color) {
     // The inserted length as the editor counts it: it makes a break of two units (CR LF)
     // from a lone CR or LF and from U+2029, so the length of `text` is not enough.
@@ -13,4 +15,50 @@ void InsertTaggedText(RichText& editor, const QString& text, ColorValue color) {
     editor.setSelLength(n);
     editor.setSelColor(color);
     editor.setSelStart(editor.selStart() + n);
+}
+
+void RemoveSegmentTags(RichText& editor, const TaggedRange& segment,
+                       const QList<ColouredRange>& others) {
+    const qsizetype beginLength = segment.textStart - segment.start;
+    const qsizetype endLength = segment.end - segment.textEnd;
+    // Where a position before the removal lies after it.
+    const auto moved = [&](qsizetype p) {
+        if (p <= segment.start)
+            return p;
+        if (p <= segment.textStart)
+            return segment.start;
+        if (p <= segment.textEnd)
+            return p - beginLength;
+        if (p <= segment.end)
+            return segment.textEnd - beginLength;
+        return p - beginLength - endLength;
+    };
+    editor.setSelStart(segment.start);
+    editor.setSelLength(segment.end - segment.start);
+    const RichText::EditStep step(editor); // one step: both tags and the colours
+    // The end tag first, so the begin tag's place still holds.
+    editor.setSelStart(segment.textEnd);
+    editor.setSelLength(endLength);
+    editor.replaceSelection(QString());
+    editor.setSelStart(segment.start);
+    editor.setSelLength(beginLength);
+    editor.replaceSelection(QString());
+    const qsizetype from = segment.start;
+    const qsizetype to = segment.textEnd - beginLength;
+    if (to > from) {
+        QTextCharFormat plain;
+        plain.setForeground(toQColor(editor.defaults().color));
+        editor.formatRange(from, to - from, plain);
+        for (const ColouredRange& other : others) {
+            const qsizetype start = qMax(from, moved(other.range.start));
+            const qsizetype end = qMin(to, moved(other.range.end));
+            if (end <= start)
+                continue;
+            QTextCharFormat colour;
+            colour.setForeground(toQColor(other.color));
+            editor.formatRange(start, end - start, colour);
+        }
+    }
+    editor.setSelStart(from);
+    editor.setSelLength(to - from);
 }

@@ -83,11 +83,6 @@ QString builtInReportTemplatePath() {
     return u":/tessmark/result.tpl"_s;
 }
 
-QString installedDataFolder() {
-    // Relative to the executable, so a package unpacked under any prefix finds its own files.
-    return QDir::cleanPath(programFolder() + u"/../share/tessmark"_s);
-}
-
 QString reportTemplatePath(const QStringList& folders) {
     for (const QString& folder : folders) {
         const QString path =

@@ -25,10 +25,6 @@ QStringList readReportTemplate(const QString& path, const NarrowCodePage& narrow
 // The template that ships inside the program, for when no file is found.
 QString builtInReportTemplatePath();
 
-// The folder an installed program's shared files (template, examples) are in: "share/tessmark"
-// beside the folder of its executable, whether or not it exists.
-QString installedDataFolder();
-
 // The first file "result.tpl" in `folders`, in their order, else the built-in template; an
 // empty folder stands for the current one and gives the bare name "result.tpl".
 QString reportTemplatePath(const QStringList& folders);

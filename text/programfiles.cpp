@@ -21,24 +21,52 @@ QString& chosenFolder() {
     return folder;
 }
 
+QString sharedDataFolderOf(const QString& programFolder) {
+    // Relative to the executable, so a package unpacked under any prefix finds its own files.
+    return QDir::cleanPath(programFolder + u"/../share/tessmark"_s);
+}
+
 } // namespace
 
 QString programFolder() {
     return QCoreApplication::applicationDirPath();
 }
 
+QString installedDataFolder() {
+    return sharedDataFolderOf(programFolder());
+}
+
+bool isInstalledProgram() {
+    return QFileInfo(installedDataFolder()).isDir();
+}
+
+QString dataFolderFor(const QString& programFolder) {
+    // Root can write into /usr/bin, but files left there would outlive the package.
+    if (!QFileInfo(sharedDataFolderOf(programFolder)).isDir() && canWriteIn(programFolder))
+        return programFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
 QString programDataPath(const QString& name) {
     QString& folder = chosenFolder();
     if (folder.isEmpty()) {
-        folder = programFolder();
-        if (!canWriteIn(folder)) {
-            folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-            QDir().mkpath(folder);
-        }
+        folder = dataFolderFor(programFolder());
+        QDir().mkpath(folder);
     }
     return QDir(folder).filePath(name);
 }
 
 void setProgramDataFolder(const QString& folder) {
     chosenFolder() = folder;
+}
+
+QString startFolder(const QString& lastUsed) {
+    // A portable or build-tree program keeps its samples beside it; an installed program's
+    // folder is a system folder that holds nothing of the user's.
+    if (!isInstalledProgram())
+        return programFolder();
+    if (!lastUsed.isEmpty() && QFileInfo(lastUsed).isDir())
+        return lastUsed;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }

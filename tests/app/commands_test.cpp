@@ -92,10 +92,13 @@ TEST_F(CommandsTest, BackupTickWritesOnlyWithTextAndAPath) {
 }
 
 TEST_F(CommandsTest, ClosePromptOutcomes) {
-    // Modified without a code list: nothing is asked.
+    // Modified without a code list (a recovered document is): the question is asked all
+    // the same.
     rich().setText(u"x"_s);
+    answers = {Answer::No};
     EXPECT_TRUE(form.close());
-    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(questions, QStringList({u"Save the file?"_s}));
+    questions.clear();
     form.show();
 
     ready("text");

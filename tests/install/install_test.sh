@@ -2,7 +2,7 @@
 # Installs Tessmark with `cmake --install` into a temporary root (DESTDIR, prefix /usr) and
 # checks one thing about the installed program.
 #   usage: install_test.sh CHECK BUILD_FOLDER VERSION PROBE
-# CHECK is desktop, metainfo, layout, cli, window, unwritable or deb; PROBE is the
+# CHECK is desktop, metainfo, layout, cli, window, unwritable, writable or deb; PROBE is the
 # installed_window_probe program. Exit status 77 skips the test: a tool it needs is missing.
 set -euo pipefail
 # Output goes to files before grep -q reads it: grep -q stops reading at its first match, and
@@ -198,6 +198,21 @@ unwritable)
     cd "$prefix/bin"
     env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen \
         TESSMARK_TEMPLATE_MARKER="$marker" "${as_user[@]}" "./$(basename "$probe")" ||
+        fail "the window's files are not where they belong"
+    [ "$(ls -A "$prefix/bin")" = "$before" ] || fail "files were added beside the program"
+    ;;
+writable)
+    # As root runs it: the program's folder takes files, and still none may be left there,
+    # since they would outlive the package.
+    install_tree
+    echo "$marker" >>"$share/result.tpl"
+    cp "$probe" "$prefix/bin/"
+    home=$work/home
+    mkdir "$home"
+    before=$(ls -A "$prefix/bin")
+    cd "$prefix/bin"
+    env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen TESSMARK_PROBE_WRITABLE=1 \
+        TESSMARK_TEMPLATE_MARKER="$marker" "./$(basename "$probe")" ||
         fail "the window's files are not where they belong"
     [ "$(ls -A "$prefix/bin")" = "$before" ] || fail "files were added beside the program"
     ;;

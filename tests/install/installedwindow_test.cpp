@@ -46,8 +46,10 @@ TEST(InstalledWindow, BackupAndReportGoToTheUserDataFolderFromTheShippedTemplate
     const QString installed = QDir::cleanPath(programFolder() + u"/../share/tessmark"_s);
     ASSERT_TRUE(QFileInfo(installed + u"/result.tpl"_s).isFile())
         << "run by install_test.sh from an installed bin folder";
-    ASSERT_FALSE(QFileInfo(programFolder()).isWritable()) << "the program's folder is writable";
-    ASSERT_FALSE(QFileInfo(QDir::currentPath()).isWritable()) << "the current folder is writable";
+    // Run as an ordinary user, neither folder takes files; run as root would, both do.
+    const bool writable = qEnvironmentVariableIsSet("TESSMARK_PROBE_WRITABLE");
+    ASSERT_EQ(QFileInfo(programFolder()).isWritable(), writable) << "the program's folder";
+    ASSERT_EQ(QFileInfo(QDir::currentPath()).isWritable(), writable) << "the current folder";
     const QString userData = QDir::homePath() + u"/.local/share/Tessmark"_s;
     const QString marker = qEnvironmentVariable("TESSMARK_TEMPLATE_MARKER");
     ASSERT_FALSE(marker.isEmpty()) << "the line install_test.sh adds to the installed template";
