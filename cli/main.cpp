@@ -69,9 +69,10 @@ const char kUsage[] =
     "  --help\n"
     "      Shows this text.\n"
     "\n"
-    "Plain-text files without a signature are read in the narrow code page\n"
-    "of the locale; set TESSMARK_CODEPAGE (for example windows-1251 or GBK)\n"
-    "to choose another.\n";
+    "Plain-text files without a signature are read as UTF-8 when they are\n"
+    "valid UTF-8 with a non-ASCII character, else in the narrow code page of\n"
+    "the locale; set TESSMARK_CODEPAGE (for example windows-1251 or GBK) to\n"
+    "read them all in that code page instead.\n";
 
 } // namespace
 

@@ -74,18 +74,23 @@ template <typename Unit> std::vector<Span> splitSpans(const Unit* units, qsizety
     return spans;
 }
 
-QByteArray signatureOf(CodeListEncoding encoding) {
+QByteArray signatureOf(TextEncoding encoding) {
     switch (encoding) {
-    case CodeListEncoding::Utf8:
+    case TextEncoding::Utf8WithSignature:
         return QByteArrayLiteral("\xEF\xBB\xBF");
-    case CodeListEncoding::Utf16LE:
+    case TextEncoding::Utf16Le:
         return QByteArrayLiteral("\xFF\xFE");
-    case CodeListEncoding::Utf16BE:
+    case TextEncoding::Utf16Be:
         return QByteArrayLiteral("\xFE\xFF");
-    case CodeListEncoding::Narrow:
+    case TextEncoding::Utf8:
+    case TextEncoding::Narrow:
         break;
     }
     return {};
+}
+
+bool isUtf8(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8WithSignature;
 }
 
 QString rgbText(TColor color) {
@@ -106,13 +111,7 @@ CodeListFile::CodeListFile(const NarrowCodePage& narrow) : m_narrow(&narrow) {}
 CodeListFile CodeListFile::fromBytes(QByteArrayView bytes, const NarrowCodePage& narrow) {
     CodeListFile file(narrow);
     file.m_readBytes = bytes.toByteArray();
-    if (bytes.startsWith("\xFF\xFE"))
-        file.m_encoding = CodeListEncoding::Utf16LE;
-    else if (bytes.startsWith("\xFE\xFF"))
-        file.m_encoding = CodeListEncoding::Utf16BE;
-    else if (bytes.startsWith("\xEF\xBB\xBF"))
-        file.m_encoding = CodeListEncoding::Utf8;
-    const QString text = decodeText(bytes, narrow);
+    const QString text = decodeText(bytes, narrow, &file.m_encoding);
     const QByteArrayView body = bytes.sliced(signatureOf(file.m_encoding).size());
 
     std::vector<Line> lines;
@@ -124,8 +123,8 @@ CodeListFile CodeListFile::fromBytes(QByteArrayView bytes, const NarrowCodePage&
 
     // Each line keeps its own bytes where they can be told apart: UTF-16 maps unit for unit,
     // the byte encodings split at the same CR and LF bytes (checked by decoding them again).
-    const bool utf16 = file.m_encoding == CodeListEncoding::Utf16LE ||
-                       file.m_encoding == CodeListEncoding::Utf16BE;
+    const bool utf16 =
+        file.m_encoding == TextEncoding::Utf16Le || file.m_encoding == TextEncoding::Utf16Be;
     const std::vector<Span> spans =
         utf16 ? splitSpans(text.utf16(), text.size())
               : splitSpans(reinterpret_cast<const uchar*>(body.data()), body.size());
@@ -138,9 +137,8 @@ CodeListFile CodeListFile::fromBytes(QByteArrayView bytes, const NarrowCodePage&
             continue;
         }
         const QByteArrayView raw = body.sliced(spans[i].start, spans[i].length);
-        const QString decoded = file.m_encoding == CodeListEncoding::Utf8
-                                    ? QString(utf8.decode(raw))
-                                    : narrow.toUnicode(raw);
+        const QString decoded =
+            isUtf8(file.m_encoding) ? QString(utf8.decode(raw)) : narrow.toUnicode(raw);
         if (decoded == line.text) {
             line.raw = raw.toByteArray();
             line.hasRaw = true;
@@ -390,20 +388,21 @@ void CodeListFile::move(qsizetype from, qsizetype to) {
     m_edited = m_changed = true;
 }
 
-QByteArray CodeListFile::encode(QStringView text, CodeListEncoding encoding) const {
+QByteArray CodeListFile::encode(QStringView text, TextEncoding encoding) const {
     switch (encoding) {
-    case CodeListEncoding::Narrow:
+    case TextEncoding::Narrow:
         return m_narrow->fromUnicode(text);
-    case CodeListEncoding::Utf8:
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8WithSignature:
         return text.toUtf8();
-    case CodeListEncoding::Utf16LE:
-    case CodeListEncoding::Utf16BE:
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be:
         break;
     }
     QByteArray bytes(text.size() * 2, Qt::Uninitialized);
     uchar* out = reinterpret_cast<uchar*>(bytes.data());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (encoding == CodeListEncoding::Utf16LE)
+        if (encoding == TextEncoding::Utf16Le)
             qToLittleEndian<quint16>(text[i].unicode(), out + 2 * i);
         else
             qToBigEndian<quint16>(text[i].unicode(), out + 2 * i);
@@ -412,7 +411,7 @@ QByteArray CodeListFile::encode(QStringView text, CodeListEncoding encoding) con
 }
 
 bool CodeListFile::needsUnicode() const {
-    if (m_encoding != CodeListEncoding::Narrow)
+    if (m_encoding != TextEncoding::Narrow)
         return false;
     const auto lost = [this](const Line& line) {
         return !line.hasRaw && m_narrow->toUnicode(m_narrow->fromUnicode(line.text)) != line.text;
@@ -433,7 +432,7 @@ bool CodeListFile::needsUnicode() const {
 QByteArray CodeListFile::toBytes() const {
     if (!m_edited)
         return m_readBytes;
-    const CodeListEncoding encoding = needsUnicode() ? CodeListEncoding::Utf8 : m_encoding;
+    const TextEncoding encoding = needsUnicode() ? TextEncoding::Utf8WithSignature : m_encoding;
     QByteArray bytes = signatureOf(encoding);
     const auto write = [&](const Line& line) {
         bytes += line.hasRaw && encoding == m_encoding ? line.raw : encode(line.text, encoding);

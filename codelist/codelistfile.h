@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codelist/taginfo.h"
+#include "text/textdecode.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -11,9 +12,6 @@
 
 class NarrowCodePage;
 
-// How the bytes of a code list file stand for its text. The Unicode ones carry a signature.
-enum class CodeListEncoding { Narrow, Utf8, Utf16LE, Utf16BE };
-
 // A code list as an editable file: its entries as the code table holds them, and everything
 // else the file holds (comments, blank lines, keys no code reads, a key's repeats, blanks
 // around values, line ends, the encoding), so that saving writes back what was read and
@@ -23,7 +21,7 @@ public:
     // An empty list, in the narrow code page with CR LF line ends (New Code List).
     explicit CodeListFile(const NarrowCodePage& narrow);
 
-    // The list in `bytes`, read by its signature like the loader reads it. Never throws: a
+    // The list in `bytes`, decoded as the loader decodes it (decodeText). Never throws: a
     // colour the loader would reject is kept as written (Color 0) for checkCodeList to name.
     static CodeListFile fromBytes(QByteArrayView bytes, const NarrowCodePage& narrow);
 
@@ -70,7 +68,8 @@ public:
     bool isChanged() const { return m_changed; }
     void markSaved() { m_changed = false; }
 
-    CodeListEncoding encoding() const { return m_encoding; }
+    // The encoding the list was read in, which toBytes() writes it back in.
+    TextEncoding encoding() const { return m_encoding; }
 
     // The narrow code page the list is read in and its abbreviations are counted in.
     const NarrowCodePage& codePage() const { return *m_narrow; }
@@ -102,10 +101,10 @@ private:
     void parseEntry(Entry& entry) const;
     void insertLine(Entry& entry, size_t at, const QString& text);
     void endEveryLineButTheLast();
-    QByteArray encode(QStringView text, CodeListEncoding encoding) const;
+    QByteArray encode(QStringView text, TextEncoding encoding) const;
 
     const NarrowCodePage* m_narrow;
-    CodeListEncoding m_encoding = CodeListEncoding::Narrow;
+    TextEncoding m_encoding = TextEncoding::Narrow;
     QString m_newLine = QStringLiteral("\r\n");
     std::vector<Line> m_preamble; // the lines before the first section
     std::vector<Entry> m_entries;

@@ -5,7 +5,8 @@
 
 int main(int argc, char* argv[]) {
     // The window reads unsigned text in the narrow code page of the locale; the tests expect
-    // the Western one whatever the machine's locale is.
+    // the Western one whatever the machine's locale is, and a named code page reads even
+    // text that is valid UTF-8.
     qputenv("TESSMARK_CODEPAGE", "windows-1252");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -70,7 +70,8 @@ void NarrowCodePage::ConverterDeleter::operator()(UConverter* c) const {
     ucnv_close(c);
 }
 
-NarrowCodePage::NarrowCodePage(const QString& name) : m_name(name) {
+NarrowCodePage::NarrowCodePage(const QString& name, Utf8Detection utf8)
+    : m_name(name), m_utf8Detection(utf8) {
     const QByteArray latin = name.toLatin1();
     UErrorCode error = U_ZERO_ERROR;
     m_prototype.reset(name.isEmpty() ? nullptr : ucnv_open(latin.constData(), &error));
@@ -105,8 +106,16 @@ NarrowCodePage::NarrowCodePage(const QString& name) : m_name(name) {
 NarrowCodePage::~NarrowCodePage() = default;
 
 const NarrowCodePage& NarrowCodePage::system() {
-    static const NarrowCodePage codePage(systemName());
-    return codePage;
+    static const std::unique_ptr<NarrowCodePage> codePage = fromEnvironment();
+    return *codePage;
+}
+
+std::unique_ptr<NarrowCodePage> NarrowCodePage::fromEnvironment() {
+    // A code page the user names is the one to read with, even where the bytes look like
+    // UTF-8: that is the way to read a file the guess gets wrong.
+    const Utf8Detection utf8 =
+        qEnvironmentVariableIsEmpty("TESSMARK_CODEPAGE") ? Utf8Detection::On : Utf8Detection::Off;
+    return std::make_unique<NarrowCodePage>(systemName(), utf8);
 }
 
 QString NarrowCodePage::systemName() {

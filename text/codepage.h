@@ -12,9 +12,13 @@ struct UConverter;
 // documents without a signature and ANSI saves go through it.
 class NarrowCodePage {
 public:
+    // Whether decodeText reads a file without a signature as UTF-8 when its bytes are UTF-8
+    // (On), or in this code page whatever they are (Off: the user named the code page).
+    enum class Utf8Detection { On, Off };
+
     // Opens the converter named `name` (an ICU name or alias such as "windows-1251" or "GBK");
     // throws AppError when no such code page exists.
-    explicit NarrowCodePage(const QString& name);
+    explicit NarrowCodePage(const QString& name, Utf8Detection utf8 = Utf8Detection::On);
     ~NarrowCodePage();
     NarrowCodePage(const NarrowCodePage&) = delete;
     NarrowCodePage& operator=(const NarrowCodePage&) = delete;
@@ -22,6 +26,10 @@ public:
     // The process's code page, chosen by systemName() on first use; throws AppError when
     // TESSMARK_CODEPAGE names an unknown code page.
     static const NarrowCodePage& system();
+
+    // The code page system() holds, made anew: the one TESSMARK_CODEPAGE names, with UTF-8
+    // detection off, or else the locale's; throws AppError as system() does.
+    static std::unique_ptr<NarrowCodePage> fromEnvironment();
 
     // TESSMARK_CODEPAGE when set, else the Windows ANSI code page of the user's locale.
     static QString systemName();
@@ -31,6 +39,8 @@ public:
 
     // The name this code page was opened with.
     const QString& name() const { return m_name; }
+
+    Utf8Detection utf8Detection() const { return m_utf8Detection; }
 
     // The Windows code page number (1252, 936, ...), or 0 when it is none of the ANSI ones.
     int windowsNumber() const { return m_windowsNumber; }
@@ -58,5 +68,6 @@ private:
     QString m_name;
     ConverterPtr m_prototype;
     int m_windowsNumber = 0;
+    Utf8Detection m_utf8Detection;
     bool m_asciiCompatible = false; // bytes 0-127 are the characters 0-127 both ways
 };

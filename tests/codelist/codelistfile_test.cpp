@@ -82,6 +82,8 @@ TEST_F(CodeListFileTest, UnchangedFilesSaveByteIdentical) {
          "end=</FAM>\r\ncolor=00A050\r\n\r\n[-]\r\n\r\n[Work]\r\nbegin=<W>\r\n"},
         {"utf8_signature",
          "\xEF\xBB\xBF[Caf\xC3\xA9]\r\nabbr=\xC3\xA9t\xC3\xA9\r\nbegin=<\xE4\xB8\xAD>\r\n"},
+        {"utf8_without_signature",
+         "[Caf\xC3\xA9]\r\nabbr=\xC3\xA9t\xC3\xA9\r\nbegin=<\xE4\xB8\xAD>\r\n"},
         {"utf16le_signature", utf16(unicodeList, false)},
         {"utf16be_signature", utf16(unicodeList, true)},
         {"duplicate_sections", "[A]\nbegin=<A>\n[A]\nbegin=<B>\n[-]\n[-]\n[A]\n"},
@@ -207,7 +209,7 @@ TEST_F(CodeListFileTest, ReadsEntriesAsTheLoaderDoes) {
                                    "color=ff8000\nregexpr=\\bthink\\b\nRegExprCase= TRUE\n"
                                    "[-]\nbegin=<S>\n[Bad]\ncolor=#FF0000\n[Plain]\n");
     ASSERT_EQ(file.size(), 4);
-    EXPECT_EQ(file.encoding(), CodeListEncoding::Narrow);
+    EXPECT_EQ(file.encoding(), TextEncoding::Narrow);
     const TTagInfo& opinion = file.tag(0);
     EXPECT_EQ(opinion.Name, u"Opinion"_s);
     EXPECT_EQ(opinion.Abbr, u"Opin"_s);
@@ -430,8 +432,7 @@ TEST_F(CodeListFileTest, NewListIsNarrowWithCrLf) {
 TEST_F(CodeListFileTest, UnicodeFilesKeepTheirEncodingOnEdit) {
     for (const bool bigEndian : {false, true}) {
         CodeListFile file = load(utf16(u"[K\u00F6d]\r\nbegin=<K>\r\n"_s, bigEndian));
-        EXPECT_EQ(file.encoding(),
-                  bigEndian ? CodeListEncoding::Utf16BE : CodeListEncoding::Utf16LE);
+        EXPECT_EQ(file.encoding(), bigEndian ? TextEncoding::Utf16Be : TextEncoding::Utf16Le);
         TTagInfo tag = file.tag(0);
         tag.Description = u"\u4E2D\u6587"_s;
         file.setTag(0, tag);
@@ -447,6 +448,25 @@ TEST_F(CodeListFileTest, UnicodeFilesKeepTheirEncodingOnEdit) {
     EXPECT_EQ(utf8.toBytes(), "\xEF\xBB\xBF[A]\nbegin=<\xE4\xB8\xAD>\n");
 }
 
+TEST_F(CodeListFileTest, Utf8WithoutSignatureIsWrittenBackWithoutOne) {
+    CodeListFile file = load("; K\xC3\xB6ln\n[Caf\xC3\xA9]\nbegin=<C>\n[Plain]\n");
+    EXPECT_EQ(file.encoding(), TextEncoding::Utf8);
+    ASSERT_EQ(file.size(), 2);
+    EXPECT_EQ(file.tag(0).Name, u"Caf\u00E9"_s);
+    TTagInfo tag = file.tag(1);
+    tag.Description = u"K\u00F6ln \u4E2D\u6587"_s;
+    file.setTag(1, tag);
+    EXPECT_FALSE(file.needsUnicode());
+    const QByteArray saved = file.toBytes();
+    EXPECT_EQ(saved, "; K\xC3\xB6ln\n[Caf\xC3\xA9]\nbegin=<C>\n[Plain]\n"
+                     "description=K\xC3\xB6ln \xE4\xB8\xAD\xE6\x96\x87\n");
+    const CodeListFile reloaded = CodeListFile::fromBytes(saved, western);
+    EXPECT_EQ(reloaded.encoding(), TextEncoding::Utf8);
+    ASSERT_EQ(reloaded.size(), 2);
+    expectSameTag(reloaded.tag(1), file.tag(1), "reloaded");
+    expectLoaderAgrees(file, western, "utf8 without signature");
+}
+
 TEST_F(CodeListFileTest, TextTheCodePageLacksTurnsTheFileIntoUtf8) {
     CodeListFile file = load("; caf\xE9\r\n[Caf\xE9]\r\nbegin=<C>\r\n");
     TTagInfo tag = file.tag(0);
@@ -457,7 +477,7 @@ TEST_F(CodeListFileTest, TextTheCodePageLacksTurnsTheFileIntoUtf8) {
     EXPECT_EQ(saved, "\xEF\xBB\xBF; caf\xC3\xA9\r\n[Caf\xC3\xA9]\r\nbegin=<C>\r\n"
                      "description=\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\n");
     const CodeListFile reloaded = CodeListFile::fromBytes(saved, western);
-    EXPECT_EQ(reloaded.encoding(), CodeListEncoding::Utf8);
+    EXPECT_EQ(reloaded.encoding(), TextEncoding::Utf8WithSignature);
     ASSERT_EQ(reloaded.size(), 1);
     expectSameTag(reloaded.tag(0), file.tag(0), "reloaded");
     expectLoaderAgrees(file, western, "utf8");

@@ -98,7 +98,9 @@ TEST_F(WriteReportTest, CopiesTheTemplateWithCrLfLineBreaks) {
 }
 
 TEST_F(WriteReportTest, ReadsTheTemplateBySignature) {
-    EXPECT_EQ(write("caf\xC3\xA9", one), utf16(u"caf\u00C3\u00A9\r\n"_s));
+    // Without a signature: UTF-8 when the bytes are UTF-8, else the code page.
+    EXPECT_EQ(write("caf\xC3\xA9", one), utf16(u"caf\u00E9\r\n"_s));
+    EXPECT_EQ(write("caf\xE9!", one), utf16(u"caf\u00E9!\r\n"_s));
     EXPECT_EQ(write("\xEF\xBB\xBF"
                     "caf\xC3\xA9",
                     one),
