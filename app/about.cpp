@@ -3,9 +3,9 @@
 #include "text/version.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 

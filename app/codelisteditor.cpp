@@ -238,7 +238,7 @@ void CodeListEditor::buildDialog() {
     connect(m_case, &QCheckBox::toggled, this, [this] { fieldsEdited(); });
     connect(m_matches, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         Q_EMIT matchChosen(item->data(Qt::UserRole).toLongLong(),
-                         item->data(Qt::UserRole + 1).toLongLong());
+                           item->data(Qt::UserRole + 1).toLongLong());
     });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(closeButton, &QPushButton::clicked, this, [this] { reject(); });

@@ -202,7 +202,7 @@ void TForm1::buildWindow() {
     separator();
     // One caption size for all seven: the largest at which every caption shows whole.
     const QList<QToolButton*> commands{btnOpen, btnLoadTag, btnAutoTag, btnSaveAs,
-                                       btnStat, btnSearch, btnAbout};
+                                       btnStat, btnSearch,  btnAbout};
     int captionPixels = 13;
     for (QToolButton* button : commands)
         captionPixels = qMin(captionPixels, button->font().pixelSize());
@@ -480,6 +480,7 @@ void TForm1::loadCodeList(const QString& path) {
         throw AppError(u"Cannot open file \"%1\". It is a folder"_s.arg(
             QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
     readFileBytes(path);
+    rdtText->setEnabled(true);
     // Recolouring is no edit of the user's: only a "*" that it adds itself goes again.
     const bool modifiedBefore = m_modified;
     // The list is read whole before anything changes: a list that fails to load leaves the
@@ -489,7 +490,6 @@ void TForm1::loadCodeList(const QString& path) {
     QList<QIcon> images;
     LoadTagFile(*reader, loaded);
     BuildTagImages(loaded, images);
-    rdtText->setEnabled(true);
     TagIni = std::move(reader);
     Tags = std::move(loaded);
     imglstTag = std::move(images);
@@ -539,9 +539,8 @@ void TForm1::addRemoveCodingItems() {
     if (Tags.isEmpty() || !rdtText->isEnabled())
         return;
     const RichText& rich = rdtText->rich();
-    const QList<HoldingSegment> held =
-        segmentsHolding(findTagPairs(Tags, rich.text()), rich.selStart(),
-                        rich.selStart() + rich.selLength());
+    const QList<HoldingSegment> held = segmentsHolding(
+        findTagPairs(Tags, rich.text()), rich.selStart(), rich.selStart() + rich.selLength());
     if (held.isEmpty())
         return;
     const auto remove = [this](qsizetype code) {
@@ -756,8 +755,8 @@ QString readNote(const QString& path) {
 }
 
 void removeBackup() {
-    for (const QString& path : {TForm1::backupPath(), TForm1::backupSourcePath(),
-                                TForm1::backupCodeListPath()})
+    for (const QString& path :
+         {TForm1::backupPath(), TForm1::backupSourcePath(), TForm1::backupCodeListPath()})
         QFile::remove(path);
 }
 
@@ -769,11 +768,10 @@ bool TForm1::offerRecovery(const QDateTime& lastCleanEnd) {
         return false;
     const QString when = QLocale().toString(backup.lastModified(), QLocale::ShortFormat);
     const QString source = readNote(backupSourcePath());
-    const QString question =
-        source.isEmpty()
-            ? u"Recover the unsaved document from %1?"_s.arg(when)
-            : u"Recover the unsaved document \u201C%1\u201D from %2?"_s.arg(
-                  QFileInfo(source).fileName(), when);
+    const QString question = source.isEmpty()
+                                 ? u"Recover the unsaved document from %1?"_s.arg(when)
+                                 : u"Recover the unsaved document \u201C%1\u201D from %2?"_s.arg(
+                                       QFileInfo(source).fileName(), when);
     if (askQuestion(question) != Answer::Yes)
         return false;
     bool recovered = false;
@@ -801,6 +799,16 @@ void TForm1::btnSaveAsClick() {
 
 void TForm1::quickSaveClick() {
     if (m_documentPath.isEmpty() || !m_documentFormat) {
+        saveDocumentAs();
+        return;
+    }
+    // A character the code page lacks would be lost without a word: the user chooses a
+    // format that keeps it.
+    if (*m_documentFormat == SaveFormat::AnsiText &&
+        !narrowHoldsAll(rdtText->rich().text(), NarrowCodePage::system())) {
+        showMessage(MessageKind::Plain,
+                    u"The document holds characters that ANSI text cannot keep. Choose a "
+                    u"format that keeps them."_s);
         saveDocumentAs();
         return;
     }

@@ -61,4 +61,8 @@ void describeSplitButton(QToolButton* button) {
     }();
     Q_UNUSED(installed);
     button->setProperty(kSplitButton, true);
+    // Qt made the button's description when the button first changed; the next query makes
+    // this one.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(button))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }

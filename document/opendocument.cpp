@@ -4,18 +4,21 @@
 #include "editor/pendingevents.h"
 #include "editor/richtext.h"
 #include "highlight/highlight.h"
-#include "rtf/rtfreader.h"
+#include "text/lines.h"
+#include "text/textdecode.h"
 #include "text/textfile.h"
 
-std::optional<SaveFormat> LoadDocument(RichText& editor, const QString& path,
-                                       const TTagArray& tags, const NarrowCodePage& narrow) {
+SaveFormat LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
+                        const NarrowCodePage& narrow) {
     // The file is read whole before the editor is touched: a file that cannot be read
     // leaves the open document as it was.
     // The path decides, never the content: "x.TXT" is read as RTF, "a.txt/b.rtf" as text.
     if (path.contains(u".txt", Qt::CaseSensitive)) {
         // Read and decoded beside the window's events: a large file takes a while.
         QStringList lines;
-        runBesideEvents([&] { lines = loadTextLines(path, narrow); });
+        TextEncoding encoding = TextEncoding::Narrow;
+        runBesideEvents(
+            [&] { lines = splitLines(decodeText(readFileBytes(path), narrow, &encoding)); });
         editor.clear();
         editor.setDefaultColor(0);
         // In parts of about a quarter of a million characters, so the window repaints between them;
@@ -33,13 +36,14 @@ std::optional<SaveFormat> LoadDocument(RichText& editor, const QString& path,
         }
         if (!tags.isEmpty())
             HighlightTags(tags, editor);
-        return std::nullopt;
+        return textSaveFormat(encoding);
     } else {
         QByteArray bytes;
         runBesideEvents([&] { bytes = readFileBytes(path); });
         editor.clear();
         editor.setDefaultColor(0);
-        loadRtfBytes(editor, bytes, narrow);
-        return looksLikeRtf(bytes) ? std::optional(SaveFormat::Rtf) : std::nullopt;
+        std::optional<TextEncoding> readAsText;
+        loadRtfBytes(editor, bytes, narrow, &readAsText);
+        return readAsText ? textSaveFormat(*readAsText) : SaveFormat::Rtf;
     }
 }

@@ -3,8 +3,6 @@
 #include "codelist/taginfo.h"
 #include "document/savedocument.h"
 
-#include <optional>
-
 #include <QString>
 
 class NarrowCodePage;
@@ -15,6 +13,6 @@ class RichText;
 // highlighted when `tags` is not empty; any other path is read as RTF, or as text
 // by its signature when it is not RTF. Throws AppError when the file cannot be read; the
 // editor then keeps what it held. Returns the format that writes the document back as it was
-// read, where there is one.
-std::optional<SaveFormat> LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
-                  const NarrowCodePage& narrow);
+// read.
+SaveFormat LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
+                        const NarrowCodePage& narrow);

@@ -15,17 +15,24 @@ void loadRtfFile(RichText& rich, const QString& path, const NarrowCodePage& narr
     loadRtfBytes(rich, readFileBytes(path), narrow);
 }
 
-void loadRtfBytes(RichText& rich, const QByteArray& bytes, const NarrowCodePage& narrow) {
+void loadRtfBytes(RichText& rich, const QByteArray& bytes, const NarrowCodePage& narrow,
+                  std::optional<TextEncoding>* readAsText) {
     QTextDocument& document = *rich.document();
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
     QTextCursor edit(&document);
     edit.beginEditBlock();
-    if (looksLikeRtf(bytes))
+    if (looksLikeRtf(bytes)) {
         readRtf(bytes, document, narrow);
-    else
-        rich.setText(decodeText(bytes, narrow)); // a text file's signature still counts
+        if (readAsText)
+            readAsText->reset();
+    } else {
+        TextEncoding encoding = TextEncoding::Narrow;
+        rich.setText(decodeText(bytes, narrow, &encoding)); // a text file's signature still counts
+        if (readAsText)
+            *readAsText = encoding;
+    }
     edit.endEditBlock();
     document.setUndoRedoEnabled(undo);
 }

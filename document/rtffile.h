@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+enum class TextEncoding;
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,7 +17,10 @@ void loadRtfFile(RichText& rich, const QString& path, const NarrowCodePage& narr
 
 // loadRtfFile on the file's bytes: RTF, else text decoded by its signature (narrow
 // without one).
-void loadRtfBytes(RichText& rich, const QByteArray& bytes, const NarrowCodePage& narrow);
+// `readAsText`, when given, receives the encoding of bytes that were read as text, and is
+// emptied for RTF.
+void loadRtfBytes(RichText& rich, const QByteArray& bytes, const NarrowCodePage& narrow,
+                  std::optional<TextEncoding>* readAsText = nullptr);
 
 // The whole document of `rich` as RTF.
 QByteArray documentRtf(const RichText& rich, const NarrowCodePage& narrow);

@@ -5,6 +5,8 @@
 #include "editor/richtext.h"
 #include "plaintext/textsave.h"
 #include "text/apperror.h"
+#include "text/codepage.h"
+#include "text/textdecode.h"
 #include "text/textfile.h"
 
 bool SaveDocument(const RichText& editor, const QString& path, SaveFormat format,
@@ -20,6 +22,13 @@ bool SaveDocument(const RichText& editor, const QString& path, SaveFormat format
         case SaveFormat::UnicodeText: {
             const QString text = editor.text();
             runBesideEvents([&] { writeFileAtomically(path, unicodeTextBytes(text)); });
+            return true;
+        }
+        case SaveFormat::Utf8Text:
+        case SaveFormat::Utf8TextWithSignature: {
+            const QString text = editor.text();
+            const bool signature = format == SaveFormat::Utf8TextWithSignature;
+            runBesideEvents([&] { writeFileAtomically(path, utf8TextBytes(text, signature)); });
             return true;
         }
         case SaveFormat::AnsiText: {
@@ -39,6 +48,25 @@ bool SaveDocument(const RichText& editor, const QString& path, SaveFormat format
             *failure = QString::fromLocal8Bit(error.what());
         return false;
     }
+}
+
+SaveFormat textSaveFormat(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be:
+        return SaveFormat::UnicodeText;
+    case TextEncoding::Utf8WithSignature:
+        return SaveFormat::Utf8TextWithSignature;
+    case TextEncoding::Utf8:
+        return SaveFormat::Utf8Text;
+    case TextEncoding::Narrow:
+        break;
+    }
+    return SaveFormat::AnsiText;
+}
+
+bool narrowHoldsAll(const QString& text, const NarrowCodePage& narrow) {
+    return narrow.toUnicode(narrow.fromUnicode(text)) == text;
 }
 
 SaveFormat chosenSaveFormat(const QStringList& filters, const QString& selectedFilter,

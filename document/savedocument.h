@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+enum class TextEncoding;
+
 class NarrowCodePage;
 class RichText;
 
@@ -11,7 +13,19 @@ enum class SaveFormat {
     Rtf = 1,         // RTF with the editor's attributes
     UnicodeText = 2, // UTF-16 LE text with signature
     AnsiText = 3,    // narrow-code-page text
+    // Not among the save dialog's filters: Quick Save writes a document that was read as
+    // UTF-8 back as UTF-8, with or without the signature it had.
+    Utf8Text = 4,
+    Utf8TextWithSignature = 5,
 };
+
+// The format that writes text read in `encoding` back in that encoding (UTF-16 as little-
+// endian, the one UTF-16 format there is to save).
+SaveFormat textSaveFormat(TextEncoding encoding);
+
+// Whether the narrow code page holds every character of `text`, so that an ANSI save loses
+// nothing.
+bool narrowHoldsAll(const QString& text, const NarrowCodePage& narrow);
 
 // Writes the editor's content to `path` in `format`. True when the write completed; false on
 // any failure, and an earlier file of that name is then left whole; `failure`, when given,

@@ -164,8 +164,9 @@ QList<HoldingSegment> segmentsHolding(const std::vector<std::vector<SegmentSpan>
         if (innermost)
             held.append({qsizetype(code), *innermost});
     }
-    std::stable_sort(held.begin(), held.end(), [](const HoldingSegment& a, const HoldingSegment& b) {
-        return a.span.end - a.span.start < b.span.end - b.span.start;
-    });
+    std::stable_sort(held.begin(), held.end(),
+                     [](const HoldingSegment& a, const HoldingSegment& b) {
+                         return a.span.end - a.span.start < b.span.end - b.span.start;
+                     });
     return held;
 }

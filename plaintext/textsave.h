@@ -9,6 +9,10 @@ class NarrowCodePage;
 // CR LF after it.
 QByteArray unicodeTextBytes(QStringView text);
 
+// The bytes of a UTF-8 text save: every line of `text` with CR LF after it, preceded by the
+// signature EF BB BF when `signature` is true.
+QByteArray utf8TextBytes(QStringView text, bool signature);
+
 // The bytes of an "ANSI text" save: every line of `text` in the narrow code page ("?" for
 // what it lacks) with CR LF after it; no signature.
 QByteArray ansiTextBytes(QStringView text, const NarrowCodePage& narrow);

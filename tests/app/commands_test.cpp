@@ -95,13 +95,13 @@ TEST_F(CommandsTest, ClosePromptOutcomes) {
     // Modified without a code list (a recovered document is): the question is asked all
     // the same.
     rich().setText(u"x"_s);
-    answers = {Answer::No};
+    answers = {Answer::No, Answer::No}; // at the close, and at the next Open
     EXPECT_TRUE(form.close());
     EXPECT_EQ(questions, QStringList({u"Save the file?"_s}));
-    questions.clear();
     form.show();
 
     ready("text");
+    questions.clear();
     rich().setText(u"changed"_s);
     answers = {Answer::Closed};
     EXPECT_FALSE(form.close());

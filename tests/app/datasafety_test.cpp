@@ -172,7 +172,9 @@ TEST_F(DataSafetyTest, SaveDialogKeepsTheChosenFormatAndName) {
         dialog.selectFile(*choice);
         return true;
     });
+    answers = {Answer::Yes}; // replacing the file saved a moment ago
     button(u"btnSaveAs"_s)->click();
+    EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(offeredName, u"notes.txt"_s);
     EXPECT_FALSE(QFile::exists(folder.path(u"notes.txt.rtf"_s)));
     EXPECT_EQ(TempFolder::read(folder.path(u"notes.txt"_s)),

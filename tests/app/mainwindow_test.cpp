@@ -100,11 +100,14 @@ TEST_F(MainWindowTest, CancelAndMissingFile) {
     open(path);
     rich().setText(u"edited"_s);
     choice.reset();
+    answers = {Answer::No}; // the edit may go, but the dialog is cancelled
     button(u"btnOpen"_s)->click();
     EXPECT_EQ(panels(), QStringList({u"Doc"_s, QString(), path + u"*"_s}));
     EXPECT_EQ(rich().text(), u"edited"_s);
 
+    answers = {Answer::No};
     open(folder.path(u"gone.txt"_s));
+    EXPECT_EQ(questions, QStringList(2, u"Save the file?"_s));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(u"error: Cannot open file \""_s))
         << messages[0].toStdString();
@@ -146,7 +149,7 @@ TEST_F(MainWindowTest, CodeListBuildsTheViewsAndReadiesTheWindow) {
     EXPECT_EQ(qobject_cast<QToolButton*>(bar->itemAt(4)->widget())->toolTip(),
               u"Quote(): <Q>...</Q>"_s);
     const QList<QAction*> items = find<QMenu>(u"PopMenu"_s)->actions();
-    ASSERT_EQ(items.size(), 5 + 5)
+    ASSERT_EQ(items.size(), 5 + 13)
         << "the five entries, then a separator, Undo, Redo, a separator, Edit Code List";
     EXPECT_EQ(items[0]->text(), u"Opinion(Opin): <OP>...</OP>"_s);
     EXPECT_TRUE(items[1]->isSeparator());
@@ -158,7 +161,7 @@ TEST_F(MainWindowTest, CodeListBuildsTheViewsAndReadiesTheWindow) {
 
 TEST_F(MainWindowTest, EmptyAndSeparatorOnlyLists) {
     open(folder.write(u"doc.txt"_s, "text"));
-    loadCodes(folder.path(u"typed-name.ini"_s));
+    loadCodes(folder.write(u"empty.ini"_s, ""));
     EXPECT_TRUE(form.tags().isEmpty());
     EXPECT_TRUE(find<QWidget>(u"plTag"_s)->isVisible());
     EXPECT_EQ(codeBar()->layout()->count(), 0);
@@ -166,7 +169,7 @@ TEST_F(MainWindowTest, EmptyAndSeparatorOnlyLists) {
     EXPECT_EQ(codeBar()->layout()->count(), 2);
     EXPECT_EQ(codeBar()->findChildren<QToolButton*>().size(), 0);
     // The two separators, then the edit items after a separator of their own.
-    EXPECT_EQ(find<QMenu>(u"PopMenu"_s)->actions().size(), 2 + 5);
+    EXPECT_EQ(find<QMenu>(u"PopMenu"_s)->actions().size(), 2 + 13);
 }
 
 TEST_F(MainWindowTest, FailedLoadsReportAndKeepTheListInUse) {
@@ -176,7 +179,7 @@ TEST_F(MainWindowTest, FailedLoadsReportAndKeepTheListInUse) {
         EXPECT_EQ(form.panelText(1), u"codes.ini"_s);
         EXPECT_EQ(form.tags().size(), 5) << "no half-loaded table";
         EXPECT_EQ(codeBar()->layout()->count(), 5);
-        EXPECT_EQ(find<QMenu>(u"PopMenu"_s)->actions().size(), 5 + 5);
+        EXPECT_EQ(find<QMenu>(u"PopMenu"_s)->actions().size(), 5 + 13);
         EXPECT_EQ(form.tags().first().Name, u"Opinion"_s);
     };
     // The bad entry comes after a good one, which must not replace the list in use.

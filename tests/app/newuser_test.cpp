@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -71,17 +72,21 @@ TEST_F(NewUserTest, RecoveryBringsBackTheCodeListAndTheDocumentCanBeSaved) {
     TForm1 next;
     answers = {Answer::Yes};
     ASSERT_TRUE(next.offerRecovery(QDateTime()));
-    EXPECT_EQ(questions.value(0).left(45), u"Recover the unsaved document \u201Cdoc.txt\u201D from "_s);
+    EXPECT_TRUE(
+        questions.value(0).startsWith(u"Recover the unsaved document \u201Cdoc.txt\u201D from "_s))
+        << questions.value(0).toStdString();
     EXPECT_EQ(next.panelText(1), u"codes.ini"_s) << "the list loaded when the backup was made";
     EXPECT_EQ(next.panelText(2), folder.path(u"doc.txt"_s) + u'*');
     EXPECT_TRUE(next.findChild<RichEditor*>(u"rdtText"_s)->isEnabled());
     EXPECT_FALSE(next.workDecided()) << "a clean end now would lose the recovered work";
 
     // Ctrl+S does not write over the original: the backup's format is not the file's.
+    form.hide();
     next.show();
+    QApplication::setActiveWindow(&next);
     choice = folder.path(u"recovered"_s);
     filterChoice = 0;
-    QTest::keyClick(&next, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(next.findChild<RichEditor*>(u"rdtText"_s), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(TempFolder::read(folder.path(u"recovered.rtf"_s)).startsWith("{\\rtf1"));
     EXPECT_EQ(TempFolder::read(folder.path(u"doc.txt"_s)), QByteArray("original words"));
     EXPECT_FALSE(QFile::exists(TForm1::backupPath()));
@@ -170,8 +175,8 @@ TEST_F(NewUserTest, SaveDialogItselfLeavesTheQuestionToTheWindow) {
 struct QuickSaveRow {
     std::string name;
     const char* file;
-    QByteArray bytes;    // as opened
-    QByteArray written;  // after typing "!" at the end and Ctrl+S
+    QByteArray bytes;   // as opened
+    QByteArray written; // after typing "!" at the end and Ctrl+S
 };
 
 class QuickSaveTest : public NewUserTest, public testing::WithParamInterface<QuickSaveRow> {};
@@ -190,20 +195,19 @@ TEST_P(QuickSaveTest, WritesTheOpenFileInItsOwnFormat) {
     } else {
         EXPECT_EQ(written, row.written);
     }
-    EXPECT_EQ(panels(), QStringList({u"Saved"_s, u"codes.ini"_s,
-                                     folder.path(QString::fromUtf8(row.file))}));
+    EXPECT_EQ(panels(),
+              QStringList({u"Saved"_s, u"codes.ini"_s, folder.path(QString::fromUtf8(row.file))}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, QuickSaveTest,
-    testing::Values(
-        QuickSaveRow{"unicode", "a.txt", encodeUtf16LeWithSignature(u"Köln\r\n"_s),
-                     encodeUtf16LeWithSignature(u"Köln\r\n!\r\n"_s)},
-        QuickSaveRow{"ansi", "b.txt", "plain", "plain\r\n!\r\n"},
-        QuickSaveRow{"utf8", "c.txt", "K\xC3\xB6ln", "K\xC3\xB6ln\r\n!\r\n"},
-        QuickSaveRow{"utf8Signed", "d.txt", "\xEF\xBB\xBFK\xC3\xB6ln",
-                     "\xEF\xBB\xBFK\xC3\xB6ln\r\n!\r\n"},
-        QuickSaveRow{"rtf", "e.rtf", "{\\rtf1\\ansi plain}", "{\\rtf"}),
+    testing::Values(QuickSaveRow{"unicode", "a.txt", encodeUtf16LeWithSignature(u"Köln\r\n"_s),
+                                 encodeUtf16LeWithSignature(u"Köln\r\n!\r\n"_s)},
+                    QuickSaveRow{"ansi", "b.txt", "plain", "plain\r\n!\r\n"},
+                    QuickSaveRow{"utf8", "c.txt", "K\xC3\xB6ln", "K\xC3\xB6ln\r\n!\r\n"},
+                    QuickSaveRow{"utf8Signed", "d.txt", "\xEF\xBB\xBFK\xC3\xB6ln",
+                                 "\xEF\xBB\xBFK\xC3\xB6ln\r\n!\r\n"},
+                    QuickSaveRow{"rtf", "e.rtf", "{\\rtf1\\ansi plain}", "{\\rtf"}),
     CaseName());
 
 TEST_F(NewUserTest, QuickSaveWithoutAFileAsksWhereAndThenKeepsToIt) {
@@ -234,8 +238,9 @@ TEST_F(NewUserTest, MissingCodeListIsAnErrorAndChangesNothing) {
     EXPECT_EQ(form.panelText(1), QString());
     EXPECT_FALSE(editor()->isEnabled());
     for (const char16_t* name : {u"btnAutoTag", u"btnSaveAs", u"btnStat", u"btnSearch"})
-        EXPECT_FALSE(button(QString::fromUtf16(name))->isEnabled()) << QString::fromUtf16(name).toStdString();
-    EXPECT_TRUE(codeBar()->isHidden());
+        EXPECT_FALSE(button(QString::fromUtf16(name))->isEnabled())
+            << QString::fromUtf16(name).toStdString();
+    EXPECT_FALSE(find<QWidget>(u"plTag"_s)->isVisible());
 
     // With a list loaded, a missing one leaves that list in use.
     loadCodes(folder.write(u"codes.ini"_s, kCodes));
@@ -304,8 +309,7 @@ TEST_F(NewUserTest, RemoveCodingTakesOutTheInnermostSegmentAsOneUndoStep) {
     EXPECT_EQ(rich().text(), u"my mother <WORK>worked</WORK>\r\n"_s);
     // Family's colour is gone from "mother"; Work keeps its own.
     EXPECT_EQ(rich().attributesAt(rich().text().indexOf(u"mother"_s)).color, 0);
-    EXPECT_EQ(rich().attributesAt(rich().text().indexOf(u"worked"_s)).color,
-              form.tags()[1].Color);
+    EXPECT_EQ(rich().attributesAt(rich().text().indexOf(u"worked"_s)).color, form.tags()[1].Color);
     EXPECT_TRUE(form.panelText(2).endsWith(u'*'));
 
     find<QAction>(u"miUndo"_s)->trigger();
@@ -322,13 +326,13 @@ TEST_F(NewUserTest, ClipboardItemsStandBeforeUndoAndWork) {
     const qsizetype cut = items.indexOf(u"Cut"_s);
     ASSERT_GE(cut, 0) << items.join(u'|').toStdString();
     EXPECT_EQ(items.mid(cut, 6), QStringList({u"Cut"_s, u"Copy"_s, u"Paste"_s, u"Select All"_s,
-                                               u"Undo"_s, u"Redo"_s}));
+                                              u"Undo"_s, u"Redo"_s}));
     EXPECT_EQ(find<QAction>(u"miCopy"_s)->shortcut(), QKeySequence(QKeySequence::Copy));
     menu->hide();
     find<QAction>(u"miCut"_s)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"cut"_s);
     EXPECT_EQ(rich().text(), u" this\r\n"_s);
-    rich().setSelStart(rich().textLength());
+    contextMenuAt(rich().textLength())->hide(); // Paste is enabled as the menu opens
     find<QAction>(u"miPaste"_s)->trigger();
     EXPECT_EQ(rich().text(), u" this\r\ncut"_s);
     find<QAction>(u"miUndo"_s)->trigger();
@@ -388,11 +392,13 @@ TEST_F(NewUserTest, StatisticsAndExportsSayWhereTheyWrote) {
     ready("words");
     button(u"btnStat"_s)->click();
     auto* note = find<QLabel>(u"StatusNote"_s);
-    EXPECT_TRUE(note->text().contains(programDataPath(u"result.htm"_s))) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains(programDataPath(u"result.htm"_s)))
+        << note->text().toStdString();
     EXPECT_TRUE(note->isVisible());
     choice = folder.path(u"segments.csv"_s);
     find<QAction>(u"miExportSegments"_s)->trigger();
-    EXPECT_TRUE(note->text().contains(folder.path(u"segments.csv"_s))) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains(folder.path(u"segments.csv"_s)))
+        << note->text().toStdString();
     EXPECT_EQ(panels(), QStringList({u"Doc"_s, u"codes.ini"_s, folder.path(u"doc.txt"_s)}))
         << "the three panels stay as they are";
 }

@@ -25,20 +25,22 @@ TEST_P(DataFolderTest, InstalledProgramsUseTheUserFolder) {
     TempFolder root;
     // A folder that does not exist refuses files even to root.
     const QString bin = row.writable ? root.path(u"usr/bin"_s) : root.path(u"usr/gone/bin"_s);
-    if (row.writable)
+    if (row.writable) {
         ASSERT_TRUE(QDir().mkpath(bin));
-    if (row.installed)
+    }
+    if (row.installed) {
         ASSERT_TRUE(QDir().mkpath(root.path(u"usr/share/tessmark"_s)));
+    }
     const QString expected =
         row.beside ? bin : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     EXPECT_EQ(dataFolderFor(bin), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, DataFolderTest,
-    testing::Values(DataFolderRow{"buildTree", false, true, true},
-                    DataFolderRow{"installedAndWritableAsRoot", true, true, false},
-                    DataFolderRow{"unwritable", false, false, false}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Layouts, DataFolderTest,
+                         testing::Values(DataFolderRow{"buildTree", false, true, true},
+                                         DataFolderRow{"installedAndWritableAsRoot", true, true,
+                                                       false},
+                                         DataFolderRow{"unwritable", false, false, false}),
+                         CaseName());
 
 } // namespace
