@@ -36,7 +36,7 @@ struct Wrap {
 // text into `out` and the tags of the new text into `outSpans`, the written ones included.
 // Returns the number of matches; 0, and both outputs untouched, when there is none.
 qsizetype wrapMatches(CodeMatcher& matcher, bool constant, const QString& text,
-                      const QList<TextSpan>& spans, QString& out, QList<TextSpan>& outSpans) {
+                      const TextSpans& spans, QString& out, TextSpans& outSpans) {
     std::vector<Wrap> wraps;
     qsizetype size = text.size();
     const QString before = constant ? matcher.before() : QString();
@@ -59,19 +59,19 @@ qsizetype wrapMatches(CodeMatcher& matcher, bool constant, const QString& text,
     out.resize(0);
     out.reserve(size);
     outSpans.clear();
-    outSpans.reserve(spans.size() + 2 * qsizetype(wraps.size()));
+    outSpans.reserve(spans.size() + 2 * wraps.size());
     const QStringView source(text);
     const auto addSpan = [&outSpans](qsizetype start, qsizetype end) {
         if (end > start)
-            outSpans.append({start, end});
+            outSpans.push_back({start, end});
     };
     qsizetype copied = 0;
     qsizetype span = 0;
     const auto copyTo = [&](qsizetype to) {
         // The tags of the old text up to `to` move by what was written before them.
         const qsizetype shift = out.size() - copied;
-        while (span < spans.size() && spans[span].end <= to) {
-            outSpans.append({spans[span].start + shift, spans[span].end + shift});
+        while (span < qsizetype(spans.size()) && spans[span].end <= to) {
+            outSpans.push_back({spans[span].start + shift, spans[span].end + shift});
             ++span;
         }
         out += source.sliced(copied, to - copied);
@@ -107,11 +107,11 @@ void autoCodeString(const TTagArray& tags, QString& text, const AutoCodeProgress
     if (!anyExpression)
         return;
     // The tags are found once; after that each code's new ones are known where it writes them.
-    QList<TextSpan> spans = findTagSpans(forms, text);
+    TextSpans spans = findTagSpans(forms, text);
     // Each code writes into the buffer the code before the last one left behind: fresh
     // memory for a text of many megabytes per code costs more than the search.
     QString spare;
-    QList<TextSpan> spareSpans;
+    TextSpans spareSpans;
     for (qsizetype index = 0; index < tags.size(); ++index) {
         if (isBlank(tags[index].RegExpr))
             continue;

@@ -71,7 +71,7 @@ ExpressionMatches findExpressionMatches(const QString& subject, const TTagArray&
         forms.reserve(tags.size());
         for (const TTagInfo& each : tags)
             forms.append(CodeForm(each));
-        const QList<TextSpan> spans = findTagSpans(forms, subject);
+        const TextSpans spans = findTagSpans(forms, subject);
         CodeMatcher matcher(tags, forms, index);
         matcher.start(subject, spans);
         while (matcher.next()) {

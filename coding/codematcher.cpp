@@ -4,6 +4,9 @@
 #include "text/lines.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_set>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -40,12 +43,17 @@ QString tagExpression(const QList<Piece>& pieces, qsizetype from, qsizetype to) 
     return pattern;
 }
 
+// Tags are short: comparing in line beats a call into Qt for each of the many codes tried.
+bool sameUnits(const QChar* a, QStringView b) {
+    return std::equal(b.begin(), b.end(), a);
+}
+
 bool endsAt(QStringView text, qsizetype at, QStringView tag) {
-    return at >= tag.size() && text.sliced(at - tag.size(), tag.size()) == tag;
+    return at >= tag.size() && sameUnits(text.data() + at - tag.size(), tag);
 }
 
 bool startsAt(QStringView text, qsizetype at, QStringView tag) {
-    return text.size() - at >= tag.size() && text.sliced(at, tag.size()) == tag;
+    return text.size() - at >= tag.size() && sameUnits(text.data() + at, tag);
 }
 
 } // namespace
@@ -71,7 +79,76 @@ CodeForm::CodeForm(const TTagInfo& tag) : replace(QString(tag.BeginTag + u"$0"_s
     }
 }
 
-QList<TextSpan> findTagSpans(const QList<CodeForm>& forms, const QString& text) {
+namespace {
+
+struct ViewHash {
+    size_t operator()(QStringView view) const { return qHash(view); }
+};
+
+// Every occurrence of the literal tags in `text`, in order; at one place the longest.
+// A hashed look-up for each length at the places where a tag may begin: an alternation of
+// thousands of tags would outgrow what PCRE2 compiles.
+TextSpans findLiteralTags(const QStringList& literals, QStringView text) {
+    TextSpans found;
+    if (literals.isEmpty())
+        return found;
+    std::unordered_set<QStringView, ViewHash> tags;
+    // For each length, the units a tag of that length ends with: most places are passed
+    // over on a unit compare before any hashing.
+    std::vector<std::pair<qsizetype, QString>> lengths;
+    QString firsts;
+    for (const QString& literal : literals) {
+        tags.insert(literal);
+        auto same = std::find_if(lengths.begin(), lengths.end(),
+                                 [&](const auto& entry) { return entry.first == literal.size(); });
+        if (same == lengths.end())
+            same = lengths.insert(lengths.end(), {literal.size(), QString()});
+        if (!same->second.contains(literal.back()))
+            same->second += literal.back();
+        if (!firsts.contains(literal.front()))
+            firsts += literal.front();
+    }
+    std::sort(lengths.begin(), lengths.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    const auto tagAt = [&](qsizetype i) {
+        for (const auto& [length, lasts] : lengths) {
+            if (length <= text.size() - i && lasts.contains(text[i + length - 1]) &&
+                tags.count(text.sliced(i, length))) {
+                found.push_back({i, i + length});
+                return;
+            }
+        }
+    };
+    if (firsts.size() == 1) {
+        // Tags that all begin alike ("<"): the places are found by Qt's vectorised search.
+        for (qsizetype i = text.indexOf(firsts.front()); i >= 0;
+             i = text.indexOf(firsts.front(), i + 1))
+            tagAt(i);
+    } else {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (firsts.contains(text[i]))
+                tagAt(i);
+        }
+    }
+    return found;
+}
+
+// Every occurrence of the tags holding groups, in order; at one place the first that fits.
+TextSpans findPatternTags(const QStringList& patterns, const QString& text) {
+    TextSpans found;
+    if (patterns.isEmpty())
+        return found;
+    RegexEngine engine;
+    engine.setExpression(patterns.join(u'|'));
+    // Going on one character after the start of each also finds tags that overlap it.
+    for (bool more = engine.exec(text); more; more = engine.execPos(engine.matchPos() + 1))
+        found.push_back({engine.matchPos() - 1, engine.matchPos() - 1 + engine.matchLen()});
+    return found;
+}
+
+} // namespace
+
+TextSpans findTagSpans(const QList<CodeForm>& forms, const QString& text) {
     QStringList literals;
     QStringList patterns;
     for (const CodeForm& form : forms) {
@@ -79,53 +156,44 @@ QList<TextSpan> findTagSpans(const QList<CodeForm>& forms, const QString& text) 
         const qsizetype split = form.matchPiece < 0 ? pieces.size() : form.matchPiece;
         const std::pair<qsizetype, qsizetype> parts[] = {{0, split}, {split + 1, pieces.size()}};
         for (const auto& [from, to] : parts) {
-            if (from >= to)
-                continue;
-            const QString pattern = tagExpression(pieces, from, to);
-            if (pattern.isEmpty())
-                continue;
-            QStringList& list = form.constant ? literals : patterns;
-            if (!list.contains(pattern))
-                list.append(pattern);
+            if (form.constant) {
+                const QString& tag = from == 0 ? form.before : form.after;
+                if (!tag.isEmpty())
+                    literals.append(tag);
+            } else if (from < to) {
+                const QString pattern = tagExpression(pieces, from, to);
+                if (!pattern.isEmpty() && !patterns.contains(pattern))
+                    patterns.append(pattern);
+            }
         }
     }
-    QList<TextSpan> spans;
-    if (literals.isEmpty() && patterns.isEmpty())
-        return spans;
-    // The longest tag first, so that where one tag begins another ("<A" and "<AB>") the
-    // alternation takes the whole of the longer.
-    std::stable_sort(literals.begin(), literals.end(),
-                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    RegexEngine engine;
-    engine.setExpression((literals + patterns).join(u'|'));
-    // A search goes on one character after the start of the tag it found, so that tags
-    // overlapping it are found too.
-    for (bool found = engine.exec(text); found; found = engine.execPos(engine.matchPos() + 1)) {
-        const qsizetype start = engine.matchPos() - 1;
-        const qsizetype end = start + engine.matchLen();
-        if (!spans.isEmpty() && start < spans.last().end)
-            spans.last().end = std::max(spans.last().end, end);
+    const TextSpans literal = findLiteralTags(literals, text);
+    const TextSpans pattern = findPatternTags(patterns, text);
+    TextSpans spans;
+    spans.reserve(literal.size() + pattern.size());
+    size_t l = 0;
+    size_t p = 0;
+    while (l < literal.size() || p < pattern.size()) {
+        const bool takeLiteral =
+            p == pattern.size() || (l < literal.size() && literal[l].start <= pattern[p].start);
+        const TextSpan next = takeLiteral ? literal[l++] : pattern[p++];
+        if (!spans.empty() && next.start < spans.back().end)
+            spans.back().end = std::max(spans.back().end, next.end);
         else
-            spans.append({start, end});
+            spans.push_back(next);
     }
     return spans;
 }
 
 CodeMatcher::CodeMatcher(const TTagArray& tags, const QList<CodeForm>& forms, qsizetype index)
-    : m_form(forms[index]) {
+    : m_form(forms[index]), m_forms(forms), m_index(index) {
     const TTagInfo& tag = tags[index];
     m_active = !isBlank(tag.RegExpr);
     m_engine.setExpression(tag.RegExpr);
     m_engine.setCaseInsensitive(!isCaseSensitiveSwitch(tag.RegExprCase));
-    for (qsizetype i = 0; i < forms.size(); ++i) {
-        const CodeForm& other = forms[i];
-        if (i != index && other.constant && other.matchPiece >= 0 &&
-            !(other.before.isEmpty() && other.after.isEmpty()))
-            m_wrappers.append({other.before, other.after});
-    }
 }
 
-void CodeMatcher::start(const QString& text, const QList<TextSpan>& spans) {
+void CodeMatcher::start(const QString& text, const TextSpans& spans) {
     m_text = &text;
     m_spans = &spans;
     m_first = true;
@@ -137,8 +205,8 @@ void CodeMatcher::start(const QString& text, const QList<TextSpan>& spans) {
 bool CodeMatcher::next() {
     if (!m_active || !m_text)
         return false;
-    const QList<TextSpan>& spans = *m_spans;
-    const qsizetype count = spans.size();
+    const TextSpans& spans = *m_spans;
+    const qsizetype count = qsizetype(spans.size());
     for (;;) {
         bool found = false;
         if (m_first) {
@@ -178,24 +246,24 @@ bool CodeMatcher::next() {
 bool CodeMatcher::isSegment(qsizetype start, qsizetype end) const {
     if (!keepsMatch())
         return false;
-    QString before = m_form.before;
-    QString after = m_form.after;
+    QStringView before = m_form.before;
+    QStringView after = m_form.after;
+    QString expanded[2]; // the tags as written for this match, when they hold groups
     if (m_form.constant) {
         if (before.isEmpty() && after.isEmpty())
             return false; // wrapping changes nothing, and counts as it always did
         // Every tag is a span: without one ending at the start (or starting at the end)
         // there is no tag right before (or after) the match.
-        const QList<TextSpan>& spans = *m_spans;
+        const TextSpans& spans = *m_spans;
         if (!before.isEmpty() && (m_span == 0 || spans[m_span - 1].end != start))
             return false;
-        if (!after.isEmpty() && (m_span >= spans.size() || spans[m_span].start != end))
+        if (!after.isEmpty() && (m_span >= qsizetype(spans.size()) || spans[m_span].start != end))
             return false;
     } else {
-        before.clear();
-        after.clear();
-        const QList<Piece>& pieces = m_form.replace.pieces();
-        expand(before, 0, m_form.matchPiece);
-        expand(after, m_form.matchPiece + 1, pieces.size());
+        expand(expanded[0], 0, m_form.matchPiece);
+        expand(expanded[1], m_form.matchPiece + 1, m_form.replace.pieces().size());
+        before = expanded[0];
+        after = expanded[1];
         if (before.isEmpty() && after.isEmpty())
             return false;
     }
@@ -205,14 +273,18 @@ bool CodeMatcher::isSegment(qsizetype start, qsizetype end) const {
     for (;;) {
         if (endsAt(text, from, before) && startsAt(text, to, after))
             return true;
+        // Another code's tags that wrap this stretch exactly; a code with a group in its
+        // tags writes them differently for each match and is not looked for.
         const auto wrapper =
-            std::find_if(m_wrappers.begin(), m_wrappers.end(), [&](const auto& tags) {
-                return endsAt(text, from, tags.first) && startsAt(text, to, tags.second);
+            std::find_if(m_forms.begin(), m_forms.end(), [&](const CodeForm& other) {
+                return &other != &m_forms[m_index] && other.constant && other.matchPiece >= 0 &&
+                       !(other.before.isEmpty() && other.after.isEmpty()) &&
+                       endsAt(text, from, other.before) && startsAt(text, to, other.after);
             });
-        if (wrapper == m_wrappers.end())
+        if (wrapper == m_forms.end())
             return false;
-        from -= wrapper->first.size();
-        to += wrapper->second.size();
+        from -= wrapper->before.size();
+        to += wrapper->after.size();
     }
 }
 

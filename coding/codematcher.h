@@ -8,11 +8,15 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 // A stretch of a text in UTF-16 units: its first unit and one past its last.
 struct TextSpan {
     qsizetype start = 0;
     qsizetype end = 0;
 };
+// A vector, not a QList: millions of spans are appended in the hot loop of a run.
+using TextSpans = std::vector<TextSpan>;
 
 // What auto-coding writes for a code: its replace template, begin tag + "$0" + end tag, read
 // as the part before the match and the part after it.
@@ -36,7 +40,7 @@ struct CodeForm {
 // groups at its very start or end are left out. Tags that overlap give one span; tags that
 // only touch ("<A><B>") stay apart, so that the place between them is outside both.
 // Throws AppError when the search runs over its limits.
-QList<TextSpan> findTagSpans(const QList<CodeForm>& forms, const QString& text);
+TextSpans findTagSpans(const QList<CodeForm>& forms, const QString& text);
 
 // Finds the matches of one code's expression that auto-coding wraps in a text whose tags
 // stand at known spans. A match is passed over when
@@ -51,12 +55,13 @@ QList<TextSpan> findTagSpans(const QList<CodeForm>& forms, const QString& text);
 // without tags the matches are exactly the engine's.
 class CodeMatcher {
 public:
-    // `forms` holds the form of every entry of the code table; `index` is this code's.
+    // `forms` holds the form of every entry of the code table, `index` is this code's; the
+    // forms must outlive the matcher.
     CodeMatcher(const TTagArray& tags, const QList<CodeForm>& forms, qsizetype index);
 
     // Starts on `text`, whose tags stand at `spans`; both must stay as they are while the
     // search runs.
-    void start(const QString& text, const QList<TextSpan>& spans);
+    void start(const QString& text, const TextSpans& spans);
 
     // Moves to the next match to wrap; false when there is none. Throws AppError for a
     // malformed expression or a search over its limits.
@@ -76,11 +81,12 @@ private:
 
     RegexEngine m_engine;
     bool m_active = false;
-    const CodeForm m_form;
-    // The constant tags of the other codes, which may wrap a segment of this one.
-    QList<std::pair<QString, QString>> m_wrappers;
+    const CodeForm& m_form;
+    // Every code's form: the tags of others may wrap a segment of this one.
+    const QList<CodeForm>& m_forms;
+    qsizetype m_index;
     const QString* m_text = nullptr;
-    const QList<TextSpan>* m_spans = nullptr;
+    const TextSpans* m_spans = nullptr;
     bool m_first = true;
     qsizetype m_pos = 0;  // where the next search starts
     qsizetype m_span = 0; // the first span that ends after m_pos
