@@ -454,9 +454,10 @@ void CodeListEditor::testExpression() {
     m_cancel = cancel;
     const int generation = m_generation;
     const QString subject = m_documentText;
-    m_pool.start([this, cancel, generation, subject, expression, caseSensitive] {
+    // The other codes' tags count too: Auto Code wraps no match that touches one.
+    m_pool.start([this, cancel, generation, subject, tags = m_file.tags(), i] {
         ExpressionMatches found =
-            findExpressionMatches(subject, expression, caseSensitive, kListedMatches, cancel.get());
+            findExpressionMatches(subject, tags, i, kListedMatches, cancel.get());
         if (found.cancelled || cancel->load())
             return;
         // Line numbers of the listed matches, counted on this thread too.

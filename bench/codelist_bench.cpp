@@ -21,10 +21,15 @@ void BM_ExpressionTesterCount(benchmark::State& state) {
     const QString& text = transcript();
     const QString expression = QString::fromUtf16(kExpressions[state.range(0)]);
     const std::atomic<bool> cancel{false};
+    TTagInfo code;
+    code.Name = u"A"_s;
+    code.BeginTag = u"<A>"_s; // the transcript's own tags
+    code.EndTag = u"</A>"_s;
+    code.RegExpr = expression;
+    const TTagArray tags{code};
     qsizetype count = 0;
     for (auto _ : state) {
-        const ExpressionMatches found =
-            findExpressionMatches(text, expression, false, 100, &cancel);
+        const ExpressionMatches found = findExpressionMatches(text, tags, 0, 100, &cancel);
         count = found.count;
         benchmark::DoNotOptimize(found.first.data());
     }

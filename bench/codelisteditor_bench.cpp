@@ -49,9 +49,12 @@ Fixture& fixture() {
 // The floor: the tester's search alone, on the caller's thread.
 void BM_TesterCountOnly(benchmark::State& state) {
     Fixture& f = fixture();
+    // The editor's list: the first code, with the expression typed into it.
+    TTagArray tags{f.tags[0]};
+    tags[0].RegExpr = f.tags[1].RegExpr;
     qsizetype count = 0;
     for (auto _ : state)
-        count = findExpressionMatches(f.text, f.tags[1].RegExpr, false, 100).count;
+        count = findExpressionMatches(f.text, tags, 0, 100).count;
     state.counters["matches"] = double(count);
 }
 

@@ -54,6 +54,7 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
         QList<CodeListProblem> problems = checkCodeList(file);
         QStringList counts;
         if (!rest.isEmpty()) {
+            const TTagArray table = file.tags();
             for (qsizetype i = 0; i < file.size(); ++i) {
                 const TTagInfo& tag = file.tag(i);
                 if (tag.Name.isEmpty() || tag.isSeparator() || isBlank(tag.RegExpr))
@@ -63,8 +64,7 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
                     continue; // already named among the problems
                 qsizetype matches = 0;
                 for (const QString& text : texts) {
-                    const ExpressionMatches found =
-                        findExpressionMatches(text, tag.RegExpr, caseSensitive, 0);
+                    const ExpressionMatches found = findExpressionMatches(text, table, i, 0);
                     if (found.error) {
                         problems.append({i, CodeField::RegExpr, ProblemSeverity::Error,
                                          found.error->message + u'.'});

@@ -1,8 +1,10 @@
 #include "coding/autocode.h"
 
-#include "regex/regexengine.h"
+#include "coding/codematcher.h"
 #include "regex/searchbudget.h"
 #include "text/lines.h"
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -21,38 +23,123 @@ bool isCaseSensitiveSwitch(QStringView regExprCase) {
     return true;
 }
 
-bool replaceByRegExprInto(const QString& text, const QString& beginTag, const QString& endTag,
-                          const QString& expression, bool caseSensitive, QString& out,
-                          qsizetype* matches) {
-    RegexEngine engine;
-    engine.setExpression(expression);
-    engine.setCaseInsensitive(!caseSensitive);
-    const QString replaceTemplate = beginTag + u"$0"_s + endTag;
-    return engine.replaceAllInto(text, replaceTemplate, out, matches);
+namespace {
+
+struct Wrap {
+    qsizetype start;
+    qsizetype end;
+    QString before; // only for a code whose tags hold groups
+    QString after;
+};
+
+// Wraps the matches of `matcher` in `text`, whose tags stand at `spans`, writing the new
+// text into `out` and the tags of the new text into `outSpans`, the written ones included.
+// Returns the number of matches; 0, and both outputs untouched, when there is none.
+qsizetype wrapMatches(CodeMatcher& matcher, bool constant, const QString& text,
+                      const TextSpans& spans, QString& out, TextSpans& outSpans) {
+    std::vector<Wrap> wraps;
+    qsizetype size = text.size();
+    const QString before = constant ? matcher.before() : QString();
+    const QString after = constant ? matcher.after() : QString();
+    matcher.start(text, spans);
+    while (matcher.next()) {
+        Wrap wrap{matcher.matchStart(), matcher.matchEnd(), {}, {}};
+        if (!constant) {
+            wrap.before = matcher.before();
+            wrap.after = matcher.after();
+        }
+        size += (constant ? before.size() + after.size() : wrap.before.size() + wrap.after.size()) -
+                (matcher.keepsMatch() ? 0 : wrap.end - wrap.start);
+        wraps.push_back(std::move(wrap));
+    }
+    if (wraps.empty())
+        return 0;
+
+    // Growing a string of many megabytes step by step costs more than sizing it first.
+    out.resize(0);
+    out.reserve(size);
+    outSpans.clear();
+    outSpans.reserve(spans.size() + 2 * wraps.size());
+    const QStringView source(text);
+    const auto addSpan = [&outSpans](qsizetype start, qsizetype end) {
+        if (end > start)
+            outSpans.push_back({start, end});
+    };
+    qsizetype copied = 0;
+    qsizetype span = 0;
+    const auto copyTo = [&](qsizetype to) {
+        // The tags of the old text up to `to` move by what was written before them.
+        const qsizetype shift = out.size() - copied;
+        while (span < qsizetype(spans.size()) && spans[span].end <= to) {
+            outSpans.push_back({spans[span].start + shift, spans[span].end + shift});
+            ++span;
+        }
+        out += source.sliced(copied, to - copied);
+        copied = to;
+    };
+    for (const Wrap& wrap : wraps) {
+        copyTo(wrap.start);
+        const qsizetype beginAt = out.size();
+        out += constant ? before : wrap.before;
+        addSpan(beginAt, out.size());
+        if (matcher.keepsMatch())
+            out += source.sliced(wrap.start, wrap.end - wrap.start);
+        const qsizetype endAt = out.size();
+        out += constant ? after : wrap.after;
+        addSpan(endAt, out.size());
+        copied = wrap.end;
+    }
+    copyTo(text.size());
+    return qsizetype(wraps.size());
+}
+
+} // namespace
+
+void autoCodeString(const TTagArray& tags, QString& text, const AutoCodeProgress& progress) {
+    const SearchBudget budget; // one for all codes of the run
+    QList<CodeForm> forms;
+    forms.reserve(tags.size());
+    bool anyExpression = false;
+    for (const TTagInfo& tag : tags) {
+        forms.append(CodeForm(tag));
+        anyExpression = anyExpression || !isBlank(tag.RegExpr);
+    }
+    if (!anyExpression)
+        return;
+    // The tags are found once; after that each code's new ones are known where it writes them.
+    TextSpans spans = findTagSpans(forms, text);
+    // Each code writes into the buffer the code before the last one left behind: fresh
+    // memory for a text of many megabytes per code costs more than the search.
+    QString spare;
+    TextSpans spareSpans;
+    for (qsizetype index = 0; index < tags.size(); ++index) {
+        if (isBlank(tags[index].RegExpr))
+            continue;
+        CodeMatcher matcher(tags, forms, index);
+        const qsizetype matches =
+            wrapMatches(matcher, forms[index].constant, text, spans, spare, spareSpans);
+        if (matches > 0) {
+            text.swap(spare);
+            spans.swap(spareSpans);
+        }
+        if (progress)
+            progress(index, matches);
+    }
 }
 
 QString ReplaceByRegExpr(const QString& text, const QString& beginTag, const QString& endTag,
                          const QString& expression, bool caseSensitive, qsizetype* matches) {
-    QString result;
-    return replaceByRegExprInto(text, beginTag, endTag, expression, caseSensitive, result, matches)
-               ? result
-               : text;
-}
-
-void autoCodeString(const TTagArray& tags, QString& text, const AutoCodeProgress& progress) {
-    const SearchBudget budget; // one for all codes of the run
-    // Each code writes into the buffer the code before the last one left behind: fresh
-    // memory for a text of many megabytes per code costs more than the search.
-    QString spare;
-    for (qsizetype index = 0; index < tags.size(); ++index) {
-        const TTagInfo& tag = tags[index];
-        if (isBlank(tag.RegExpr))
-            continue;
-        qsizetype matches = 0;
-        if (replaceByRegExprInto(text, tag.BeginTag, tag.EndTag, tag.RegExpr,
-                                 isCaseSensitiveSwitch(tag.RegExprCase), spare, &matches))
-            text.swap(spare);
-        if (progress)
-            progress(index, matches);
-    }
+    TTagInfo tag;
+    tag.BeginTag = beginTag;
+    tag.EndTag = endTag;
+    tag.RegExpr = expression;
+    tag.RegExprCase = caseSensitive ? u"true"_s : QString();
+    QString result = text;
+    if (matches)
+        *matches = 0;
+    autoCodeString({tag}, result, [matches](qsizetype, qsizetype count) {
+        if (matches)
+            *matches = count;
+    });
+    return result;
 }

@@ -10,25 +10,23 @@
 // True when a code's RegExprCase asks for case-sensitive matching: "true" in any case of A-Z.
 bool isCaseSensitiveSwitch(QStringView regExprCase);
 
-// `text` with every match of `expression` replaced by beginTag + match + endTag; the tags are
-// a replace template around "$0", so "$1" or "\" in them take effect. Throws AppError for a
-// malformed expression. `matches`, when given, receives the number of matches replaced.
+// `text` with every match of `expression` replaced by beginTag + match + endTag, as
+// autoCodeString does for a table of this one code; the tags are a replace template around
+// "$0", so "$1" or "\" in them take effect. Throws AppError for a malformed expression.
+// `matches`, when given, receives the number of matches replaced.
 QString ReplaceByRegExpr(const QString& text, const QString& beginTag, const QString& endTag,
                          const QString& expression, bool caseSensitive,
                          qsizetype* matches = nullptr);
-
-// ReplaceByRegExpr writing into `out`, whose memory is reused where it suffices; false, and
-// `out` untouched, when nothing matches.
-bool replaceByRegExprInto(const QString& text, const QString& beginTag, const QString& endTag,
-                          const QString& expression, bool caseSensitive, QString& out,
-                          qsizetype* matches = nullptr);
 
 // Called after each code with an expression has been applied: its index in the table and
 // how many matches it wrapped.
 using AutoCodeProgress = std::function<void(qsizetype index, qsizetype matches)>;
 
 // Applies the expression of every code of `tags` to `text` in table order, each code to the
-// text the earlier ones left. A malformed expression, or searches that together spend more
-// than the run's SearchBudget, throw AppError; `text` then holds the work of the codes
-// before it.
+// text the earlier ones left. A code wraps no match that overlaps a tag of any code of the
+// table and none that already is exactly a segment of its own (CodeMatcher), so a second
+// run changes nothing; on a text without tags, where no expression matches tag text, each
+// code wraps every match of a plain replace-all. A malformed expression, or searches that
+// together spend more than the run's SearchBudget, throw AppError; `text` then holds the
+// work of the codes before it.
 void autoCodeString(const TTagArray& tags, QString& text, const AutoCodeProgress& progress = {});

@@ -3,6 +3,7 @@
 #include "codelist/codelistfile.h"
 #include "codelist/loadtagfile.h"
 #include "coding/autocode.h"
+#include "coding/codematcher.h"
 #include "regex/regexdialect.h"
 #include "regex/regexengine.h"
 #include "text/apperror.h"
@@ -55,26 +56,32 @@ std::optional<ExpressionError> checkExpression(const QString& expression, bool c
     return std::nullopt;
 }
 
-ExpressionMatches findExpressionMatches(const QString& subject, const QString& expression,
-                                        bool caseSensitive, qsizetype keep,
+ExpressionMatches findExpressionMatches(const QString& subject, const TTagArray& tags,
+                                        qsizetype index, qsizetype keep,
                                         const std::atomic<bool>* cancel) {
     ExpressionMatches result;
-    if (isBlank(expression))
+    const TTagInfo& tag = tags[index];
+    if (isBlank(tag.RegExpr))
         return result;
-    result.error = checkExpression(expression, caseSensitive);
+    result.error = checkExpression(tag.RegExpr, isCaseSensitiveSwitch(tag.RegExprCase));
     if (result.error)
         return result;
-    RegexEngine engine;
-    engine.setExpression(expression);
-    engine.setCaseInsensitive(!caseSensitive);
     try {
-        for (bool found = engine.exec(subject); found; found = engine.execNext()) {
+        QList<CodeForm> forms;
+        forms.reserve(tags.size());
+        for (const TTagInfo& each : tags)
+            forms.append(CodeForm(each));
+        const TextSpans spans = findTagSpans(forms, subject);
+        CodeMatcher matcher(tags, forms, index);
+        matcher.start(subject, spans);
+        while (matcher.next()) {
             if (cancel && cancel->load(std::memory_order_relaxed)) {
                 result.cancelled = true;
                 break;
             }
             if (result.count < keep)
-                result.first.append({engine.matchPos() - 1, engine.matchLen()});
+                result.first.append(
+                    {matcher.matchStart(), matcher.matchEnd() - matcher.matchStart()});
             ++result.count;
         }
     } catch (const AppError& error) {

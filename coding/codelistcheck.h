@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codelist/taginfo.h"
+
 #include <QList>
 #include <QString>
 
@@ -44,15 +46,17 @@ struct ExpressionMatch {
 };
 
 struct ExpressionMatches {
-    qsizetype count = 0;         // every match in the subject
-    QList<ExpressionMatch> first; // the first `keep` of them, in order
+    qsizetype count = 0;                  // every match in the subject
+    QList<ExpressionMatch> first;         // the first `keep` of them, in order
     std::optional<ExpressionError> error; // a malformed expression or a search over its limits
-    bool cancelled = false;       // `cancel` was set before the search ended
+    bool cancelled = false;               // `cancel` was set before the search ended
 };
 
-// The matches of `expression` in `subject` as Auto Code finds them (same modes, same
-// succession after empty matches). Checks `cancel` (when given) between matches, so a
-// search on another thread can be abandoned when the user types on.
-ExpressionMatches findExpressionMatches(const QString& subject, const QString& expression,
-                                        bool caseSensitive, qsizetype keep,
+// The matches of code `index`'s expression in `subject` that Auto Code would wrap, the
+// other codes of `tags` being the rest of the loaded list: same modes, same succession
+// after empty matches, none overlapping a tag of any code and none already exactly a
+// segment of this code. Checks `cancel` (when given) between matches, so a search on
+// another thread can be abandoned when the user types on.
+ExpressionMatches findExpressionMatches(const QString& subject, const TTagArray& tags,
+                                        qsizetype index, qsizetype keep,
                                         const std::atomic<bool>* cancel = nullptr);

@@ -53,6 +53,13 @@ bool RegexEngine::execNext() {
     return searchFrom(next);
 }
 
+bool RegexEngine::execPos(qsizetype pos) {
+    m_matched = false;
+    if (!m_program || pos < 1 || pos > m_subject.size() + 1)
+        return false;
+    return searchFrom(pos - 1);
+}
+
 bool RegexEngine::searchFrom(qsizetype offset) {
     m_matched = m_program->match(m_subject, offset) > 0;
     return m_matched;

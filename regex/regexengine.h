@@ -33,6 +33,10 @@ public:
     // False, and no match, once the search has run off the end of the subject.
     bool execNext();
 
+    // Searches the subject of the last exec again, from position `pos` (1-based; one past
+    // the end finds only an empty match there). False when nothing matches from there.
+    bool execPos(qsizetype pos);
+
     // The number of capturing groups of the expression (known after the first search).
     int groupCount() const { return m_groupCount; }
 

@@ -22,15 +22,18 @@ int readNumber(QStringView text, qsizetype& i) {
 
 ReplaceTemplate::ReplaceTemplate(QStringView text) {
     QString literal;
+    qsizetype literalFrom = 0;
+    qsizetype i = 0;
     const auto addGroup = [&](int group) {
         if (!literal.isEmpty())
-            m_pieces.append({literal, -1});
+            m_pieces.append({literal, -1, literalFrom});
         literal.clear();
-        m_pieces.append({{}, group});
+        m_pieces.append({{}, group, i});
     };
-    qsizetype i = 0;
     while (i < text.size()) {
         const QChar c = text[i];
+        if (literal.isEmpty())
+            literalFrom = i;
         if (c == u'\\') {
             literal += i + 1 < text.size() ? text[i + 1] : c;
             i += 2;
@@ -46,8 +49,9 @@ ReplaceTemplate::ReplaceTemplate(QStringView text) {
             addGroup(0);
             i += 2;
         } else if (isDigit(next)) {
-            ++i;
-            addGroup(readNumber(text, i));
+            qsizetype j = i + 1;
+            addGroup(readNumber(text, j));
+            i = j;
         } else if (next == u'{') {
             qsizetype j = i + 2;
             int group = -1;
@@ -70,5 +74,5 @@ ReplaceTemplate::ReplaceTemplate(QStringView text) {
         }
     }
     if (!literal.isEmpty())
-        m_pieces.append({literal, -1});
+        m_pieces.append({literal, -1, literalFrom});
 }

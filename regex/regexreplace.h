@@ -38,10 +38,15 @@ public:
     // Group numbers above the dialect's limit stand for nothing, however large they are written.
     static constexpr int kNoGroup = kMaxGroups + 1;
 
-private:
+    // A run of literal text, or a reference to a group.
     struct Piece {
         QString literal;
-        int group = -1; // -1: literal piece
+        int group = -1;     // -1: literal piece
+        qsizetype from = 0; // where the piece begins in the template text
     };
+    // The pieces in template order; literal runs between two references are joined.
+    const QList<Piece>& pieces() const { return m_pieces; }
+
+private:
     QList<Piece> m_pieces;
 };

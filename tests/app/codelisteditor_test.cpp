@@ -153,7 +153,7 @@ TEST_F(CodeListEditorTest, NewColourRecoloursTheSegmentsAndKeepsTheUnsavedMark) 
 TEST_F(CodeListEditorTest, TesterShowsErrorPlaceAndMatchesThatSelectInTheDocument) {
     ready();
     edit(u"miEditCodeList"_s, [&](CodeListEditor& editor) {
-        editor.selectEntry(0);
+        editor.selectEntry(2); // Place: the family words are not its segments yet
         set(editor, u"edtExpression"_s, u"(moth|fath"_s);
         auto* error = in<QLabel>(editor, u"lblExpressionError"_s);
         EXPECT_FALSE(error->isHidden());
@@ -181,6 +181,23 @@ TEST_F(CodeListEditorTest, TesterShowsErrorPlaceAndMatchesThatSelectInTheDocumen
     });
     EXPECT_EQ(questions, QStringList{u"Save the changes to the code list?"_s});
     EXPECT_EQ(TempFolder::read(codesPath), QByteArray(kCodes)) << "closed without saving";
+}
+
+TEST_F(CodeListEditorTest, TesterCountsOnlyWhatAutoCodeWouldWrap) {
+    ready();
+    edit(u"miEditCodeList"_s, [&](CodeListEditor& editor) {
+        // "fam" stands only in tags, mother and father are already Family's segments; "home"
+        // is another code's segment, which Family may code inside.
+        editor.selectEntry(0);
+        set(editor, u"edtExpression"_s, u"(moth|fath)er|fam|home"_s);
+        editor.waitForTester();
+        EXPECT_EQ(in<QLabel>(editor, u"lblMatchCount"_s)->text(), u"1 match in the document."_s);
+        auto* matches = in<QListWidget>(editor, u"lstMatches"_s);
+        ASSERT_EQ(matches->count(), 1);
+        EXPECT_TRUE(matches->item(0)->text().contains(u"<PL>[home]</PL>"_s))
+            << matches->item(0)->text().toStdString();
+        answers = {Answer::No};
+    });
 }
 
 TEST_F(CodeListEditorTest, RenamedTagsFollowIntoTheDocumentAsOneUndoStep) {

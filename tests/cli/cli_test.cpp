@@ -88,6 +88,28 @@ TEST(Cli, AutocodeWritesTheCodedTextAndCountsPerCode) {
     EXPECT_EQ(TempFolder::read(output), QByteArray("<G>Good</G> <B>bye</B>\r\nBYE \xE9\r\n"));
 }
 
+TEST(Cli, AutocodeOnItsOwnOutputChangesNothing) {
+    TempFolder folder;
+    // "g" also matches the "G" of the first code's tags; only the letters of the text count.
+    const QString codes =
+        folder.write(u"codes.ini"_s, "[Good]\nbegin=<G>\nend=</G>\nregExpr=good\n"
+                                     "[Letter]\nbegin=<L>\nend=</L>\nregExpr=g\n");
+    const QString doc = folder.write(u"doc.txt"_s, "Good bye good");
+    const QString once = folder.path(u"once.txt"_s);
+    const QString twice = folder.path(u"twice.txt"_s);
+    const CliResult first = runCli({u"autocode"_s, codes, doc, once});
+    EXPECT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, u"Good\t2\nLetter\t2\n"_s);
+    const QByteArray bytes = TempFolder::read(once);
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                 (bytes.size() - 2) / 2),
+              u"<G><L>G</L>ood</G> bye <G><L>g</L>ood</G>\r\n"_s);
+    const CliResult second = runCli({u"autocode"_s, codes, once, twice});
+    EXPECT_EQ(second.status, 0) << second.err.toStdString();
+    EXPECT_EQ(second.out, u"Good\t0\nLetter\t0\n"_s);
+    EXPECT_EQ(TempFolder::read(twice), bytes);
+}
+
 TEST(Cli, AutocodeFailureLeavesTheOutputAlone) {
     TempFolder folder;
     const QString codes = folder.write(u"codes.ini"_s, "[A]\nregExpr=a\n[B]\nregExpr=(b\n");

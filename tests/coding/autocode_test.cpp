@@ -1,4 +1,5 @@
 #include "coding/autocode.h"
+#include "regex/regexengine.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
 
@@ -67,11 +68,112 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AutoCodeText, CodesApplyInTableOrderToTheTextBeforeThem) {
     EXPECT_EQ(autoCoded({code(u"A"_s, u"good"_s), code(u"B"_s, u"good"_s)}, u"good"_s),
               u"<A><B>good</B></A>"_s);
-    EXPECT_EQ(autoCoded({code(u"A"_s, u"good"_s)}, autoCoded({code(u"A"_s, u"good"_s)}, u"good"_s)),
-              u"<A><A>good</A></A>"_s);
-    // A later expression may match inside an earlier code's tags.
-    EXPECT_EQ(autoCoded({code(u"A"_s, u"good"_s), code(u"B"_s, u"A"_s, u"true"_s)}, u"good"_s),
-              u"<<B>A</B>>good</<B>A</B>>"_s);
+    // A later code may code inside an earlier code's segment.
+    EXPECT_EQ(autoCoded({code(u"A"_s, u"good goods"_s), code(u"B"_s, u"goods"_s)}, u"good goods"_s),
+              u"<A>good <B>goods</B></A>"_s);
+}
+
+// Coding a text that already holds tags: what is wrapped, and what is left as it is.
+struct CodedTextCase {
+    const char* name;
+    TTagArray tags;
+    QString text;
+    QString expected;
+};
+
+void PrintTo(const CodedTextCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CodedTextTest : public testing::TestWithParam<CodedTextCase> {};
+
+TEST_P(CodedTextTest, NeverCodesTagsOrCodesTwice) {
+    const CodedTextCase& c = GetParam();
+    const QString once = autoCoded(c.tags, c.text);
+    EXPECT_EQ(once, c.expected);
+    EXPECT_EQ(autoCoded(c.tags, once), once) << "a further run changed the text";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CodedTextTest,
+    testing::Values(CodedTextCase{"secondRunLeavesSegments",
+                                  {code(u"FAM"_s, u"mother|father"_s)},
+                                  u"<FAM>mother</FAM> and father"_s,
+                                  u"<FAM>mother</FAM> and <FAM>father</FAM>"_s},
+                    CodedTextCase{"expressionMatchingItsOwnTags",
+                                  {code(u"WORK"_s, u"work"_s)},
+                                  u"<WORK>work</WORK>, WORK"_s,
+                                  u"<WORK>work</WORK>, <WORK>WORK</WORK>"_s},
+                    CodedTextCase{"laterExpressionMatchingEarlierTags",
+                                  {code(u"A"_s, u"good"_s), code(u"B"_s, u"A"_s, u"true"_s)},
+                                  u"good A"_s,
+                                  u"<A>good</A> <B>A</B>"_s},
+                    CodedTextCase{"tagOfCodeWithoutExpression",
+                                  {code(u"A"_s, u"b"_s), code(u"BOLD"_s, QString())},
+                                  u"<BOLD>x</BOLD> b"_s,
+                                  u"<BOLD>x</BOLD> <A>b</A>"_s},
+                    CodedTextCase{"matchAcrossTagIsLeft",
+                                  {code(u"A"_s, u"good day"_s), code(u"B"_s, QString())},
+                                  u"good <B>day</B>"_s,
+                                  u"good <B>day</B>"_s},
+                    CodedTextCase{"laterMatchFoundAfterOneAcrossTag",
+                                  {code(u"A"_s, u"o.*?d"_s), code(u"B"_s, QString())},
+                                  u"go<B>od food"_s,
+                                  u"go<B><A>od</A> f<A>ood</A>"_s},
+                    CodedTextCase{"emptyMatchInsideTagIsLeft",
+                                  {code(u"A"_s, u"\\b"_s), code(u"B"_s, QString())},
+                                  u"<B>"_s,
+                                  u"<B>"_s},
+                    CodedTextCase{"insideOtherCodesSegment",
+                                  {code(u"A"_s, u"day"_s), code(u"B"_s, QString())},
+                                  u"good <B>day</B>"_s,
+                                  u"good <B><A>day</A></B>"_s},
+                    CodedTextCase{"segmentWrappedByOtherCodes",
+                                  {code(u"A"_s, u"good"_s), code(u"B"_s, u"good"_s)},
+                                  u"<A><B>good</B></A> good"_s,
+                                  u"<A><B>good</B></A> <A><B>good</B></A>"_s},
+                    CodedTextCase{"otherCodesTagsAroundOnlyOneSide",
+                                  {code(u"A"_s, u"good"_s), code(u"B"_s, QString())},
+                                  u"<A><B>good</A></B>"_s,
+                                  u"<A><B><A>good</A></A></B>"_s},
+                    CodedTextCase{"groupInBeginTag",
+                                  {code(u"Q"_s, u"(ann|bob) said"_s, {}, u"<Q $1>"_s),
+                                   code(u"N"_s, u"ann"_s)},
+                                  u"ann said, bob said"_s,
+                                  u"<Q ann><N>ann</N> said</Q>, <Q bob>bob said</Q>"_s},
+                    CodedTextCase{"templateSwallowingTheMatch",
+                                  {code(u"A"_s, u"(g)ood"_s, {}, {}, u"1x"_s)},
+                                  u"good"_s,
+                                  u"<A>gx"_s},
+                    CodedTextCase{"backslashInTag",
+                                  {code(u"A"_s, u"a"_s, {}, u"\\$A\\\\"_s, u"/A"_s)},
+                                  u"a $A\\ a"_s,
+                                  u"$A\\a/A $A\\ $A\\a/A"_s}),
+    CaseName());
+
+// On a text without tags, where no expression matches tag text, each code gives exactly what
+// a replace-all of its expression with its template gives.
+TEST(AutoCodeText, FirstRunIsAReplaceAllOfEachCode) {
+    const QString text = u"Good goods, my mother's money\r\nand the good market. xx\r\n"_s;
+    const TTagArray lists[] = {
+        {code(u"A"_s, u"good"_s), code(u"B"_s, u"good"_s), code(u"C"_s, u"mother|money"_s)},
+        {code(u"A"_s, u"x*"_s)},
+        {code(u"A"_s, u"\\b"_s)},
+        {code(u"A"_s, u"^|$"_s), code(u"B"_s, u"o+"_s, u"true"_s)},
+        {code(u"A"_s, u"(\\w+)'s"_s, {}, u"<$1 ${1}>"_s, u"1"_s), code(u"B"_s, u"market"_s)},
+        {code(u"A"_s, u"\\r\\n"_s, {}, u"["_s, u"]"_s), code(u"B"_s, u"\\."_s, {}, u"\\"_s)},
+        {code(u"A"_s, u"o.*?d"_s), code(u"B"_s, u"the good"_s)},
+    };
+    for (const TTagArray& tags : lists) {
+        QString expected = text;
+        for (const TTagInfo& tag : tags) {
+            RegexEngine engine;
+            engine.setExpression(tag.RegExpr);
+            engine.setCaseInsensitive(!isCaseSensitiveSwitch(tag.RegExprCase));
+            expected = engine.replaceAll(expected, QString(tag.BeginTag + u"$0"_s + tag.EndTag));
+        }
+        EXPECT_EQ(autoCoded(tags, text), expected) << tags[0].RegExpr.toStdString();
+    }
 }
 
 TEST(AutoCodeText, MalformedExpressionKeepsTheCodesBeforeIt) {

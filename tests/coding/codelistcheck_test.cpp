@@ -141,59 +141,95 @@ TEST(CheckExpression, PcreRefusalsHaveNoPosition) {
     EXPECT_EQ(error->message, u"regular expression is too large (pos 1)"_s);
 }
 
+TTagArray oneCode(const QString& expression, bool caseSensitive = false) {
+    TTagInfo tag;
+    tag.Name = u"A"_s;
+    tag.BeginTag = u"<A>"_s;
+    tag.EndTag = u"</A>"_s;
+    tag.RegExpr = expression;
+    tag.RegExprCase = caseSensitive ? u"true"_s : QString();
+    return {tag};
+}
+
 TEST(FindExpressionMatches, CountsAsAutoCodeDoes) {
-    const QString text = u"Good goods\r\ngood GOOD xx"_s;
+    // Tags of both codes in the text: the count leaves out what Auto Code would not wrap.
+    const QString text = u"Good <B>goods</B>\r\ngood GOOD xx <A>good</A> <A>b</A>"_s;
     struct {
         const char16_t* expression;
         bool caseSensitive;
     } const cases[] = {
-        {u"good", false}, {u"good", true}, {u"x*", false},      {u"\\b", false},
-        {u"$", false},    {u"^", false},   {u"(?i)GOOD", true},
+        {u"good", false}, {u"good", true},     {u"x*", false}, {u"\\b", false}, {u"$", false},
+        {u"^", false},    {u"(?i)GOOD", true}, {u"b", false},  {u"<.>", false}, {u"\\w+", false},
     };
     for (const auto& c : cases) {
-        const QString expression = QString::fromUtf16(c.expression);
-        qsizetype replaced = 0;
-        ReplaceByRegExpr(text, u"<"_s, u">"_s, expression, c.caseSensitive, &replaced);
-        const ExpressionMatches found =
-            findExpressionMatches(text, expression, c.caseSensitive, 1000);
-        EXPECT_EQ(found.count, replaced) << expression.toStdString();
+        TTagArray tags = oneCode(QString::fromUtf16(c.expression), c.caseSensitive);
+        TTagInfo other;
+        other.Name = u"B"_s;
+        other.BeginTag = u"<B>"_s;
+        other.EndTag = u"</B>"_s;
+        tags.append(other);
+        qsizetype wrapped = -1;
+        QString coded = text;
+        autoCodeString(tags, coded, [&](qsizetype i, qsizetype n) {
+            if (i == 0)
+                wrapped = n;
+        });
+        const ExpressionMatches found = findExpressionMatches(text, tags, 0, 1000);
+        EXPECT_EQ(found.count, wrapped) << tags[0].RegExpr.toStdString();
         EXPECT_EQ(found.first.size(), found.count);
         EXPECT_FALSE(found.error);
         EXPECT_FALSE(found.cancelled);
     }
 }
 
+TEST(FindExpressionMatches, LeavesOutTagsAndSegmentsOfTheCode) {
+    const QString text = u"<A>good</A> good <good>"_s;
+    TTagArray tags = oneCode(u"good|A"_s);
+    TTagInfo other;
+    other.Name = u"G"_s;
+    other.BeginTag = u"<good>"_s;
+    other.EndTag = u"</good>"_s;
+    tags.append(other);
+    const ExpressionMatches found = findExpressionMatches(text, tags, 0, 10);
+    ASSERT_EQ(found.count, 1);
+    EXPECT_EQ(found.first[0].start, 12);
+    // Without the other code its tag is plain text.
+    EXPECT_EQ(findExpressionMatches(text, oneCode(u"good|A"_s), 0, 10).count, 2);
+}
+
 TEST(FindExpressionMatches, KeepsTheFirstMatchesWithZeroBasedPlaces) {
     const QString text = u"Good goods\r\ngood"_s;
-    const ExpressionMatches found = findExpressionMatches(text, u"good"_s, false, 2);
+    const ExpressionMatches found = findExpressionMatches(text, oneCode(u"good"_s), 0, 2);
     EXPECT_EQ(found.count, 3);
     ASSERT_EQ(found.first.size(), 2);
     EXPECT_EQ(found.first[0].start, 0);
     EXPECT_EQ(found.first[0].length, 4);
     EXPECT_EQ(found.first[1].start, 5);
-    const ExpressionMatches sensitive = findExpressionMatches(text, u"good"_s, true, 10);
+    const ExpressionMatches sensitive =
+        findExpressionMatches(text, oneCode(u"good"_s, true), 0, 10);
     EXPECT_EQ(sensitive.count, 2);
     ASSERT_EQ(sensitive.first.size(), 2);
     EXPECT_EQ(sensitive.first[1].start, 12);
-    EXPECT_EQ(findExpressionMatches(text, QString(), false, 10).count, 0);
+    EXPECT_EQ(findExpressionMatches(text, oneCode(QString()), 0, 10).count, 0);
 }
 
 TEST(FindExpressionMatches, ErrorsAndCancelling) {
-    const ExpressionMatches malformed = findExpressionMatches(u"aaa"_s, u"a**"_s, false, 10);
+    const ExpressionMatches malformed = findExpressionMatches(u"aaa"_s, oneCode(u"a**"_s), 0, 10);
     ASSERT_TRUE(malformed.error);
     EXPECT_EQ(malformed.error->position, 2);
     EXPECT_EQ(malformed.count, 0);
 
     // Nested repeats on a text they cannot match run over the step limit.
     const QString runaway = QString(40, u'a');
-    const ExpressionMatches limits = findExpressionMatches(runaway, u"(a+)+[bc]"_s, false, 10);
+    const ExpressionMatches limits = findExpressionMatches(runaway, oneCode(u"(a+)+[bc]"_s), 0, 10);
     ASSERT_TRUE(limits.error);
     EXPECT_EQ(limits.error->position, -1);
     EXPECT_TRUE(limits.error->message.contains(u"too many steps"_s))
         << limits.error->message.toStdString();
 
     const std::atomic<bool> cancel{true};
-    const ExpressionMatches cancelled = findExpressionMatches(u"aaa"_s, u"a"_s, false, 10, &cancel);
+    const ExpressionMatches cancelled =
+        findExpressionMatches(u"aaa"_s, oneCode(u"a"_s), 0, 10, &cancel);
     EXPECT_TRUE(cancelled.cancelled);
     EXPECT_LT(cancelled.count, 3);
 }

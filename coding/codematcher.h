@@ -1,0 +1,95 @@
+#pragma once
+
+#include "codelist/taginfo.h"
+#include "regex/regexengine.h"
+#include "regex/regexreplace.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+// A stretch of a text in UTF-16 units: its first unit and one past its last.
+struct TextSpan {
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+// A vector, not a QList: millions of spans are appended in the hot loop of a run.
+using TextSpans = std::vector<TextSpan>;
+
+// What auto-coding writes for a code: its replace template, begin tag + "$0" + end tag, read
+// as the part before the match and the part after it.
+struct CodeForm {
+    explicit CodeForm(const TTagInfo& tag);
+
+    ReplaceTemplate replace;
+    // The piece that is the "$0" between the tags; -1 when a tag swallows it (an end tag
+    // starting with a digit makes it another group, a begin tag ending with a backslash a
+    // literal "$"): then the whole expansion is tag and the match is not kept.
+    qsizetype matchPiece = -1;
+    // No group besides the match's own: `before` and `after` are what every match gets.
+    bool constant = true;
+    QString before;
+    QString after;
+};
+
+// Where the tags of the codes of `forms` stand in `text`, in text order. A tag is the text
+// its template writes before or after a match; where a tag holds a group ("<Q $1>") its
+// literal runs are found with anything between them ("<Q " up to the nearest ">"), and
+// groups at its very start or end are left out. Tags that overlap give one span; tags that
+// only touch ("<A><B>") stay apart, so that the place between them is outside both.
+// Throws AppError when the search runs over its limits.
+TextSpans findTagSpans(const QList<CodeForm>& forms, const QString& text);
+
+// Finds the matches of one code's expression that auto-coding wraps in a text whose tags
+// stand at known spans. A match is passed over when
+//  - it overlaps a tag: it holds a character of one, or it is empty and stands inside one
+//    (an empty match right before or after a tag is kept);
+//  - it is already exactly a segment of this code: this code's tags, as they would be
+//    written for this match, stand right around it, possibly outside the tags of other
+//    codes that wrap it exactly ("<A><B>good</B></A>" is a segment of A and of B).
+// After a match that overlaps a tag the search goes on one character after its start,
+// and never starts strictly inside a tag; at each place the engine's own first match is
+// taken, never a shorter one. Elsewhere the search runs as a replace-all does, so on a text
+// without tags the matches are exactly the engine's.
+class CodeMatcher {
+public:
+    // `forms` holds the form of every entry of the code table, `index` is this code's; the
+    // forms must outlive the matcher.
+    CodeMatcher(const TTagArray& tags, const QList<CodeForm>& forms, qsizetype index);
+
+    // Starts on `text`, whose tags stand at `spans`; both must stay as they are while the
+    // search runs.
+    void start(const QString& text, const TextSpans& spans);
+
+    // Moves to the next match to wrap; false when there is none. Throws AppError for a
+    // malformed expression or a search over its limits.
+    bool next();
+
+    qsizetype matchStart() const { return m_start; }
+    qsizetype matchEnd() const { return m_end; }
+    // Whether the replacement holds the match's own text between `before` and `after`.
+    bool keepsMatch() const { return m_form.matchPiece >= 0; }
+    // The template's text before and after the current match.
+    QString before() const;
+    QString after() const;
+
+private:
+    bool isSegment(qsizetype start, qsizetype end) const;
+    void expand(QString& out, qsizetype from, qsizetype to) const;
+
+    RegexEngine m_engine;
+    bool m_active = false;
+    const CodeForm& m_form;
+    // Every code's form: the tags of others may wrap a segment of this one.
+    const QList<CodeForm>& m_forms;
+    qsizetype m_index;
+    const QString* m_text = nullptr;
+    const TextSpans* m_spans = nullptr;
+    bool m_first = true;
+    qsizetype m_pos = 0;  // where the next search starts
+    qsizetype m_span = 0; // the first span that ends after m_pos
+    qsizetype m_start = -1;
+    qsizetype m_end = -1;
+};
