@@ -4,14 +4,22 @@
 #include "editor/pendingevents.h"
 #include "editor/richtext.h"
 #include "highlight/highlight.h"
+#include "plaintext/plaintextdocument.h"
 #include "text/textfile.h"
+
+#include <QTextDocument>
+
+#include <memory>
+
+bool opensAsPlainText(const QString& path) {
+    return path.contains(u".txt", Qt::CaseSensitive);
+}
 
 void LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
                   const NarrowCodePage& narrow) {
     // The file is read whole before the editor is touched: a file that cannot be read
     // leaves the open document as it was.
-    // The path decides, never the content: "x.TXT" is read as RTF, "a.txt/b.rtf" as text.
-    if (path.contains(u".txt", Qt::CaseSensitive)) {
+    if (opensAsPlainText(path)) {
         // Read and decoded beside the window's events: a large file takes a while.
         QStringList lines;
         runBesideEvents([&] { lines = loadTextLines(path, narrow); });
@@ -39,4 +47,17 @@ void LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
         editor.setDefaultColor(0);
         loadRtfBytes(editor, bytes, narrow);
     }
+}
+
+QString readDocumentText(const QString& path, const NarrowCodePage& narrow) {
+    // The lines of a text file are the paragraphs the editor would make of them, so the
+    // plain-text path needs no document; RTF, and text that only its signature shows to be
+    // text, go through the editor's model, so that they read exactly as the window shows them.
+    if (opensAsPlainText(path))
+        return readPlainTextDocument(path, narrow);
+    const QByteArray bytes = readFileBytes(path);
+    const std::unique_ptr<QTextDocument> document(RichText::newDocument());
+    RichText rich(document.get());
+    loadRtfBytes(rich, bytes, narrow);
+    return rich.text();
 }
