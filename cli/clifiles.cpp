@@ -8,6 +8,7 @@
 #include "text/textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -69,8 +70,9 @@ void warnAboutCodeListDocuments(const QStringList& documents, QTextStream& err) 
     // enough, and a document of any size costs no more than that.
     constexpr qint64 kBytesLooked = 64 * 1024;
     for (const QString& path : documents) {
+        // A pipe's bytes, once looked at, would be gone for the reading that follows.
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
             continue;
         const QByteArray start = file.read(kBytesLooked);
         if (looksLikeRtf(start) || !looksLikeCodeList(decodeText(start, NarrowCodePage::system())))

@@ -28,7 +28,7 @@ bool looksLikeCodeList(QStringView text);
 // Writes a warning to `err` for every file of `documents` whose beginning reads as a code
 // list (see looksLikeCodeList): a command given its arguments in the wrong order would
 // otherwise run on a code list as its document and report nothing. Files that cannot be read
-// are passed over; reading them reports that.
+// are passed over (reading them reports that), and so are pipes and devices.
 void warnAboutCodeListDocuments(const QStringList& documents, QTextStream& err);
 
 // Takes "--name VALUE" out of `args` into `value`, which keeps its default when the option

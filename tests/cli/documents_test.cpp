@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -260,5 +261,18 @@ INSTANTIATE_TEST_SUITE_P(Commands, ArgumentOrder, testing::ValuesIn(orderRows())
                          [](const testing::TestParamInfo<OrderRow>& info) {
                              return info.param.name;
                          });
+
+// A document on a pipe is read once, whole: looking at its beginning for the shape of a code
+// list would take those bytes from the command.
+TEST(DocumentOnAPipe, IsReadWhole) {
+    QProcess process;
+    process.start(QString::fromUtf8(TESSMARK_CLI_PATH), {u"match"_s, u"mother"_s, u"/dev/stdin"_s});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write("my mother\n[A]\nbegin=x\nend=y\n");
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.readAllStandardOutput(), QByteArray("4\t6\n"));
+}
 
 } // namespace
