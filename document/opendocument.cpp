@@ -11,6 +11,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 bool opensAsPlainText(const QString& path) {
     return path.contains(u".txt", Qt::CaseSensitive);
 }
@@ -53,8 +55,15 @@ QString readDocumentText(const QString& path, const NarrowCodePage& narrow) {
     // The lines of a text file are the paragraphs the editor would make of them, so the
     // plain-text path needs no document; RTF, and text that only its signature shows to be
     // text, go through the editor's model, so that they read exactly as the window shows them.
-    if (opensAsPlainText(path))
-        return readPlainTextDocument(path, narrow);
+    if (opensAsPlainText(path)) {
+        QString text = readPlainTextDocument(path, narrow);
+        // Inside a line, the editor's model also breaks the paragraph at these characters.
+        for (const char16_t breaks : {u'\u2029', u'\uFDD0', u'\uFDD1'}) {
+            if (text.contains(QChar(breaks)))
+                text.replace(QChar(breaks), u"\r\n"_s);
+        }
+        return text;
+    }
     const QByteArray bytes = readFileBytes(path);
     const std::unique_ptr<QTextDocument> document(RichText::newDocument());
     RichText rich(document.get());

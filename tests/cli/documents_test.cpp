@@ -262,6 +262,26 @@ INSTANTIATE_TEST_SUITE_P(Commands, ArgumentOrder, testing::ValuesIn(orderRows())
                              return info.param.name;
                          });
 
+// Inside a line of a plain-text document, the editor's model breaks the paragraph at
+// U+2029, U+FDD0 and U+FDD1 too: positions count the CR LF the window shows there.
+TEST(PlainTextDocument, BreaksParagraphsAsTheWindowDoes) {
+    TempFolder folder;
+    const QString doc = folder.write(u"doc.txt"_s, "\xEF\xBB\xBF"
+                                                   "a\xE2\x80\xA9"
+                                                   "b\xEF\xB7\x90"
+                                                   "c\xEF\xB7\x91"
+                                                   "d\xE2\x80\xA8"
+                                                   "e\n");
+    const QString opened = folder.path(u"opened.txt"_s);
+    ASSERT_EQ(runTessmarkCli({u"convert"_s, doc, opened, u"--format"_s, u"unicode"_s}).status, 0);
+    const QByteArray bytes = TempFolder::read(opened);
+    const QString shown = QString::fromUtf16(
+        reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    ASSERT_EQ(shown, u"a\r\nb\r\nc\r\nd\u2028e\r\n"_s);
+    const CliRun match = runTessmarkCli({u"match"_s, u"e"_s, doc});
+    EXPECT_EQ(match.out, QByteArray::number(shown.indexOf(u'e') + 1) + "\t1\n");
+}
+
 // A document on a pipe is read once, whole: looking at its beginning for the shape of a code
 // list would take those bytes from the command.
 TEST(DocumentOnAPipe, IsReadWhole) {
