@@ -2,10 +2,10 @@
 #include "cli/commands.h"
 
 #include "coding/autocode.h"
+#include "document/opendocument.h"
 #include "document/rtffile.h"
 #include "editor/richtext.h"
 #include "highlight/highlight.h"
-#include "plaintext/plaintextdocument.h"
 #include "plaintext/textsave.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
@@ -58,14 +58,13 @@ int runAutocode(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     if (outputIsAnInput(rest[2], {rest[0], rest[1]}, err))
         return 2;
+    warnAboutCodeListDocuments({rest[1]}, err);
     try {
         const NarrowCodePage& narrow = NarrowCodePage::system();
         const TTagArray tags = loadCodeListFile(rest[0]);
-        if (!holdsCode(tags)) {
-            err << u"Failed! The code list \"%1\" holds no code."_s.arg(rest[0]) << '\n';
+        if (reportsNoCode(tags, rest[0], err))
             return 1;
-        }
-        QString text = readPlainTextDocument(rest[1], narrow);
+        QString text = readDocumentText(rest[1], narrow);
         QStringList report;
         qsizetype done = -1;
         try {

@@ -1,9 +1,10 @@
+#include "cli/clifiles.h"
 #include "cli/commands.h"
 
 #include "codelist/codelistfile.h"
 #include "coding/autocode.h"
 #include "coding/codelistcheck.h"
-#include "plaintext/plaintextdocument.h"
+#include "document/opendocument.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/lines.h"
@@ -42,14 +43,17 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 2;
     }
     const QString listPath = rest.takeFirst();
+    warnAboutCodeListDocuments(rest, err);
     try {
         const NarrowCodePage& narrow = NarrowCodePage::system();
         const CodeListFile file = CodeListFile::read(listPath, narrow);
+        if (reportsNoCode(file.tags(), listPath, err))
+            return 1;
         // Every document is read before anything is printed: a missing one ends the command
         // without a report that looks complete.
         QStringList texts;
         for (const QString& document : rest)
-            texts.append(readPlainTextDocument(document, narrow));
+            texts.append(readDocumentText(document, narrow));
 
         QList<CodeListProblem> problems = checkCodeList(file);
         QStringList counts;

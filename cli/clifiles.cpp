@@ -1,11 +1,14 @@
 #include "cli/clifiles.h"
 
 #include "codelist/loadtagfile.h"
+#include "rtf/rtfreader.h"
 #include "text/codepage.h"
 #include "text/inireader.h"
+#include "text/textdecode.h"
 #include "text/textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -37,6 +40,47 @@ bool holdsCode(const TTagArray& tags) {
     return std::any_of(tags.begin(), tags.end(), [](const TTagInfo& tag) {
         return !tag.Name.isEmpty() && !tag.isSeparator();
     });
+}
+
+bool reportsNoCode(const TTagArray& tags, const QString& path, QTextStream& err) {
+    if (holdsCode(tags))
+        return false;
+    err << u"Failed! The code list \"%1\" holds no code."_s.arg(path) << '\n';
+    return true;
+}
+
+bool looksLikeCodeList(QStringView text) {
+    for (const IniSection& section : parseIniText(text)) {
+        const auto has = [&section](QStringView key) {
+            return std::any_of(section.lines.begin(), section.lines.end(),
+                               [key](const QString& line) {
+                                   return QStringView(line)
+                                              .left(line.indexOf(u'='))
+                                              .compare(key, Qt::CaseInsensitive) == 0;
+                               });
+        };
+        if (has(u"begin") && has(u"end"))
+            return true;
+    }
+    return false;
+}
+
+void warnAboutCodeListDocuments(const QStringList& documents, QTextStream& err) {
+    // A code list names its first code within its first lines; the beginning of a file is
+    // enough, and a document of any size costs no more than that.
+    constexpr qint64 kBytesLooked = 64 * 1024;
+    for (const QString& path : documents) {
+        // A pipe's bytes, once looked at, would be gone for the reading that follows.
+        QFile file(path);
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray start = file.read(kBytesLooked);
+        if (looksLikeRtf(start) || !looksLikeCodeList(decodeText(start, NarrowCodePage::system())))
+            continue;
+        err << u"warning: DOCUMENT \"%1\" looks like a code list (it has sections with begin "
+               "and end keys); is the order of the arguments right?"_s.arg(path)
+            << '\n';
+    }
 }
 
 bool takeOption(QStringList& args, const QString& name, QString& value) {

@@ -17,6 +17,20 @@ TTagArray loadCodeListFile(const QString& path);
 // binary or section-less file holds none, and a command on it would do nothing in silence.
 bool holdsCode(const TTagArray& tags);
 
+// True, with `Failed! The code list "<path>" holds no code.` written to `err`, when `tags`,
+// read from `path`, holds no code (see holdsCode); the command then fails with status 1.
+bool reportsNoCode(const TTagArray& tags, const QString& path, QTextStream& err);
+
+// True when the ini text `text` has a section with both a "begin" and an "end" key, as a
+// code list's codes have and a document's text next to never does.
+bool looksLikeCodeList(QStringView text);
+
+// Writes a warning to `err` for every file of `documents` whose beginning reads as a code
+// list (see looksLikeCodeList): a command given its arguments in the wrong order would
+// otherwise run on a code list as its document and report nothing. Files that cannot be read
+// are passed over (reading them reports that), and so are pipes and devices.
+void warnAboutCodeListDocuments(const QStringList& documents, QTextStream& err);
+
 // Takes "--name VALUE" out of `args` into `value`, which keeps its default when the option
 // is absent; false when the option has no value.
 bool takeOption(QStringList& args, const QString& name, QString& value);

@@ -69,13 +69,12 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     if (outputIsAnInput(rest[1], {codes, rest[0]}, err))
         return 2;
+    warnAboutCodeListDocuments({rest[0]}, err);
     try {
         const NarrowCodePage& narrow = NarrowCodePage::system();
         const TTagArray tags = codes.isEmpty() ? TTagArray() : loadCodeListFile(codes);
-        if (!codes.isEmpty() && !holdsCode(tags)) {
-            err << u"Failed! The code list \"%1\" holds no code."_s.arg(codes) << '\n';
+        if (!codes.isEmpty() && reportsNoCode(tags, codes, err))
             return 1;
-        }
         const std::unique_ptr<QTextDocument> document(RichText::newDocument());
         RichText rich(document.get());
         // Highlighting reports a code it cannot search and goes on; a converted document

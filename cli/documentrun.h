@@ -3,7 +3,7 @@
 #include "cli/inorder.h"
 #include "cli/progress.h"
 
-#include "plaintext/plaintextdocument.h"
+#include "document/opendocument.h"
 #include "text/codepage.h"
 #include "text/textfile.h"
 
@@ -33,12 +33,13 @@ inline int jobCount(int jobs) {
     return jobs > 0 ? jobs : std::max(1, QThread::idealThreadCount());
 }
 
-// Reads the plain-text documents at `paths` one at a time on `jobs` threads (0: one per
-// core), turns each text into a Result with `count(path, text)` on its thread and hands the
-// results to `take(index, result)` on this one, in document order; each text is released as
-// soon as its result is made. All documents are opened first, so that one that cannot be
-// ends the run before anything is counted or written; after that the first failure in
-// document order ends it. Shows progress on `err` when it is a terminal.
+// Reads the documents at `paths` as the window opens them (see readDocumentText) one at a
+// time on `jobs` threads (0: one per core), turns each text into a Result with
+// `count(path, text)` on its thread and hands the results to `take(index, result)` on this
+// one, in document order; each text is released as soon as its result is made. All documents
+// are opened first, so that one that cannot be ends the run before anything is counted or
+// written; after that the first failure in document order ends it. Shows progress on `err`
+// when it is a terminal.
 template <typename Result, typename Count, typename Take>
 void forEachDocument(const QStringList& paths, int jobs, QTextStream& err, const Count& count,
                      const Take& take) {
@@ -52,7 +53,7 @@ void forEachDocument(const QStringList& paths, int jobs, QTextStream& err, const
     ProgressLine progress(err, paths.size());
     forEachInOrder<Result>(
         paths.size(), jobCount(jobs),
-        [&](qsizetype i) { return count(paths[i], readPlainTextDocument(paths[i], narrow)); },
+        [&](qsizetype i) { return count(paths[i], readDocumentText(paths[i], narrow)); },
         [&](qsizetype i, Result&& result) {
             take(i, std::move(result));
             progress.show(i + 1);

@@ -1,6 +1,7 @@
+#include "cli/clifiles.h"
 #include "cli/commands.h"
 
-#include "plaintext/plaintextdocument.h"
+#include "document/opendocument.h"
 #include "regex/regexengine.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
@@ -15,8 +16,9 @@ int runMatch(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "usage: tessmark-cli match [--case] EXPRESSION DOCUMENT\n";
         return 2;
     }
+    warnAboutCodeListDocuments({rest[1]}, err);
     try {
-        const QString text = readPlainTextDocument(rest[1], NarrowCodePage::system());
+        const QString text = readDocumentText(rest[1], NarrowCodePage::system());
         RegexEngine engine;
         engine.setExpression(rest[0]);
         engine.setCaseInsensitive(!caseSensitive);

@@ -17,11 +17,11 @@ int runQdc(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 2;
     try {
         const TTagArray tags = loadCodeListFile(args[0]);
+        if (reportsNoCode(tags, args[0], err))
+            return 1;
         qsizetype codes = 0;
         for (const TTagInfo& tag : tags)
             codes += tag.Name.isEmpty() || tag.isSeparator() ? 0 : 1;
-        if (codes == 0)
-            throw AppError(u"The code list \"%1\" holds no code to export"_s.arg(args[0]));
         writeFileAtomically(args[1], codebookFileBytes(tags));
         out << u"%1 codes written to %2\n"_s.arg(codes).arg(args[1]);
     } catch (const AppError& error) {

@@ -20,8 +20,11 @@ int runQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
     const QString output = args.last();
     if (outputIsAnInput(output, args.mid(0, args.size() - 1), err, "OUT.qdpx"))
         return 2;
+    warnAboutCodeListDocuments(args.mid(1, args.size() - 2), err);
     try {
         const TTagArray tags = loadCodeListFile(args[0]);
+        if (reportsNoCode(tags, args[0], err))
+            return 1;
         const QList<CodedDocument> documents =
             readCodedDocuments(tags, args.mid(1, args.size() - 2));
         writeFileAtomically(output, projectArchiveBytes(tags, documents, projectNameFor(output)));

@@ -2,7 +2,6 @@
 #include "cli/commands.h"
 #include "cli/documentrun.h"
 
-#include "plaintext/plaintextdocument.h"
 #include "stats/report.h"
 #include "stats/statistics.h"
 #include "text/apperror.h"
@@ -36,9 +35,13 @@ int runStats(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     if (outputIsAnInput(reportPath, rest + QStringList{templatePath}, err, "REPORT"))
         return 2;
+    warnAboutCodeListDocuments(rest.mid(1), err);
     try {
         const NarrowCodePage& narrow = NarrowCodePage::system();
         const TTagArray tags = loadCodeListFile(rest[0]);
+        // Known before a corpus is read, which may take long.
+        if (reportsNoCode(tags, rest[0], err))
+            return 1;
         const QStringList documents = rest.mid(1);
         SegmentCounts total;
         forEachDocument<SegmentCounts>(

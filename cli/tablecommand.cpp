@@ -3,7 +3,7 @@
 #include "cli/clifiles.h"
 #include "cli/documentrun.h"
 
-#include "plaintext/plaintextdocument.h"
+#include "document/opendocument.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
 
@@ -21,7 +21,7 @@ QList<CodedDocument> readCodedDocuments(const TTagArray& tags, const QStringList
     QList<CodedDocument> documents;
     for (const QString& path : paths) {
         documents.append(codeDocument(tags, QFileInfo(path).fileName(),
-                                      readPlainTextDocument(path, NarrowCodePage::system())));
+                                      readDocumentText(path, NarrowCodePage::system())));
     }
     return documents;
 }
@@ -40,9 +40,12 @@ int runTableCommand(const char* name, const QStringList& args, QTextStream& out,
     }
     if (!output.isEmpty() && outputIsAnInput(output, rest, err, "FILE"))
         return 2;
+    warnAboutCodeListDocuments(rest.mid(1), err);
     const TableFormat format = tsv ? TableFormat::Tsv : TableFormat::Csv;
     try {
         const TTagArray tags = loadCodeListFile(rest[0]);
+        if (reportsNoCode(tags, rest[0], err))
+            return 1;
         // Opened when the first document is coded, so that a run that fails before never
         // touches the output.
         std::optional<QSaveFile> file;

@@ -20,5 +20,6 @@ using TableMaker = std::unique_ptr<CorpusTable> (*)(QIODevice& out, const TTagAr
 int runTableCommand(const char* name, const QStringList& args, QTextStream& out, QTextStream& err,
                     TableMaker make);
 
-// The documents at `paths`, read as plain text and coded with `tags`, named by file name.
+// The documents at `paths`, read as the window opens them and coded with `tags`, named by
+// file name.
 QList<CodedDocument> readCodedDocuments(const TTagArray& tags, const QStringList& paths);

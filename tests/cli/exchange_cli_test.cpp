@@ -109,7 +109,8 @@ TEST(ExchangeCli, BadCodebooksWriteNothing) {
             << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(ini));
     }
-    EXPECT_EQ(runTessmarkCli({u"qdc"_s, folder.write(u"empty.ini"_s, "[-]\n"), ini}).status, 2);
+    // A code list of separators alone fails as every command fails on one without a code.
+    EXPECT_EQ(runTessmarkCli({u"qdc"_s, folder.write(u"empty.ini"_s, "[-]\n"), ini}).status, 1);
 }
 
 // The selections of a project file, as "start end" texts in file order.
