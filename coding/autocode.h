@@ -1,14 +1,12 @@
 #pragma once
 
 #include "codelist/taginfo.h"
+#include "coding/codematcher.h" // isCaseSensitiveSwitch
 
 #include <QString>
 #include <QStringView>
 
 #include <functional>
-
-// True when a code's RegExprCase asks for case-sensitive matching: "true" in any case of A-Z.
-bool isCaseSensitiveSwitch(QStringView regExprCase);
 
 // `text` with every match of `expression` replaced by beginTag + match + endTag, as
 // autoCodeString does for a table of this one code; the tags are a replace template around

@@ -1,6 +1,5 @@
 #include "coding/codematcher.h"
 
-#include "coding/autocode.h"
 #include "text/lines.h"
 
 #include <algorithm>
@@ -9,6 +8,21 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+
+bool isCaseSensitiveSwitch(QStringView regExprCase) {
+    // Only A-Z fold, so a Turkish dotted I or a full-width letter never says "true".
+    if (regExprCase.size() != 4)
+        return false;
+    const QLatin1StringView word("true");
+    for (qsizetype i = 0; i < 4; ++i) {
+        char16_t c = regExprCase[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+        if (c != char16_t(word[i].unicode()))
+            return false;
+    }
+    return true;
+}
 
 namespace {
 

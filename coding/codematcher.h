@@ -10,6 +10,9 @@
 
 #include <vector>
 
+// True when a code's RegExprCase asks for case-sensitive matching: "true" in any case of A-Z.
+bool isCaseSensitiveSwitch(QStringView regExprCase);
+
 // A stretch of a text in UTF-16 units: its first unit and one past its last.
 struct TextSpan {
     qsizetype start = 0;
