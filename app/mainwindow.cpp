@@ -50,6 +50,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -124,6 +125,33 @@ public:
     }
 };
 
+// Draws a command's caption whole: at 39 pixels high the style puts the caption at the very
+// bottom, in a box shorter than its line, and cuts what sticks out there, such as the
+// descender of the "p" of "Open File". The image and the caption go a few pixels higher,
+// where the button has room, and the caption is not cut to its box.
+class WholeCaptionStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_ToolButtonLabel) {
+            if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
+                QStyleOptionToolButton raised = *button;
+                raised.rect.translate(0, -2);
+                QProxyStyle::drawControl(element, &raised, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
+                      bool enabled, const QString& text,
+                      QPalette::ColorRole role = QPalette::NoRole) const override {
+        QProxyStyle::drawItemText(painter, rect, flags | Qt::TextDontClip, palette, enabled, text,
+                                  role);
+    }
+};
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
@@ -155,6 +183,7 @@ QToolButton* TForm1::addCommand(const QString& name, const QString& caption, con
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFixedSize(66, 39);
     button->setAutoRaise(true);
+    button->setStyle(m_captionStyle);
     // A few pixels of the 66 go to the button's own frame.
     button->setFont(captionFont(caption, 13, 62));
     if (handler) {
@@ -174,6 +203,8 @@ void TForm1::buildWindow() {
     tbrMenu->setContextMenuPolicy(Qt::PreventContextMenu);
     auto* tight = new TightToolBarStyle;
     tight->setParent(tbrMenu);
+    m_captionStyle = new WholeCaptionStyle;
+    m_captionStyle->setParent(tbrMenu);
     tbrMenu->setStyle(tight);
     tbrMenu->layout()->setContentsMargins(0, 0, 0, 0);
     tbrMenu->layout()->setSpacing(0);

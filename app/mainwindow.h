@@ -25,6 +25,7 @@ class QFileDialog;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QStyle;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -135,6 +136,7 @@ private:
     bool FormCloseQuery();
 
     QToolBar* tbrMenu;
+    QStyle* m_captionStyle; // the commands' buttons draw their captions with it
     QToolButton* btnOpen;
     QToolButton* btnLoadTag;
     QToolButton* btnAutoTag;

@@ -378,6 +378,27 @@ TEST_F(NewUserTest, AllSevenCaptionsShareOneSize) {
     EXPECT_EQ(sizes.count(sizes[0]), 7) << "caption sizes differ";
 }
 
+// The lowest row of `button` as shown that holds ink of its caption (dark pixels), from the
+// top of the button.
+int lowestInkRow(QToolButton* button) {
+    const QImage shown = button->grab().toImage();
+    for (int y = shown.height() - 1; y >= 0; --y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (qGray(shown.pixel(x, y)) < 100)
+                return y;
+    return -1;
+}
+
+TEST_F(NewUserTest, DescendersOfCaptionsShowWhole) {
+    form.showNormal();
+    QApplication::processEvents();
+    // "Open File" has a descender, "About" none: cut at the edge, both end on one row.
+    const int withDescender = lowestInkRow(button(u"btnOpen"_s));
+    const int without = lowestInkRow(button(u"btnAbout"_s));
+    EXPECT_GT(withDescender, without + 1) << "the \"p\" of \"Open File\" is cut";
+    EXPECT_LT(withDescender, button(u"btnOpen"_s)->height() - 1);
+}
+
 TEST_F(NewUserTest, AboutClosesByItsButton) {
     button(u"btnAbout"_s)->click();
     auto* about = find<QDialog>(u"frmAbout"_s);
