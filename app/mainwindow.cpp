@@ -349,7 +349,7 @@ void TForm1::buildWindow() {
     // Beside the three panels, which it never replaces: where a command wrote its file.
     m_statusNote = new QLabel(status);
     m_statusNote->setObjectName(u"StatusNote"_s);
-    m_statusNote->setMaximumWidth(360);
+    m_statusNote->setMaximumWidth(320);
     m_statusNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
     status->addPermanentWidget(m_statusNote);
     m_noteTimer = new QTimer(this);
@@ -1014,7 +1014,10 @@ void TForm1::exportProjectClick() {
 }
 
 void TForm1::showNote(const QString& note) {
-    m_statusNote->setText(note);
+    // Shortened in the middle, so the start ("Report written to") and the file's name show;
+    // the whole path is in the tooltip.
+    m_statusNote->setText(m_statusNote->fontMetrics().elidedText(note, Qt::ElideMiddle,
+                                                                 m_statusNote->maximumWidth()));
     m_statusNote->setToolTip(note);
     m_noteTimer->start();
 }

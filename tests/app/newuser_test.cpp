@@ -413,13 +413,15 @@ TEST_F(NewUserTest, StatisticsAndExportsSayWhereTheyWrote) {
     ready("words");
     button(u"btnStat"_s)->click();
     auto* note = find<QLabel>(u"StatusNote"_s);
-    EXPECT_TRUE(note->text().contains(programDataPath(u"result.htm"_s)))
-        << note->text().toStdString();
+    EXPECT_TRUE(note->toolTip().contains(programDataPath(u"result.htm"_s)))
+        << note->toolTip().toStdString();
+    EXPECT_TRUE(note->text().startsWith(u"Report written to"_s)) << note->text().toStdString();
+    EXPECT_TRUE(note->text().endsWith(u"result.htm"_s)) << note->text().toStdString();
     EXPECT_TRUE(note->isVisible());
     choice = folder.path(u"segments.csv"_s);
     find<QAction>(u"miExportSegments"_s)->trigger();
-    EXPECT_TRUE(note->text().contains(folder.path(u"segments.csv"_s)))
-        << note->text().toStdString();
+    EXPECT_TRUE(note->toolTip().contains(folder.path(u"segments.csv"_s)))
+        << note->toolTip().toStdString();
     EXPECT_EQ(panels(), QStringList({u"Doc"_s, u"codes.ini"_s, folder.path(u"doc.txt"_s)}))
         << "the three panels stay as they are";
 }
