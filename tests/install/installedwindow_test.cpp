@@ -61,7 +61,11 @@ TEST(InstalledWindow, BackupAndReportGoToTheUserDataFolderFromTheShippedTemplate
     UrlRecorder urls;
     QDesktopServices::setUrlHandler(u"file"_s, &urls, "open");
     const QString codes = installed + u"/codes.ini"_s;
-    TForm1::setDialogRunner([&codes](QFileDialog& dialog) {
+    QStringList startedIn; // where each open dialog started
+    TForm1::setDialogRunner([&codes, &startedIn](QFileDialog& dialog) {
+        startedIn.append(dialog.directory().absolutePath());
+        if (dialog.nameFilters().join(u';').contains(u"*.rtf"_s))
+            return false; // the Open command's dialog: only where it starts counts
         dialog.selectFile(codes);
         return true;
     });
@@ -71,6 +75,10 @@ TEST(InstalledWindow, BackupAndReportGoToTheUserDataFolderFromTheShippedTemplate
     form.openDocument(installed + u"/interview.txt"_s);
     form.findChild<QToolButton*>(u"btnLoadTag"_s)->click();
     ASSERT_FALSE(form.tags().isEmpty()) << messages.join(u'|').toStdString();
+    // Not in the system folder the program lives in: the user's home (the test's has no
+    // Documents folder), then the folder last chosen from.
+    form.findChild<QToolButton*>(u"btnOpen"_s)->click();
+    EXPECT_EQ(startedIn, QStringList({QDir::homePath(), QDir(installed).absolutePath()}));
 
     EXPECT_EQ(TForm1::backupPath(), userData + u"/backup.tmp"_s);
     form.Timer1Timer();
