@@ -506,10 +506,8 @@ void TForm1::btnLoadTagClick() {
 }
 
 void TForm1::loadCodeList(const QString& path) {
-    // A list that is missing or cannot be read is an error naming it, not an empty list.
-    if (QFileInfo(path).isDir())
-        throw AppError(u"Cannot open file \"%1\". It is a folder"_s.arg(
-            QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+    // A list that is missing or cannot be read (a folder included) is an error naming it,
+    // not an empty list.
     readFileBytes(path);
     rdtText->setEnabled(true);
     // Recolouring is no edit of the user's: only a "*" that it adds itself goes again.
