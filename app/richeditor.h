@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/richtext.h"
+#include "document/richtext.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>

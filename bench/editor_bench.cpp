@@ -4,7 +4,7 @@
 #include "app/richeditor.h"
 #include "bench/corpus.h"
 #include "bench/widgetmain.h"
-#include "document/rtffile.h"
+#include "files/rtffile.h"
 #include "highlight/highlight.h"
 #include "regex/regexengine.h"
 #include "rtf/rtfreader.h"

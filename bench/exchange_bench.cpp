@@ -1,7 +1,7 @@
+#include "app/exportcommands.h"
 #include "bench/corpus.h"
-#include "exchange/codeddocument.h"
-#include "exchange/exchangefiles.h"
 #include "exchange/qdpxwriter.h"
+#include "segments/codeddocument.h"
 #include "stats/statistics.h"
 
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 // peak on an empty document, each run a child process of its own.
 #include "app/richeditor.h"
 #include "bench/widgetmain.h"
-#include "document/rtffile.h"
+#include "files/rtffile.h"
 #include "text/codepage.h"
 
 #include <QApplication>

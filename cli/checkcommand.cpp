@@ -4,7 +4,7 @@
 #include "codelist/codelistfile.h"
 #include "coding/autocode.h"
 #include "coding/codelistcheck.h"
-#include "document/opendocument.h"
+#include "files/opendocument.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/lines.h"

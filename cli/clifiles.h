@@ -1,7 +1,7 @@
 #pragma once
 
 #include "codelist/taginfo.h"
-#include "document/savedocument.h"
+#include "files/savedocument.h"
 
 #include <optional>
 

@@ -1,8 +1,9 @@
 #include "cli/clifiles.h"
 #include "cli/commands.h"
 
+#include "codelist/codelistini.h"
+#include "exchange/codebooklist.h"
 #include "exchange/codebookxml.h"
-#include "exchange/codelistini.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/textfile.h"

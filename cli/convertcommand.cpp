@@ -1,10 +1,10 @@
 #include "cli/clifiles.h"
 #include "cli/commands.h"
 
-#include "document/opendocument.h"
-#include "document/savedocument.h"
-#include "editor/richtext.h"
-#include "regex/regexengine.h"
+#include "document/richtext.h"
+#include "files/opendocument.h"
+#include "files/savedocument.h"
+#include "segments/tagrules.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/lines.h"
@@ -21,17 +21,10 @@ namespace {
 // Names every code whose tags highlighting cannot search, with the engine's reason.
 void reportMalformedTags(const TTagArray& tags, QTextStream& err) {
     for (const TTagInfo& tag : tags) {
-        if (isBlank(tag.BeginTag))
-            continue;
-        RegexEngine engine;
-        engine.setExpression(tag.BeginTag + u"(.*?)"_s + tag.EndTag);
-        try {
-            engine.exec(QString());
-        } catch (const AppError& error) {
+        if (const std::optional<QString> reason = highlightPairError(tag))
             err << u"Code \"%1\": the tags %2 and %3 are no valid expression: %4"_s.arg(
-                       tag.Name, tag.BeginTag, tag.EndTag, error.message())
+                       tag.Name, tag.BeginTag, tag.EndTag, *reason)
                 << '\n';
-        }
     }
 }
 

@@ -3,7 +3,7 @@
 #include "cli/inorder.h"
 #include "cli/progress.h"
 
-#include "document/opendocument.h"
+#include "files/opendocument.h"
 #include "text/codepage.h"
 #include "text/textfile.h"
 

@@ -1,7 +1,7 @@
 #include "cli/clifiles.h"
 #include "cli/commands.h"
 
-#include "document/opendocument.h"
+#include "files/opendocument.h"
 #include "regex/regexengine.h"
 #include "text/apperror.h"
 #include "text/codepage.h"

@@ -2,7 +2,7 @@
 #include "cli/commands.h"
 #include "cli/tablecommand.h"
 
-#include "exchange/exchangefiles.h"
+#include "exchange/projectnames.h"
 #include "exchange/qdpxwriter.h"
 #include "text/apperror.h"
 #include "text/textfile.h"

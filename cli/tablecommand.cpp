@@ -3,7 +3,7 @@
 #include "cli/clifiles.h"
 #include "cli/documentrun.h"
 
-#include "document/opendocument.h"
+#include "files/opendocument.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exchange/codeddocument.h"
 #include "exchange/tables.h"
+#include "segments/codeddocument.h"
 
 #include <QIODevice>
 #include <QStringList>

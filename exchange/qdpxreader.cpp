@@ -1,12 +1,13 @@
 #include "exchange/qdpxreader.h"
 
+#include "codelist/codelistini.h"
+#include "exchange/codebooklist.h"
 #include "exchange/codebookxml.h"
-#include "exchange/codeddocument.h"
-#include "exchange/codelistini.h"
 #include "exchange/qdpxwriter.h"
 #include "exchange/tagwriter.h"
 #include "exchange/xmlinput.h"
-#include "exchange/ziparchive.h"
+#include "segments/codeddocument.h"
+#include "zip/ziparchive.h"
 
 #include "text/apperror.h"
 #include "text/lines.h"

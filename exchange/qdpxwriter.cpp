@@ -1,9 +1,9 @@
 #include "exchange/qdpxwriter.h"
 
+#include "codelist/codelistini.h"
 #include "exchange/codebookxml.h"
-#include "exchange/codelistini.h"
 #include "exchange/guids.h"
-#include "exchange/ziparchive.h"
+#include "zip/ziparchive.h"
 
 #include "text/version.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exchange/codeddocument.h"
+#include "segments/codeddocument.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exchange/codeddocument.h"
 #include "exchange/delimited.h"
+#include "segments/codeddocument.h"
 
 #include <QList>
 

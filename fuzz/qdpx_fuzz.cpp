@@ -4,12 +4,12 @@
 // Oracles: the zip reader never hands out more than its cap; an archive that is read
 // writes its files only into the output folder, as its code list and one file per
 // document; and exporting what was read, then importing that, gives the same documents.
-#include "exchange/codeddocument.h"
 #include "exchange/qdpxreader.h"
 #include "exchange/qdpxwriter.h"
-#include "exchange/ziparchive.h"
+#include "segments/codeddocument.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
+#include "zip/ziparchive.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,7 +1,7 @@
 // libFuzzer target: random RTF through the reader, then the writer and the reader again,
 // which must give the same text and the same character runs.
-#include "document/rtffile.h"
-#include "editor/richtext.h"
+#include "document/richtext.h"
+#include "files/rtffile.h"
 #include "rtf/rtfreader.h"
 #include "text/codepage.h"
 

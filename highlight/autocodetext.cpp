@@ -1,8 +1,8 @@
 #include "highlight/autocodetext.h"
 
 #include "coding/autocode.h"
-#include "editor/pendingevents.h"
-#include "editor/richtext.h"
+#include "document/pendingevents.h"
+#include "document/richtext.h"
 
 void AutoCodeText(const TTagArray& tags, RichText& editor) {
     // The codes work on the text in turn; the editor takes what they made, also when a

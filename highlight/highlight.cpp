@@ -1,9 +1,10 @@
 #include "highlight/highlight.h"
 
-#include "editor/pendingevents.h"
-#include "editor/richtext.h"
+#include "document/pendingevents.h"
+#include "document/richtext.h"
 #include "regex/regexengine.h"
 #include "regex/searchbudget.h"
+#include "segments/tagrules.h"
 #include "text/apperror.h"
 #include "text/lines.h"
 #include "text/messages.h"
@@ -108,44 +109,12 @@ struct Span {
     bool small; // 9-point type
 };
 
-// Every match of `expression` in `text` as a [start, end) pair, and what the user is to hear
-// of a malformed expression or a search that runs away (which ends that expression only).
-struct Matches {
-    std::vector<std::pair<int, int>> found;
-    std::optional<std::pair<MessageKind, QString>> message;
-};
-
-Matches matchesOf(const QString& text, const QString& expression) {
-    Matches matches;
-    RegexEngine engine;
-    engine.setExpression(expression);
-    engine.setCaseInsensitive(true);
-    bool more = false;
-    try {
-        more = engine.exec(text);
-    } catch (const AppError&) {
-        matches.message = {MessageKind::Plain, u"Regular Expression Error!"_s};
-        return matches;
-    }
-    while (more) {
-        matches.found.emplace_back(int(engine.matchPos() - 1),
-                                   int(engine.matchPos() - 1 + engine.matchLen()));
-        try {
-            more = engine.execNext();
-        } catch (const AppError& error) {
-            matches.message = {MessageKind::Error, error.message()};
-            more = false;
-        }
-    }
-    return matches;
-}
-
 // A deque gives the memory of the spans applied back while the document's formats grow.
 using Spans = std::deque<Span>;
 
 // The spans of highlighting from every expression's matches (see highlightSpans); `codes`
 // holds the code of each expression, -1 for the tags.
-Spans mergedSpans(std::vector<Matches>& results, const QList<int>& codes) {
+Spans mergedSpans(std::vector<HighlightMatches>& results, const QList<int>& codes) {
     // Each expression's matches are in order and apart, so its edges (start, end, start,
     // ...) are already sorted: merging the lists beats sorting them all.
     struct Cursor {
@@ -160,7 +129,7 @@ Spans mergedSpans(std::vector<Matches>& results, const QList<int>& codes) {
         return edge % 2 == 0 ? match.first : match.second;
     };
     for (qsizetype e = 0; e < qsizetype(results.size()); ++e) {
-        Matches& matches = results[size_t(e)];
+        HighlightMatches& matches = results[size_t(e)];
         std::erase_if(matches.found, [](const auto& match) { return match.first == match.second; });
         if (!matches.found.empty())
             next.push({e, 0, edgeAt(e, 0)});
@@ -210,23 +179,20 @@ Spans mergedSpans(std::vector<Matches>& results, const QList<int>& codes) {
 // of malformed expressions are shown in table order when `report` is true (once per pass: not
 // when the text is searched again after an edit).
 Spans highlightSpans(const TTagArray& table, const QString& text, bool report) {
-    QStringList expressions;
-    QList<int> codes; // the code of each expression, -1 for the tags
+    QList<int> codes; // the code of each search, -1 for the tags
     for (qsizetype i = 0; i < table.size(); ++i) {
-        if (isBlank(table[i].BeginTag))
-            continue;
-        expressions.append(table[i].BeginTag + u"(.*?)"_s + table[i].EndTag);
-        codes.append(int(i));
+        if (!isBlank(table[i].BeginTag))
+            codes.append(int(i));
     }
-    expressions.append(u"<.*?>"_s);
     codes.append(-1);
     // The searches only read the text: two threads share them while this one handles its
     // events, each thread with a step budget of its own for its share of the run.
-    std::vector<Matches> results(size_t(expressions.size()));
+    std::vector<HighlightMatches> results(size_t(codes.size()));
     const auto searchShare = [&](qsizetype first) {
         const SearchBudget budget;
-        for (qsizetype e = first; e < expressions.size(); e += 2)
-            results[size_t(e)] = matchesOf(text, expressions[e]);
+        for (qsizetype e = first; e < codes.size(); e += 2)
+            results[size_t(e)] =
+                codes[e] < 0 ? angleBracketStretches(text) : highlightPairs(text, table[codes[e]]);
     };
     // Merging the matches takes a while when there are millions: it runs beside the events too.
     Spans spans;
@@ -251,7 +217,7 @@ Spans highlightSpans(const TTagArray& table, const QString& text, bool report) {
         spans = mergedSpans(results, codes);
     });
     if (report) {
-        for (const Matches& matches : results) {
+        for (const HighlightMatches& matches : results) {
             if (matches.message)
                 showMessage(matches.message->first, matches.message->second);
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "codelist/taginfo.h"
-#include "editor/charattributes.h"
+#include "document/charattributes.h"
 
 #include <QString>
 

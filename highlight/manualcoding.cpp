@@ -1,6 +1,6 @@
 #include "highlight/manualcoding.h"
 
-#include "editor/richtext.h"
+#include "document/richtext.h"
 
 #include <QTextCharFormat>
 

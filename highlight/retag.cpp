@@ -1,6 +1,6 @@
 #include "highlight/retag.h"
 
-#include "editor/richtext.h"
+#include "document/richtext.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/charattributes.h"
+#include "document/charattributes.h"
 
 #include <QByteArrayView>
 

@@ -2,7 +2,7 @@
 
 #include "rtf/rtfcharsets.h"
 
-#include "editor/pendingevents.h"
+#include "document/pendingevents.h"
 #include "text/codepage.h"
 
 #include <QHash>

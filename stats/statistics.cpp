@@ -2,8 +2,8 @@
 
 #include "stats/html.h"
 
-#include "regex/regexengine.h"
 #include "regex/searchbudget.h"
+#include "segments/tagrules.h"
 #include "text/lines.h"
 
 #include <QCollator>
@@ -64,25 +64,12 @@ const QCollator& caseIgnoringCollator() {
     return collator;
 }
 
-// Calls `add` with the engine at every pair of the code's begin and end tag in `text`; the
-// segment's text is group 1.
-template <typename Add> void forEachTagPair(const QString& text, const TTagInfo& code, Add add) {
-    QString head = code.BeginTag;
-    if (head.contains(u'(')) {
-        head.replace(u'(', u"\\("_s);
-        head.replace(u')', u"\\)"_s);
-    }
-    RegexEngine engine;
-    engine.setExpression(head + u"(.*?)"_s + code.EndTag);
-    for (bool found = engine.exec(text); found; found = engine.execNext())
-        add(engine);
-}
-
 // Calls `add` with the trimmed, non-empty text of every segment of `code` in `text`, as a
 // view into `text`.
 template <typename Add> void forEachSegment(const QString& text, const TTagInfo& code, Add add) {
-    forEachTagPair(text, code, [&add](const RegexEngine& engine) {
-        const QStringView segment = trimBlankView(engine.matchView(1));
+    forEachTagPair(text, code, [&add, &text](const SegmentSpan& span) {
+        const QStringView segment =
+            trimBlankView(QStringView(text).sliced(span.textStart, span.textEnd - span.textStart));
         if (!segment.isEmpty())
             add(segment);
     });
@@ -157,17 +144,6 @@ bool isNamedCode(const TTagInfo& tag) {
 void CollectSegments(const QString& text, const TTagInfo& code, QStringList& segments) {
     forEachSegment(text, code,
                    [&segments](QStringView segment) { segments.append(segment.toString()); });
-}
-
-void CollectSegmentSpans(const QString& text, const TTagInfo& code, QList<SegmentSpan>& spans) {
-    forEachTagPair(text, code, [&spans](const RegexEngine& engine) {
-        // The engine counts from 1.
-        const qsizetype start = engine.matchPos(0) - 1;
-        const qsizetype textStart = engine.matchPos(1) - 1;
-        const qsizetype textEnd = textStart + engine.matchLen(1);
-        spans.append({start, textStart, textEnd, start + engine.matchLen(0),
-                      !trimBlankView(engine.matchView(1)).isEmpty()});
-    });
 }
 
 void CountDistinct(const QStringList& segments, TextCountList& pairs) {

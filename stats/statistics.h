@@ -33,22 +33,6 @@ using TextCountList = QList<TextCount>;
 // malformed.
 void CollectSegments(const QString& text, const TTagInfo& code, QStringList& segments);
 
-// Where one pair of a code's begin and end tag lies in a text, in 0-based UTF-16 units: the
-// begin tag at [start, textStart), the segment's text at [textStart, textEnd), the end tag at
-// [textEnd, end).
-struct SegmentSpan {
-    qsizetype start = 0;
-    qsizetype textStart = 0;
-    qsizetype textEnd = 0;
-    qsizetype end = 0;
-    bool counted = false; // its trimmed text is not empty, so the statistics count it
-};
-
-// Appends to `spans` every pair of the code's begin and end tag in `text` that
-// CollectSegments pairs, blank ones included, in text order. Throws AppError as
-// CollectSegments does.
-void CollectSegmentSpans(const QString& text, const TTagInfo& code, QList<SegmentSpan>& spans);
-
 // Fills the empty `pairs` with one pair per different text of `segments` (texts that differ
 // only in the case of A-Z are one), by descending count; equal counts in the locale's
 // case-ignoring order.

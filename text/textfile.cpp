@@ -131,6 +131,10 @@ void AtomicFileWriter::write(QByteArrayView bytes) {
         fail();
 }
 
+QIODevice& AtomicFileWriter::device() {
+    return *m_file;
+}
+
 void AtomicFileWriter::commit() {
     if (auto* save = qobject_cast<QSaveFile*>(m_file.get())) {
         if (!save->commit())

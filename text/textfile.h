@@ -8,6 +8,7 @@
 
 class NarrowCodePage;
 class QFileDevice;
+class QIODevice;
 
 // The whole content of the file at `path`; throws AppError "Cannot open file ..." when it
 // cannot be read.
@@ -36,6 +37,9 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void write(QByteArrayView bytes);
+    // The file being written, for writers that take a device; what goes to it is as written
+    // by write(), and its errors surface at commit() at the latest.
+    QIODevice& device();
     void commit();
 
 private:

@@ -1,7 +1,7 @@
 // The editor breaks lines anywhere while the document holds a word too long for word
 // wrapping to lay out quickly, and only then.
 #include "app/richeditor.h"
-#include "document/rtffile.h"
+#include "files/rtffile.h"
 #include "text/codepage.h"
 
 #include <QTest>

@@ -1,11 +1,11 @@
-#include "exchange/codelistini.h"
+#include "codelist/codelistini.h"
 #include "exchange/qdpxreader.h"
-#include "exchange/ziparchive.h"
 #include "tests/cli/clirun.h"
 #include "tests/exchange/exchangecorpus.h"
 #include "tests/testutil.h"
 #include "text/codepage.h"
 #include "text/textdecode.h"
+#include "zip/ziparchive.h"
 
 #include <QDir>
 #include <QRegularExpression>

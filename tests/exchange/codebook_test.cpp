@@ -1,5 +1,6 @@
+#include "codelist/codelistini.h"
+#include "exchange/codebooklist.h"
 #include "exchange/codebookxml.h"
-#include "exchange/codelistini.h"
 #include "tests/exchange/exchangecorpus.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"

@@ -1,11 +1,11 @@
-#include "exchange/codeddocument.h"
 #include "exchange/qdpxreader.h"
 #include "exchange/qdpxwriter.h"
-#include "exchange/ziparchive.h"
+#include "segments/codeddocument.h"
 #include "tests/exchange/exchangecorpus.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
+#include "zip/ziparchive.h"
 
 #include <QDir>
 #include <QProcess>

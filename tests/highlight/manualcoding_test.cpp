@@ -1,4 +1,4 @@
-#include "editor/richtext.h"
+#include "document/richtext.h"
 #include "highlight/manualcoding.h"
 #include "tests/testutil.h"
 

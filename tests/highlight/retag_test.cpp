@@ -1,5 +1,5 @@
 // Renamed tags follow into the document: every old tag found once, in one pass.
-#include "editor/richtext.h"
+#include "document/richtext.h"
 #include "highlight/retag.h"
 
 #include <gtest/gtest.h>

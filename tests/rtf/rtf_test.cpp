@@ -1,5 +1,5 @@
-#include "document/rtffile.h"
-#include "editor/richtext.h"
+#include "document/richtext.h"
+#include "files/rtffile.h"
 #include "rtf/rtfreader.h"
 #include "rtf/rtfwriter.h"
 #include "tests/testutil.h"

@@ -1,0 +1,21 @@
+#include "app/exportcommands.h"
+
+#include "exchange/projectnames.h"
+#include "exchange/qdpxwriter.h"
+#include "exchange/tables.h"
+#include "segments/codeddocument.h"
+#include "text/textfile.h"
+
+void exportSegmentsCsv(const TTagArray& tags, const QString& documentPath, const QString& text,
+                       const QString& path) {
+    const CodedDocument document = codeDocument(tags, exportedDocumentName(documentPath), text);
+    AtomicFileWriter file(path);
+    writeSegmentTable(file.device(), tags, {document}, TableFormat::Csv);
+    file.commit();
+}
+
+void exportRefiQdaProject(const TTagArray& tags, const QString& documentPath, const QString& text,
+                          const QString& path) {
+    const CodedDocument document = codeDocument(tags, exportedDocumentName(documentPath), text);
+    writeFileAtomically(path, projectArchiveBytes(tags, {document}, projectNameFor(path)));
+}

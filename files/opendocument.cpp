@@ -1,0 +1,79 @@
+#include "files/opendocument.h"
+
+#include "document/pendingevents.h"
+#include "document/richtext.h"
+#include "files/plaintextdocument.h"
+#include "files/rtffile.h"
+#include "highlight/highlight.h"
+#include "text/lines.h"
+#include "text/textdecode.h"
+#include "text/textfile.h"
+
+#include <QTextDocument>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+bool opensAsPlainText(const QString& path) {
+    return path.contains(u".txt", Qt::CaseSensitive);
+}
+
+SaveFormat LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
+                        const NarrowCodePage& narrow) {
+    // The file is read whole before the editor is touched: a file that cannot be read
+    // leaves the open document as it was.
+    if (opensAsPlainText(path)) {
+        // Read and decoded beside the window's events: a large file takes a while.
+        QStringList lines;
+        TextEncoding encoding = TextEncoding::Narrow;
+        runBesideEvents(
+            [&] { lines = splitLines(decodeText(readFileBytes(path), narrow, &encoding)); });
+        editor.clear();
+        editor.setDefaultColor(0);
+        // In parts of about a quarter of a million characters, so the window repaints between them;
+        // the user's input waits.
+        constexpr qsizetype kCharactersAtOnce = 1 << 18;
+        PendingEvents events;
+        for (qsizetype from = 0; from < lines.size();) {
+            qsizetype to = from;
+            for (qsizetype characters = 0; to < lines.size() && characters < kCharactersAtOnce;)
+                characters += lines[to++].size() + 1;
+            editor.appendLines(lines.mid(from, to - from));
+            from = to;
+            if (from < lines.size() && events.due())
+                events.process(true);
+        }
+        if (!tags.isEmpty())
+            HighlightTags(tags, editor);
+        return textSaveFormat(encoding);
+    } else {
+        QByteArray bytes;
+        runBesideEvents([&] { bytes = readFileBytes(path); });
+        editor.clear();
+        editor.setDefaultColor(0);
+        std::optional<TextEncoding> readAsText;
+        loadRtfBytes(editor, bytes, narrow, &readAsText);
+        return readAsText ? textSaveFormat(*readAsText) : SaveFormat::Rtf;
+    }
+}
+
+QString readDocumentText(const QString& path, const NarrowCodePage& narrow) {
+    // The lines of a text file are the paragraphs the editor would make of them, so the
+    // plain-text path needs no document; RTF, and text that only its signature shows to be
+    // text, go through the editor's model, so that they read exactly as the window shows them.
+    if (opensAsPlainText(path)) {
+        QString text = readPlainTextDocument(path, narrow);
+        // Inside a line, the editor's model also breaks the paragraph at these characters.
+        for (const char16_t breaks : {u'\u2029', u'\uFDD0', u'\uFDD1'}) {
+            if (text.contains(QChar(breaks)))
+                text.replace(QChar(breaks), u"\r\n"_s);
+        }
+        return text;
+    }
+    const QByteArray bytes = readFileBytes(path);
+    const std::unique_ptr<QTextDocument> document(RichText::newDocument());
+    RichText rich(document.get());
+    loadRtfBytes(rich, bytes, narrow);
+    return rich.text();
+}

@@ -1,0 +1,8 @@
+#include "files/plaintextdocument.h"
+
+#include "text/lines.h"
+#include "text/textfile.h"
+
+QString readPlainTextDocument(const QString& path, const NarrowCodePage& narrow) {
+    return joinLines(loadTextLines(path, narrow));
+}

@@ -1,0 +1,80 @@
+#include "files/savedocument.h"
+
+#include "document/pendingevents.h"
+#include "document/richtext.h"
+#include "files/rtffile.h"
+#include "files/textsave.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
+#include "text/textdecode.h"
+#include "text/textfile.h"
+
+bool SaveDocument(const RichText& editor, const QString& path, SaveFormat format,
+                  const NarrowCodePage& narrow, QString* failure) {
+    try {
+        // What needs the document is taken here; encoding and writing a copy go on beside
+        // the window's events, since a large document takes a while to reach the disk.
+        switch (format) {
+        case SaveFormat::Rtf: {
+            saveRtfFile(editor, path, narrow);
+            return true;
+        }
+        case SaveFormat::UnicodeText: {
+            const QString text = editor.text();
+            runBesideEvents([&] { writeFileAtomically(path, unicodeTextBytes(text)); });
+            return true;
+        }
+        case SaveFormat::Utf8Text:
+        case SaveFormat::Utf8TextWithSignature: {
+            const QString text = editor.text();
+            const bool signature = format == SaveFormat::Utf8TextWithSignature;
+            runBesideEvents([&] { writeFileAtomically(path, utf8TextBytes(text, signature)); });
+            return true;
+        }
+        case SaveFormat::AnsiText: {
+            const QString text = editor.text();
+            runBesideEvents([&] { writeFileAtomically(path, ansiTextBytes(text, narrow)); });
+            return true;
+        }
+        default:
+            return true;
+        }
+    } catch (const AppError& error) {
+        if (failure)
+            *failure = error.message();
+        return false;
+    } catch (const std::exception& error) {
+        if (failure)
+            *failure = QString::fromLocal8Bit(error.what());
+        return false;
+    }
+}
+
+SaveFormat textSaveFormat(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be:
+        return SaveFormat::UnicodeText;
+    case TextEncoding::Utf8WithSignature:
+        return SaveFormat::Utf8TextWithSignature;
+    case TextEncoding::Utf8:
+        return SaveFormat::Utf8Text;
+    case TextEncoding::Narrow:
+        break;
+    }
+    return SaveFormat::AnsiText;
+}
+
+bool narrowHoldsAll(const QString& text, const NarrowCodePage& narrow) {
+    return narrow.toUnicode(narrow.fromUnicode(text)) == text;
+}
+
+SaveFormat chosenSaveFormat(const QStringList& filters, const QString& selectedFilter,
+                            const QString& chosenName) {
+    const qsizetype index = filters.indexOf(selectedFilter);
+    if (index >= 0 && index < 3)
+        return SaveFormat(int(index) + 1);
+    if (chosenName.endsWith(u".txt", Qt::CaseInsensitive))
+        return SaveFormat::UnicodeText;
+    return SaveFormat::Rtf;
+}

@@ -1,8 +1,0 @@
-#include "plaintext/plaintextdocument.h"
-
-#include "text/lines.h"
-#include "text/textfile.h"
-
-QString readPlainTextDocument(const QString& path, const NarrowCodePage& narrow) {
-    return joinLines(loadTextLines(path, narrow));
-}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "codelist/taginfo.h"
+#include "segments/tagrules.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+// Every named code's pairs of begin and end tag in `text`, by code index, exactly as
+// CollectSegmentSpans finds them (blank ones included, in text order); separators and
+// unnamed codes have none. Codes whose tags are plain text are found together in one pass
+// over the text; the others through their patterns. Throws AppError as CollectSegmentSpans
+// does.
+std::vector<std::vector<SegmentSpan>> findTagPairs(const TTagArray& tags, const QString& text);
+
+// True when `tag` is plain text in the expression dialect: not empty and free of every
+// character that can mean anything but itself there.
+bool isPlainTag(QStringView tag);
+
+// A code's segment that holds a place in the text.
+struct HoldingSegment {
+    qsizetype code = 0;
+    SegmentSpan span;
+};
+
+// For every code with a segment in `pairs` (as findTagPairs gives them) that holds the
+// selection [from, to), tags included, its innermost such segment; innermost first. A caret
+// (from == to) is held by a segment it lies strictly inside, not by one it merely touches.
+QList<HoldingSegment> segmentsHolding(const std::vector<std::vector<SegmentSpan>>& pairs,
+                                      qsizetype from, qsizetype to);
