@@ -6,11 +6,10 @@
 #include "files/opendocument.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
+#include "text/textfile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <optional>
@@ -48,9 +47,8 @@ int runTableCommand(const char* name, const QStringList& args, QTextStream& out,
             return 1;
         // Opened when the first document is coded, so that a run that fails before never
         // touches the output.
-        std::optional<QSaveFile> file;
+        std::optional<AtomicFileWriter> file;
         std::optional<QFile> standardOutput;
-        const QString shown = QDir::toNativeSeparators(QFileInfo(output).absoluteFilePath());
         std::unique_ptr<CorpusTable> table;
         const auto opened = [&]() -> CorpusTable& {
             if (table)
@@ -64,11 +62,7 @@ int runTableCommand(const char* name, const QStringList& args, QTextStream& out,
                 table = make(*standardOutput, tags, format);
             } else {
                 file.emplace(output);
-                file->setDirectWriteFallback(true);
-                if (!file->open(QIODevice::WriteOnly))
-                    throw AppError(
-                        u"Cannot create file \"%1\". %2"_s.arg(shown, file->errorString()));
-                table = make(*file, tags, format);
+                table = make(file->device(), tags, format);
             }
             return *table;
         };
@@ -79,8 +73,8 @@ int runTableCommand(const char* name, const QStringList& args, QTextStream& out,
             },
             [&](qsizetype, CodedDocument&& document) { opened().add(document); });
         opened().finish();
-        if (file && !file->commit())
-            throw AppError(u"Cannot write file \"%1\". %2"_s.arg(shown, file->errorString()));
+        if (file)
+            file->commit();
     } catch (const AppError& error) {
         err << error.message() << '\n';
         return 2;

@@ -432,6 +432,36 @@ const QList<Row>& rows() {
              };
              return e;
          }},
+        // Tables write through the same writer as documents: a device is written through,
+        // a pipe is refused and left alone.
+        {"TableOutputIsDevNull",
+         [](const TempFolder& f) {
+             Expected e = expect({u"segments"_s, f.write(u"codes.ini"_s, kCodes),
+                                  f.write(u"doc.txt"_s, "<F>x</F>"), u"--output"_s, u"/dev/null"_s},
+                                 u"/dev/null"_s);
+             e.check = [](const QByteArray&, const QString&) {
+                 struct stat status {};
+                 ASSERT_EQ(::stat("/dev/null", &status), 0);
+                 EXPECT_TRUE(S_ISCHR(status.st_mode)) << "/dev/null was replaced";
+             };
+             return e;
+         }},
+        {"TableOutputIsANamedPipe",
+         [](const TempFolder& f) {
+             const QString pipe = f.path(u"pipe"_s);
+             ::mkfifo(QFile::encodeName(pipe).constData(), 0600);
+             Expected e = expect({u"matrix"_s, f.write(u"codes.ini"_s, kCodes),
+                                  f.write(u"doc.txt"_s, "<F>x</F>"), u"--output"_s, pipe},
+                                 pipe);
+             e.status = 2;
+             e.errHas = {pipe, u"named pipe"_s};
+             e.check = [pipe](const QByteArray&, const QString&) {
+                 struct stat status {};
+                 ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &status), 0);
+                 EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the pipe was replaced";
+             };
+             return e;
+         }},
         {"TemplateIsAFolder",
          [](const TempFolder& f) {
              QDir().mkpath(f.path(u"tpl"_s));
