@@ -268,7 +268,7 @@ void TForm1::buildWindow() {
     rdtText = new RichEditor(Splitter1);
     rdtText->setObjectName(u"rdtText"_s);
     rdtText->setMinimumHeight(327);
-    rdtText->setEnabled(false);
+    rdtText->setEnabled(m_editorEnabled);
     rdtText->setContextMenuPolicy(Qt::CustomContextMenu);
     Splitter1->addWidget(plTag);
     Splitter1->addWidget(rdtText);
@@ -435,18 +435,31 @@ void TForm1::rdtTextChange() {
     setStatusWord(u"Unsaved"_s);
 }
 
-bool TForm1::mayDiscardChanges() {
+TForm1::SaveAnswer TForm1::askToSave() {
     // Whatever the editor's state: a recovered document is unsaved work before any code
     // list is loaded.
     if (!m_modified)
-        return true;
+        return SaveAnswer::NothingToSave;
     switch (askQuestion(u"Save the file?"_s)) {
     case Answer::Yes:
-        return saveDocumentAs();
+        return saveDocumentAs() ? SaveAnswer::Saved : SaveAnswer::NotSaved;
     case Answer::No:
-        return true;
+        return SaveAnswer::Discarded;
     case Answer::Closed:
-        return false;
+        break;
+    }
+    return SaveAnswer::Kept;
+}
+
+bool TForm1::mayDiscardChanges() {
+    switch (askToSave()) {
+    case SaveAnswer::NothingToSave:
+    case SaveAnswer::Saved:
+    case SaveAnswer::Discarded:
+        return true;
+    case SaveAnswer::NotSaved:
+    case SaveAnswer::Kept:
+        break;
     }
     return false;
 }
@@ -509,7 +522,8 @@ void TForm1::loadCodeList(const QString& path) {
     // A list that is missing or cannot be read (a folder included) is an error naming it,
     // not an empty list.
     readFileBytes(path);
-    rdtText->setEnabled(true);
+    m_editorEnabled = true;
+    rdtText->setEnabled(m_editorEnabled);
     // Recolouring is no edit of the user's: only a "*" that it adds itself goes again.
     const bool modifiedBefore = m_modified;
     // The list is read whole before anything changes: a list that fails to load leaves the
@@ -520,6 +534,7 @@ void TForm1::loadCodeList(const QString& path) {
     LoadTagFile(*reader, loaded);
     BuildTagImages(loaded, images);
     TagIni = std::move(reader);
+    m_codeListPath = path;
     Tags = std::move(loaded);
     imglstTag = std::move(images);
     const TagAction action = [this](QObject* sender) {
@@ -565,7 +580,7 @@ void TForm1::addRemoveCodingItems() {
     m_removeCodingMenu->menuAction()->setVisible(false);
     m_removeCodingMenu->clear();
     disconnect(m_removeCodingItem, &QAction::triggered, this, nullptr);
-    if (Tags.isEmpty() || !rdtText->isEnabled())
+    if (Tags.isEmpty() || !m_editorEnabled)
         return;
     const RichText& rich = rdtText->rich();
     const QList<HoldingSegment> held = segmentsHolding(
@@ -632,9 +647,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             showDocumentState();
         }
         m_lastCodingButton = nullptr;
-        if (TagIni)
-            openCodeListEditor(CodeListFile::read(TagIni->fileName(), NarrowCodePage::system()),
-                               TagIni->fileName(), entry);
+        if (!m_codeListPath.isEmpty())
+            openCodeListEditor(CodeListFile::read(m_codeListPath, NarrowCodePage::system()),
+                               m_codeListPath, entry);
     });
     return true; // no second click, which would code again
 }
@@ -675,16 +690,16 @@ void TForm1::newCodeListClick() {
 }
 
 void TForm1::editCodeListClick() {
-    if (!TagIni)
+    if (m_codeListPath.isEmpty())
         return;
-    openCodeListEditor(CodeListFile::read(TagIni->fileName(), NarrowCodePage::system()),
-                       TagIni->fileName(), 0);
+    openCodeListEditor(CodeListFile::read(m_codeListPath, NarrowCodePage::system()), m_codeListPath,
+                       0);
 }
 
 void TForm1::openCodeListEditor(CodeListFile file, const QString& path, qsizetype entry) {
     CodeListEditor editor(std::move(file), path, this);
     editor.setPathChooser([this, &editor] { return chooseCodeListPath(editor.path()); });
-    if (rdtText->isEnabled())
+    if (m_editorEnabled)
         editor.setDocumentText(rdtText->rich().text());
     editor.selectEntry(entry);
     connect(&editor, &CodeListEditor::saved, this,
@@ -706,7 +721,7 @@ void TForm1::openCodeListEditor(CodeListFile file, const QString& path, qsizetyp
 void TForm1::codeListSaved(CodeListEditor& editor, const QString& path,
                            const QList<TagRename>& renames) {
     RichText& rich = rdtText->rich();
-    if (rdtText->isEnabled() && !renames.isEmpty()) {
+    if (m_editorEnabled && !renames.isEmpty()) {
         const qsizetype places = findTagRenames(rich.text(), renames).size();
         if (places > 0 &&
             askQuestion(u"The document holds %1 of the tags you changed. Change them there "
@@ -748,17 +763,16 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::FormCloseQuery() {
-    if (!m_modified)
+    switch (askToSave()) {
+    case SaveAnswer::NothingToSave:
         return true;
-    switch (askQuestion(u"Save the file?"_s)) {
-    case Answer::Yes:
-        saveDocumentAs(); // the window stays open; the user closes again
-        return false;
-    case Answer::No:
+    case SaveAnswer::Discarded:
         m_changesGivenUp = true;
         return true;
-    case Answer::Closed:
-        return false;
+    case SaveAnswer::Saved:
+    case SaveAnswer::NotSaved:
+    case SaveAnswer::Kept:
+        break; // after Save the window stays open; the user closes again
     }
     return false;
 }
@@ -911,8 +925,7 @@ void TForm1::Timer1Timer() {
         // What the backup was made of, for recovery after a crash.
         try {
             writeFileAtomically(backupSourcePath(), m_documentPath.toUtf8());
-            writeFileAtomically(backupCodeListPath(),
-                                TagIni ? TagIni->fileName().toUtf8() : QByteArray());
+            writeFileAtomically(backupCodeListPath(), m_codeListPath.toUtf8());
         } catch (const AppError&) {
             // The backup itself is what counts; recovery then shows no path.
         }

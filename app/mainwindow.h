@@ -114,6 +114,8 @@ private:
     void showOpenCommandDone();
     bool saveDocumentAs();
     bool mayDiscardChanges();
+    enum class SaveAnswer { NothingToSave, Saved, NotSaved, Discarded, Kept };
+    SaveAnswer askToSave();
     bool runDialog(QFileDialog& dialog);
     QToolButton* addCommand(const QString& name, const QString& caption, const QString& image,
                             void (TForm1::*handler)());
@@ -176,7 +178,10 @@ private:
     // The format the document was opened or last saved in; none: Quick Save asks.
     std::optional<SaveFormat> m_documentFormat;
     bool m_changesGivenUp = false; // "No" at the close prompt
-    QString m_lastOpenFolder;      // where the open dialog was last answered
+    // The editor takes input and coding: set by the first code list load, which enables it.
+    bool m_editorEnabled = false;
+    QString m_codeListPath;   // the code list loaded last, empty before the first
+    QString m_lastOpenFolder; // where the open dialog was last answered
     // The last click of a code's button, which a double-click on it takes back.
     QObject* m_lastCodingButton = nullptr;
     QElapsedTimer m_lastCodingTime;
