@@ -147,6 +147,7 @@ void RichEditor::recheckLongWords() {
         m_wrapAnywhere = false;
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     }
+    Q_EMIT wrapModeChecked();
 }
 
 void RichEditor::setDefaultColor(ColorValue color) {

@@ -26,9 +26,16 @@ public:
     // Cut as one step of the undo history (copy and paste need nothing of the kind).
     void cutSelection();
 
+    // Whether lines break anywhere because the document holds a word too long for word
+    // wrapping; the switch back waits until the typing pauses.
+    bool wrapsAnywhere() const { return m_wrapAnywhere; }
+
 Q_SIGNALS:
     // Raised synchronously for every change of the content, formatting included.
     void changed();
+    // Raised each time the document has been searched again for long words after a pause in
+    // the typing, whether or not the wrap mode changed.
+    void wrapModeChecked();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -4,7 +4,7 @@
 #include "files/rtffile.h"
 #include "text/codepage.h"
 
-#include <QTest>
+#include <QSignalSpy>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
@@ -55,30 +55,43 @@ TEST(RichEditor, BreaksAnywhereOnlyForAWordTooLongToWrap) {
         else
             loadRtfBytes(editor.rich(), c.rtf, narrow);
         EXPECT_EQ(editor.wordWrapMode(), c.expected);
+        EXPECT_EQ(editor.wrapsAnywhere(), c.expected == QTextOption::WrapAnywhere);
     }
 }
 
 TEST(RichEditor, WrapsAtWordsAgainOnceTheLongWordIsGone) {
+    // More than a long word's length of short words lies between the first paragraph and the
+    // word: an edit up there is too far away to see the word, so only the check that follows
+    // a pause in the typing looks at it.
+    const QString text = u"first\n"_s + u"word "_s.repeated(600) + u"\nwords before "_s +
+                         QString(1999, u'x') + u" and after"_s;
+    const int word = int(text.indexOf(u'x'));
     RichEditor editor;
-    editor.setPlainText(u"words before "_s + QString(1999, u'x') + u" and after"_s);
-    ASSERT_EQ(editor.wordWrapMode(), kWordWrap);
+    editor.setPlainText(text);
+    ASSERT_FALSE(editor.wrapsAnywhere());
+    QSignalSpy checked(&editor, &RichEditor::wrapModeChecked);
 
-    // Typing one more letter into the word makes it too long.
+    // Typing one more letter into the word makes it too long, at once.
     QTextCursor cursor(editor.document());
-    cursor.setPosition(20);
+    cursor.setPosition(word + 20);
     cursor.insertText(u"x"_s);
+    EXPECT_TRUE(editor.wrapsAnywhere());
     EXPECT_EQ(editor.wordWrapMode(), QTextOption::WrapAnywhere);
 
-    // A change elsewhere leaves it too long.
+    // A change far from the word leaves it too long: the later check of the whole document
+    // still finds it.
     cursor.setPosition(0);
     cursor.insertText(u"more "_s);
-    QTest::qWait(400);
+    ASSERT_TRUE(checked.wait(5000)) << "no check after the pause";
+    EXPECT_TRUE(editor.wrapsAnywhere());
     EXPECT_EQ(editor.wordWrapMode(), QTextOption::WrapAnywhere);
 
     // A space in its middle splits it; the editor notices once the typing pauses.
-    cursor.setPosition(1000);
+    cursor.setPosition(word + 5 + 1000);
     cursor.insertText(u" "_s);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.wordWrapMode() == kWordWrap; }, 5000));
+    ASSERT_TRUE(checked.wait(5000)) << "no check after the pause";
+    EXPECT_FALSE(editor.wrapsAnywhere());
+    EXPECT_EQ(editor.wordWrapMode(), kWordWrap);
 }
 
 } // namespace

@@ -84,10 +84,7 @@ TEST(ExchangeCli, CodebookGoesOutAndComesBack) {
               u"description=Good things, \"mostly\"\r\n"
               u"[Bye]\r\nabbr=Bye\r\nbegin=<Bye>\r\nend=</Bye>\r\ncolor=000000\r\n"_s);
 
-    QString complaint;
-    if (const auto skip = schemaSkipReason(TempFolder::read(qdc), u"Codebook.xsd"_s, complaint))
-        GTEST_SKIP() << skip->toStdString();
-    EXPECT_EQ(complaint, QString());
+    EXPECT_EQ(schemaComplaint(TempFolder::read(qdc), u"Codebook.xsd"_s), QString());
 }
 
 TEST(ExchangeCli, BadCodebooksWriteNothing) {
@@ -168,12 +165,9 @@ TEST(ExchangeCli, ProjectRoundTripGivesByteIdenticalDocuments) {
     EXPECT_EQ(positionsIn(second), positionsIn(qdpx));
     EXPECT_GT(positionsIn(qdpx).size(), 100);
 
-    QString complaint;
     const QByteArray qde =
         ZipReader(TempFolder::read(qdpx), qdpx, kMaxUnpackedBytes).read(u"project.qde"_s);
-    if (const auto skip = schemaSkipReason(qde, u"Project.xsd"_s, complaint))
-        GTEST_SKIP() << skip->toStdString();
-    EXPECT_EQ(complaint, QString());
+    EXPECT_EQ(schemaComplaint(qde, u"Project.xsd"_s), QString());
 }
 
 TEST(ExchangeCli, QdpxWantsAProjectFileName) {

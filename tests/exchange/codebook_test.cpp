@@ -61,10 +61,32 @@ TEST(Codebook, ExportIsFlatInListOrderWithStableGuids) {
 TEST(Codebook, ExportValidatesAgainstTheSchema) {
     const TTagArray tags{code(u"Reason"_s, u"C00000"_s, u"Why"_s), separator(),
                          code(u"Gef\u00FChl \U0001F600"_s, u"0070C0"_s)};
-    QString complaint;
-    if (const auto skip = schemaSkipReason(codebookFileBytes(tags), u"Codebook.xsd"_s, complaint))
-        GTEST_SKIP() << skip->toStdString();
-    EXPECT_EQ(complaint, QString());
+    EXPECT_EQ(schemaComplaint(codebookFileBytes(tags), u"Codebook.xsd"_s), QString());
+}
+
+// The check refuses well-formed files the schemas forbid: a check that only parsed the XML,
+// or a schema that lost its rules, would pass every export.
+TEST(SchemaCheck, RefusesWhatTheSchemasForbid) {
+    struct Case {
+        const char* name;
+        QByteArray xml;
+        QString schema;
+        QString complaintNames;
+    };
+    const Case cases[] = {
+        {"a code without its guid",
+         R"(<CodeBook xmlns="urn:QDA-XML:codebook:1.0"><Codes><Code name="x" isCodable="true"/>)"
+         R"(</Codes></CodeBook>)",
+         u"Codebook.xsd"_s, u"guid"_s},
+        {"a project with empty sources",
+         R"(<Project xmlns="urn:QDA-XML:project:1.0" name="p"><Sources/></Project>)",
+         u"Project.xsd"_s, u"Sources"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString complaint = schemaComplaint(c.xml, c.schema);
+        EXPECT_TRUE(complaint.contains(c.complaintNames)) << complaint.toStdString();
+    }
 }
 
 const char kNestedCodebook[] = R"(<?xml version="1.0" encoding="utf-8"?>

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <optional>
 #include <random>
 
 // A code table of `count` codes named "Code N" with the tags <KN> and </KN>.
@@ -102,11 +101,10 @@ inline QString corpusDocument(unsigned seed, int blocks, int codes) {
     return document;
 }
 
-// Validates `xml` with xmllint against the schema file `schema` of the REFI-QDA folder beside
-// the project; the reason when that cannot be done (no xmllint, no schema), else none and
-// the test has checked it.
-inline std::optional<QString> schemaSkipReason(const QByteArray& xml, const QString& schema,
-                                               QString& complaint) {
+// What xmllint says against `xml` under the schema file `schema` of tests/exchange/schemas/:
+// nothing when the file is valid. Without xmllint (Debian package libxml2-utils) or the
+// schema nothing is checked, which is a complaint as well.
+inline QString schemaComplaint(const QByteArray& xml, const QString& schema) {
     const QString schemaPath = QStringLiteral(TESSMARK_REFI_SCHEMA_DIR "/") + schema;
     if (!QFile::exists(schemaPath))
         return QStringLiteral("no schema at ") + schemaPath;
@@ -122,8 +120,14 @@ inline std::optional<QString> schemaSkipReason(const QByteArray& xml, const QStr
     QProcess process;
     process.start(xmllint,
                   {QStringLiteral("--noout"), QStringLiteral("--schema"), schemaPath, path});
-    process.waitForFinished(60000);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        complaint = QString::fromUtf8(process.readAllStandardError());
-    return std::nullopt;
+    if (!process.waitForFinished(60000))
+        return QStringLiteral("xmllint did not finish: ") + process.errorString();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        // A crash or a refusal is never a pass, even when xmllint says nothing.
+        const QString said = QString::fromUtf8(process.readAllStandardError());
+        return said.isEmpty()
+                   ? QStringLiteral("xmllint failed with status %1").arg(process.exitCode())
+                   : said;
+    }
+    return {};
 }

@@ -146,10 +146,7 @@ TEST(Qdpx, ProjectValidatesAgainstTheSchema) {
     TTagArray tags = corpusCodes(3);
     tags[1].Description = u"Why & <how>"_s;
     const QByteArray qde = projectFile(projectOf(tags, {corpusDocument(7, 40, 3), u"empty\r\n"_s}));
-    QString complaint;
-    if (const auto skip = schemaSkipReason(qde, u"Project.xsd"_s, complaint))
-        GTEST_SKIP() << skip->toStdString();
-    EXPECT_EQ(complaint, QString());
+    EXPECT_EQ(schemaComplaint(qde, u"Project.xsd"_s), QString());
 }
 
 // A project as another tool writes it: nested codes, a text source with inline text and lone
