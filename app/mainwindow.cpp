@@ -10,9 +10,9 @@
 #include "app/richeditor.h"
 #include "app/savepaths.h"
 #include "app/splitbuttonaccess.h"
+#include "app/windowrunner.h"
 #include "codelist/codelistfile.h"
 #include "codelist/loadtagfile.h"
-#include "document/pendingevents.h"
 #include "files/opendocument.h"
 #include "files/savedocument.h"
 #include "highlight/autocodetext.h"
@@ -154,7 +154,7 @@ public:
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_runner(std::make_unique<WindowRunner>()) {
     setObjectName(u"Form1"_s);
     setWindowTitle(programTitle());
     setWindowIcon(QIcon(u":/assets/tessmark.ico"_s));
@@ -330,7 +330,7 @@ void TForm1::buildWindow() {
     connect(&rdtText->rich(), &RichText::recolourNeeded, this, [this] {
         guarded([this] {
             if (!Tags.isEmpty())
-                HighlightTags(Tags, rdtText->rich());
+                HighlightTags(Tags, rdtText->rich(), *m_runner);
         });
     });
 
@@ -480,7 +480,8 @@ void TForm1::btnOpenClick() {
 void TForm1::openDocument(const QString& path) {
     // A file that cannot be read leaves the error box, not the half-done state below.
     guarded([this, &path] {
-        m_documentFormat = LoadDocument(rdtText->rich(), path, Tags, NarrowCodePage::system());
+        m_documentFormat =
+            LoadDocument(rdtText->rich(), path, Tags, NarrowCodePage::system(), *m_runner);
         m_documentPath = path;
         m_modified = false;
         m_changesGivenUp = false;
@@ -548,7 +549,7 @@ void TForm1::loadCodeList(const QString& path) {
         code->installEventFilter(this);
     m_editCodeListItem->setEnabled(true);
     setPanelText(1, QFileInfo(path).fileName());
-    HighlightTags(Tags, rdtText->rich());
+    HighlightTags(Tags, rdtText->rich(), *m_runner);
     Timer1->start();
     plTag->show();
     for (QToolButton* button : {btnAutoTag, btnSearch, btnStat})
@@ -819,7 +820,7 @@ bool TForm1::offerRecovery(const QDateTime& lastCleanEnd) {
         return false;
     bool recovered = false;
     guarded([this, &recovered, &source] {
-        LoadDocument(rdtText->rich(), backupPath(), Tags, NarrowCodePage::system());
+        LoadDocument(rdtText->rich(), backupPath(), Tags, NarrowCodePage::system(), *m_runner);
         m_documentPath = source;
         // Not saved anywhere yet: closing and opening ask first, and Quick Save asks where.
         m_modified = true;
@@ -899,7 +900,8 @@ bool TForm1::saveDocumentAs() {
 
 bool TForm1::writeDocument(const QString& path, SaveFormat format) {
     QString failure;
-    if (!SaveDocument(rdtText->rich(), path, format, NarrowCodePage::system(), &failure)) {
+    if (!SaveDocument(rdtText->rich(), path, format, NarrowCodePage::system(), &failure,
+                      *m_runner)) {
         showMessage(MessageKind::Error, failure);
         return false;
     }
@@ -919,8 +921,8 @@ void TForm1::Timer1Timer() {
     setStatusWord(u"backup"_s);
     // The tick runs every 30 seconds: a failure stays silent, but the status line must not
     // claim a backup that was not written.
-    const bool written =
-        SaveDocument(rdtText->rich(), backupPath(), SaveFormat::Rtf, NarrowCodePage::system());
+    const bool written = SaveDocument(rdtText->rich(), backupPath(), SaveFormat::Rtf,
+                                      NarrowCodePage::system(), nullptr, *m_runner);
     if (written) {
         // What the backup was made of, for recovery after a crash.
         try {
@@ -979,9 +981,9 @@ private:
 void TForm1::btnAutoTagClick() {
     const WindowDisabled disabled(this);
     const BusyIndicator busy(statusBar());
-    AutoCodeText(Tags, rdtText->rich());
+    AutoCodeText(Tags, rdtText->rich(), *m_runner);
     if (!Tags.isEmpty())
-        HighlightTags(Tags, rdtText->rich());
+        HighlightTags(Tags, rdtText->rich(), *m_runner);
     btnStat->setEnabled(true);
 }
 
@@ -1012,7 +1014,7 @@ void TForm1::exportSegmentsClick() {
     const QString path = chooseExportFile(u"Comma-separated values (*.csv)"_s, u".csv"_s);
     if (path.isEmpty())
         return;
-    exportSegmentsCsv(Tags, m_documentPath, rdtText->rich().text(), path);
+    exportSegmentsCsv(Tags, m_documentPath, rdtText->rich().text(), path, *m_runner);
     showNote(u"Segments written to %1"_s.arg(QDir::toNativeSeparators(path)));
 }
 
@@ -1020,7 +1022,7 @@ void TForm1::exportProjectClick() {
     const QString path = chooseExportFile(u"REFI-QDA Project (*.qdpx)"_s, u".qdpx"_s);
     if (path.isEmpty())
         return;
-    exportRefiQdaProject(Tags, m_documentPath, rdtText->rich().text(), path);
+    exportRefiQdaProject(Tags, m_documentPath, rdtText->rich().text(), path, *m_runner);
     showNote(u"Project written to %1"_s.arg(QDir::toNativeSeparators(path)));
 }
 
@@ -1045,7 +1047,7 @@ void TForm1::btnStatClick() {
         const QStringList texts{rdtText->rich().text()};
         const TTagArray table = Tags;
         const QString templatePath = reportTemplatePath();
-        runBesideEvents([&] {
+        m_runner->beside([&] {
             ComputeStatistics(table, texts, Stats);
             written = WriteReport(Stats, templatePath, report, NarrowCodePage::system());
         });

@@ -33,6 +33,8 @@ class RichEditor;
 
 // The main window: toolbar of seven commands, coding panel, document editor, status line.
 // Every handler runs inside one guard that shows an escaping error in the error box.
+class WindowRunner;
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -168,6 +170,8 @@ private:
     FindDialog* FindDialog1;
     QPoint findDialogPosition;
     QTimer* Timer1;
+    // Handles the window's events during long commands and runs their work beside them.
+    std::unique_ptr<WindowRunner> m_runner;
 
     // The window's state; the status line shows it and nothing reads it back from there.
     QString m_documentPath;  // the open document's file, as chosen or saved

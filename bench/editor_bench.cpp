@@ -2,6 +2,7 @@
 // highlighting, RTF out and in, and typing into the shown document. Run in this order; the
 // last benchmark reports the peak memory of the whole sequence.
 #include "app/richeditor.h"
+#include "app/windowrunner.h"
 #include "bench/corpus.h"
 #include "bench/widgetmain.h"
 #include "files/rtffile.h"
@@ -33,6 +34,7 @@ struct Fixture {
     TTagArray tags = corpusCodeTable(kCodes);
     QByteArray rtf;
     NarrowCodePage narrow{u"windows-1252"_s};
+    WindowRunner runner; // as the window hands it
 
     Fixture() {
         editor.resize(900, 700);
@@ -148,7 +150,7 @@ void BM_HighlightTags30Codes(benchmark::State& state) {
         state.PauseTiming();
         plainAgain(f);
         state.ResumeTiming();
-        HighlightTags(f.tags, f.editor.rich());
+        HighlightTags(f.tags, f.editor.rich(), f.runner);
         QApplication::processEvents();
     }
 }
@@ -156,7 +158,7 @@ void BM_HighlightTags30Codes(benchmark::State& state) {
 void BM_WriteRtf(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state)
-        f.rtf = documentRtf(f.editor.rich(), f.narrow);
+        f.rtf = documentRtf(f.editor.rich(), f.narrow, f.runner);
     state.counters["bytes"] = double(f.rtf.size());
 }
 

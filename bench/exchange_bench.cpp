@@ -1,5 +1,6 @@
 #include "app/exportcommands.h"
 #include "bench/corpus.h"
+#include "cli/clirunner.h"
 #include "exchange/qdpxwriter.h"
 #include "segments/codeddocument.h"
 #include "stats/statistics.h"
@@ -72,8 +73,9 @@ void BM_SegmentTableCsv(benchmark::State& state) {
     const TTagArray tags = corpusCodeTable(kCodes);
     const QTemporaryDir folder;
     const QString path = folder.filePath(u"segments.csv"_s);
-    compareWithStatistics(
-        state, [&] { exportSegmentsCsv(tags, u"transcript.txt"_s, transcript(), path); });
+    compareWithStatistics(state, [&] {
+        exportSegmentsCsv(tags, u"transcript.txt"_s, transcript(), path, cliRunner());
+    });
     state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
@@ -82,8 +84,9 @@ void BM_QdpxExport(benchmark::State& state) {
     const TTagArray tags = corpusCodeTable(kCodes);
     const QTemporaryDir folder;
     const QString path = folder.filePath(u"transcript.qdpx"_s);
-    compareWithStatistics(
-        state, [&] { exportRefiQdaProject(tags, u"transcript.txt"_s, transcript(), path); });
+    compareWithStatistics(state, [&] {
+        exportRefiQdaProject(tags, u"transcript.txt"_s, transcript(), path, cliRunner());
+    });
     state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
@@ -99,14 +102,17 @@ namespace {
 void BM_CodedDocument(benchmark::State& state) {
     const TTagArray tags = corpusCodeTable(kCodes);
     for (auto _ : state)
-        benchmark::DoNotOptimize(codeDocument(tags, u"transcript.txt"_s, transcript()));
+        benchmark::DoNotOptimize(
+            codeDocument(tags, u"transcript.txt"_s, transcript(), cliRunner()));
 }
 
 void BM_ProjectArchiveBytes(benchmark::State& state) {
     const TTagArray tags = corpusCodeTable(kCodes);
-    const CodedDocument document = codeDocument(tags, u"transcript.txt"_s, transcript());
+    const CodedDocument document =
+        codeDocument(tags, u"transcript.txt"_s, transcript(), cliRunner());
     for (auto _ : state)
-        benchmark::DoNotOptimize(projectArchiveBytes(tags, {document}, u"transcript"_s));
+        benchmark::DoNotOptimize(
+            projectArchiveBytes(tags, {document}, u"transcript"_s, cliRunner()));
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 // is the floor for its undo and redo; one manual coding's undo includes the repaint. Run in
 // this order; the peaks are of the whole process so far.
 #include "app/richeditor.h"
+#include "app/windowrunner.h"
 #include "bench/corpus.h"
 #include "bench/widgetmain.h"
 #include "highlight/autocodetext.h"
@@ -30,6 +31,7 @@ double peakMegabytes() {
 }
 
 struct Fixture {
+    WindowRunner runner; // as the window hands it
     RichEditor editor;
     TTagArray tags = corpusCodeTable(kCodes);
     double peakAfterRun = 0;
@@ -39,10 +41,10 @@ struct Fixture {
         editor.show();
         // A redone run is recoloured, as the window does it.
         QObject::connect(&editor.rich(), &RichText::recolourNeeded,
-                         [this] { HighlightTags(tags, editor.rich()); });
+                         [this] { HighlightTags(tags, editor.rich(), runner); });
         // Open, then Code List, as the window does them.
         editor.rich().appendLines(splitLines(syntheticTranscript(10, 100'000, kCodes)));
-        HighlightTags(tags, editor.rich());
+        HighlightTags(tags, editor.rich(), runner);
         QApplication::processEvents();
     }
 };
@@ -58,8 +60,8 @@ Fixture& fixture() {
 void BM_AutoCodeRunFloor(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        AutoCodeText(f.tags, f.editor.rich());
-        HighlightTags(f.tags, f.editor.rich());
+        AutoCodeText(f.tags, f.editor.rich(), f.runner);
+        HighlightTags(f.tags, f.editor.rich(), f.runner);
         QApplication::processEvents();
     }
     f.peakAfterRun = peakMegabytes();

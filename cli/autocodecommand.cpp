@@ -1,4 +1,5 @@
 #include "cli/clifiles.h"
+#include "cli/clirunner.h"
 #include "cli/commands.h"
 
 #include "coding/autocode.h"
@@ -87,8 +88,8 @@ int runAutocode(const QStringList& args, QTextStream& out, QTextStream& err) {
             const std::unique_ptr<QTextDocument> document(RichText::newDocument());
             RichText rich(document.get());
             rich.setText(text);
-            HighlightTags(tags, rich);
-            writeFileAtomically(rest[2], documentRtf(rich, narrow));
+            HighlightTags(tags, rich, cliRunner());
+            writeFileAtomically(rest[2], documentRtf(rich, narrow, cliRunner()));
         } else {
             writeFileAtomically(rest[2], textBytes(text, format == u"ansi", narrow));
         }

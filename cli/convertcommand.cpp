@@ -1,4 +1,5 @@
 #include "cli/clifiles.h"
+#include "cli/clirunner.h"
 #include "cli/commands.h"
 
 #include "document/richtext.h"
@@ -75,7 +76,7 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
         bool highlightFailed = false;
         {
             const CountingSink sink(err, highlightFailed);
-            LoadDocument(rich, rest[0], tags, narrow);
+            LoadDocument(rich, rest[0], tags, narrow, cliRunner());
         }
         if (highlightFailed) {
             reportMalformedTags(tags, err);
@@ -83,7 +84,7 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
             return 2;
         }
         QString failure;
-        if (!SaveDocument(rich, rest[1], *saveFormatNamed(format), narrow, &failure)) {
+        if (!SaveDocument(rich, rest[1], *saveFormatNamed(format), narrow, &failure, cliRunner())) {
             err << withFullStop(failure) << '\n'; // names the file and the system's reason
             return 2;
         }

@@ -1,4 +1,5 @@
 #include "cli/clifiles.h"
+#include "cli/clirunner.h"
 #include "cli/commands.h"
 #include "cli/tablecommand.h"
 
@@ -27,7 +28,8 @@ int runQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
             return 1;
         const QList<CodedDocument> documents =
             readCodedDocuments(tags, args.mid(1, args.size() - 2));
-        writeFileAtomically(output, projectArchiveBytes(tags, documents, projectNameFor(output)));
+        writeFileAtomically(
+            output, projectArchiveBytes(tags, documents, projectNameFor(output), cliRunner()));
         qsizetype segments = 0;
         for (const CodedDocument& document : documents)
             segments += document.segments.size();

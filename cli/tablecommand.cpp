@@ -1,6 +1,7 @@
 #include "cli/tablecommand.h"
 
 #include "cli/clifiles.h"
+#include "cli/clirunner.h"
 #include "cli/documentrun.h"
 
 #include "files/opendocument.h"
@@ -20,7 +21,8 @@ QList<CodedDocument> readCodedDocuments(const TTagArray& tags, const QStringList
     QList<CodedDocument> documents;
     for (const QString& path : paths) {
         documents.append(codeDocument(tags, QFileInfo(path).fileName(),
-                                      readDocumentText(path, NarrowCodePage::system())));
+                                      readDocumentText(path, NarrowCodePage::system()),
+                                      cliRunner()));
     }
     return documents;
 }
@@ -69,7 +71,8 @@ int runTableCommand(const char* name, const QStringList& args, QTextStream& out,
         forEachDocument<CodedDocument>(
             rest.mid(1), jobs, err,
             [&tags](const QString& path, const QString& text) {
-                return codeDocument(tags, QFileInfo(path).fileName(), text);
+                // Each document on its worker, a large one's codes on two threads more.
+                return codeDocument(tags, QFileInfo(path).fileName(), text, pairRunner());
             },
             [&](qsizetype, CodedDocument&& document) { opened().add(document); });
         opened().finish();

@@ -239,7 +239,7 @@ private:
 } // namespace
 
 QByteArray projectArchiveBytes(const TTagArray& tags, const QList<CodedDocument>& documents,
-                               const QString& projectName) {
+                               const QString& projectName, WorkRunner& runner) {
     const GuidSequence guids;
     quint64 nextGuid = 0;
     const QString user = userName();
@@ -321,5 +321,5 @@ QByteArray projectArchiveBytes(const TTagArray& tags, const QList<CodedDocument>
         codeGuidTexts.append(guidText(code).toLatin1());
     entries.first().content =
         std::make_shared<ProjectFileContent>(documents, skeleton, guids, firstGuids, codeGuidTexts);
-    return zipArchiveBytes(entries, kCompressionLevel);
+    return zipArchiveBytes(entries, kCompressionLevel, runner);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "segments/codeddocument.h"
+#include "text/workrunner.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,6 +16,7 @@ inline constexpr char16_t kCodeListNoteName[] = u"Tessmark code list";
 // creation times, the codebook of `tags`, one text source per document with one selection
 // per segment and its coding, and the code list as a note; "sources/GUID.txt" with each
 // document's plain text in UTF-8. Every segment is exported, blank ones too, so that reading
-// the project back gives the documents as they were.
+// the project back gives the documents as they were. The archive is compressed on the threads
+// of `runner`.
 QByteArray projectArchiveBytes(const TTagArray& tags, const QList<CodedDocument>& documents,
-                               const QString& projectName);
+                               const QString& projectName, WorkRunner& runner = serialRunner());

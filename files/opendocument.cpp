@@ -1,6 +1,5 @@
 #include "files/opendocument.h"
 
-#include "document/pendingevents.h"
 #include "document/richtext.h"
 #include "files/plaintextdocument.h"
 #include "files/rtffile.h"
@@ -8,6 +7,7 @@
 #include "text/lines.h"
 #include "text/textdecode.h"
 #include "text/textfile.h"
+#include "text/workrunner.h"
 
 #include <QTextDocument>
 
@@ -20,36 +20,36 @@ bool opensAsPlainText(const QString& path) {
 }
 
 SaveFormat LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
-                        const NarrowCodePage& narrow) {
+                        const NarrowCodePage& narrow, WorkRunner& runner) {
     // The file is read whole before the editor is touched: a file that cannot be read
     // leaves the open document as it was.
     if (opensAsPlainText(path)) {
         // Read and decoded beside the window's events: a large file takes a while.
         QStringList lines;
         TextEncoding encoding = TextEncoding::Narrow;
-        runBesideEvents(
+        runner.beside(
             [&] { lines = splitLines(decodeText(readFileBytes(path), narrow, &encoding)); });
         editor.clear();
         editor.setDefaultColor(0);
         // In parts of about a quarter of a million characters, so the window repaints between them;
         // the user's input waits.
         constexpr qsizetype kCharactersAtOnce = 1 << 18;
-        PendingEvents events;
+        Turns turns(runner);
         for (qsizetype from = 0; from < lines.size();) {
             qsizetype to = from;
             for (qsizetype characters = 0; to < lines.size() && characters < kCharactersAtOnce;)
                 characters += lines[to++].size() + 1;
             editor.appendLines(lines.mid(from, to - from));
             from = to;
-            if (from < lines.size() && events.due())
-                events.process(true);
+            if (from < lines.size() && turns.due())
+                turns.take(true);
         }
         if (!tags.isEmpty())
-            HighlightTags(tags, editor);
+            HighlightTags(tags, editor, runner);
         return textSaveFormat(encoding);
     } else {
         QByteArray bytes;
-        runBesideEvents([&] { bytes = readFileBytes(path); });
+        runner.beside([&] { bytes = readFileBytes(path); });
         editor.clear();
         editor.setDefaultColor(0);
         std::optional<TextEncoding> readAsText;

@@ -2,6 +2,7 @@
 
 #include "codelist/taginfo.h"
 #include "files/savedocument.h"
+#include "text/workrunner.h"
 
 #include <QString>
 
@@ -18,9 +19,10 @@ bool opensAsPlainText(const QString& path);
 // highlighted when `tags` is not empty; any other path is read as RTF, or as text
 // by its signature when it is not RTF. Throws AppError when the file cannot be read; the
 // editor then keeps what it held. Returns the format that writes the document back as it was
-// read.
+// read. The owner of `runner` gets its turns (without input) meanwhile, and the file is read
+// beside them.
 SaveFormat LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
-                        const NarrowCodePage& narrow);
+                        const NarrowCodePage& narrow, WorkRunner& runner = serialRunner());
 
 // The text the window shows after opening the file at `path` (see LoadDocument): every
 // paragraph break as CR LF, no RTF markup. Usable on any thread, one call per document at a

@@ -4,6 +4,8 @@
 
 enum class TextEncoding;
 
+#include "text/workrunner.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,10 +24,13 @@ void loadRtfFile(RichText& rich, const QString& path, const NarrowCodePage& narr
 void loadRtfBytes(RichText& rich, const QByteArray& bytes, const NarrowCodePage& narrow,
                   std::optional<TextEncoding>* readAsText = nullptr);
 
-// The whole document of `rich` as RTF.
-QByteArray documentRtf(const RichText& rich, const NarrowCodePage& narrow);
+// The whole document of `rich` as RTF, the owner of `runner` getting its turns meanwhile.
+QByteArray documentRtf(const RichText& rich, const NarrowCodePage& narrow,
+                       WorkRunner& runner = serialRunner());
 
 // Saves the document of `rich` as RTF at `path` (see AtomicFileWriter), written as it is
-// made, with the window's events handled meanwhile. Throws AppError when it cannot be
-// written; an earlier file at `path` then stays as it was.
-void saveRtfFile(const RichText& rich, const QString& path, const NarrowCodePage& narrow);
+// made, with the owner of `runner` getting its turns meanwhile and the wait for the disk
+// beside them. Throws AppError when it cannot be written; an earlier file at `path` then stays
+// as it was.
+void saveRtfFile(const RichText& rich, const QString& path, const NarrowCodePage& narrow,
+                 WorkRunner& runner = serialRunner());

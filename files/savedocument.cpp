@@ -1,6 +1,5 @@
 #include "files/savedocument.h"
 
-#include "document/pendingevents.h"
 #include "document/richtext.h"
 #include "files/rtffile.h"
 #include "files/textsave.h"
@@ -8,32 +7,33 @@
 #include "text/codepage.h"
 #include "text/textdecode.h"
 #include "text/textfile.h"
+#include "text/workrunner.h"
 
 bool SaveDocument(const RichText& editor, const QString& path, SaveFormat format,
-                  const NarrowCodePage& narrow, QString* failure) {
+                  const NarrowCodePage& narrow, QString* failure, WorkRunner& runner) {
     try {
         // What needs the document is taken here; encoding and writing a copy go on beside
         // the window's events, since a large document takes a while to reach the disk.
         switch (format) {
         case SaveFormat::Rtf: {
-            saveRtfFile(editor, path, narrow);
+            saveRtfFile(editor, path, narrow, runner);
             return true;
         }
         case SaveFormat::UnicodeText: {
             const QString text = editor.text();
-            runBesideEvents([&] { writeFileAtomically(path, unicodeTextBytes(text)); });
+            runner.beside([&] { writeFileAtomically(path, unicodeTextBytes(text)); });
             return true;
         }
         case SaveFormat::Utf8Text:
         case SaveFormat::Utf8TextWithSignature: {
             const QString text = editor.text();
             const bool signature = format == SaveFormat::Utf8TextWithSignature;
-            runBesideEvents([&] { writeFileAtomically(path, utf8TextBytes(text, signature)); });
+            runner.beside([&] { writeFileAtomically(path, utf8TextBytes(text, signature)); });
             return true;
         }
         case SaveFormat::AnsiText: {
             const QString text = editor.text();
-            runBesideEvents([&] { writeFileAtomically(path, ansiTextBytes(text, narrow)); });
+            runner.beside([&] { writeFileAtomically(path, ansiTextBytes(text, narrow)); });
             return true;
         }
         default:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/workrunner.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,9 +32,11 @@ bool narrowHoldsAll(const QString& text, const NarrowCodePage& narrow);
 // Writes the editor's content to `path` in `format`. True when the write completed; false on
 // any failure, and an earlier file of that name is then left whole; `failure`, when given,
 // then receives the message naming the file and the system's reason. A value outside the
-// enumeration writes nothing: true.
+// enumeration writes nothing: true. The owner of `runner` gets its turns while a large
+// document is written, and the writing goes on beside them.
 bool SaveDocument(const RichText& editor, const QString& path, SaveFormat format,
-                  const NarrowCodePage& narrow, QString* failure = nullptr);
+                  const NarrowCodePage& narrow, QString* failure = nullptr,
+                  WorkRunner& runner = serialRunner());
 
 // The format a save dialog's answer asks for: the place of `selectedFilter` in `filters`;
 // for a filter not among them, the extension of `chosenName` (".txt": Unicode text, never

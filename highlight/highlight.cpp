@@ -1,6 +1,5 @@
 #include "highlight/highlight.h"
 
-#include "document/pendingevents.h"
 #include "document/richtext.h"
 #include "regex/regexengine.h"
 #include "regex/searchbudget.h"
@@ -8,6 +7,7 @@
 #include "text/apperror.h"
 #include "text/lines.h"
 #include "text/messages.h"
+#include "text/workrunner.h"
 
 #include <QFont>
 #include <QList>
@@ -16,11 +16,9 @@
 
 #include <algorithm>
 #include <deque>
-#include <exception>
 #include <map>
 #include <optional>
 #include <queue>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -46,7 +44,7 @@ QTextCharFormat formatOf(const TFontInfo& font) {
 } // namespace
 
 int FormatMatches(RichText& editor, const QString& expression, const TFontInfo& font, bool apply,
-                  bool caseSensitive) {
+                  bool caseSensitive, WorkRunner& runner) {
     const SearchBudget budget; // the pass's own, or the one of the HighlightTags around it
     const QString text = editor.text();
     if (isBlank(expression) || isBlank(text))
@@ -69,11 +67,11 @@ int FormatMatches(RichText& editor, const QString& expression, const TFontInfo& 
     // one by one, every change in the widest paragraph makes Qt's plain-text layout measure
     // all paragraphs again.
     {
-        PendingEvents events;
+        Turns turns(runner);
         RichText::FormatBatch batch(editor);
         while (found) {
-            if (events.due())
-                batch.yield([&events] { events.process(); });
+            if (turns.due())
+                batch.yield([&turns] { turns.take(); });
             ++count;
             if (apply) {
                 lastPos = engine.matchPos() - 1;
@@ -178,15 +176,15 @@ Spans mergedSpans(std::vector<HighlightMatches>& results, const QList<int>& code
 // were applied after the ones before it), and 9-point type inside every "<...>". The messages
 // of malformed expressions are shown in table order when `report` is true (once per pass: not
 // when the text is searched again after an edit).
-Spans highlightSpans(const TTagArray& table, const QString& text, bool report) {
+Spans highlightSpans(const TTagArray& table, const QString& text, bool report, WorkRunner& runner) {
     QList<int> codes; // the code of each search, -1 for the tags
     for (qsizetype i = 0; i < table.size(); ++i) {
         if (!isBlank(table[i].BeginTag))
             codes.append(int(i));
     }
     codes.append(-1);
-    // The searches only read the text: two threads share them while this one handles its
-    // events, each thread with a step budget of its own for its share of the run.
+    // The searches only read the text: two shares of them run beside the owner's turns, each
+    // with a step budget of its own where it has a thread of its own.
     std::vector<HighlightMatches> results(size_t(codes.size()));
     const auto searchShare = [&](qsizetype first) {
         const SearchBudget budget;
@@ -194,26 +192,10 @@ Spans highlightSpans(const TTagArray& table, const QString& text, bool report) {
             results[size_t(e)] =
                 codes[e] < 0 ? angleBracketStretches(text) : highlightPairs(text, table[codes[e]]);
     };
-    // Merging the matches takes a while when there are millions: it runs beside the events too.
+    // Merging the matches takes a while when there are millions: it runs beside the turns too.
     Spans spans;
-    runBesideEvents([&searchShare, &results, &codes, &spans] {
-        std::exception_ptr failure;
-        std::thread second([&searchShare, &failure] {
-            try {
-                searchShare(1);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
-        try {
-            searchShare(0);
-        } catch (...) {
-            second.join();
-            throw;
-        }
-        second.join();
-        if (failure)
-            std::rethrow_exception(failure);
+    runner.beside([&runner, &searchShare, &results, &codes, &spans] {
+        runner.parallelFor(2, searchShare);
         spans = mergedSpans(results, codes);
     });
     if (report) {
@@ -238,7 +220,7 @@ void returnFreedMemory() {
 
 } // namespace
 
-void HighlightTags(const TTagArray& tags, RichText& editor) {
+void HighlightTags(const TTagArray& tags, RichText& editor, WorkRunner& runner) {
     const SearchBudget budget; // one for every expression of the pass
     // Colouring is a view, not an edit: it builds no undo history.
     struct UndoOff {
@@ -261,26 +243,28 @@ void HighlightTags(const TTagArray& tags, RichText& editor) {
     // Each pass of events lays out what the last stretch changed and paints: every 40 ms
     // keeps that cost small, and the stretch and its layout together stay within the tenth
     // of a second in which the window still answers.
-    PendingEvents events(40);
+    Turns turns(runner, 40);
     bool report = true;
     // All searches first, then one sweep from the start to the end of the document: the
     // layout then takes in each stretch of changes once, not once per code.
     for (bool done = false; !done; report = false) {
         // The text of a large document takes a while to put together: events run meanwhile.
-        const QString text = editor.text([&events] {
-            if (events.due())
-                events.process();
+        // The revision is read first: an edit in a turn while the text is put together makes
+        // the text older than any revision read after it.
+        const quint64 revision = editor.textRevision();
+        const QString text = editor.text([&turns] {
+            if (turns.due())
+                turns.take();
         });
-        const quint64 revision = editor.textRevision(); // the text's own
-        Spans spans = highlightSpans(table, text, report);
+        Spans spans = highlightSpans(table, text, report, runner);
         done = editor.textRevision() == revision;
         if (!done)
             continue; // typed into while searching: search the new text
         RichText::FormatBatch batch(editor);
         for (; !spans.empty(); spans.pop_front()) {
             const Span& span = spans.front();
-            if (events.due()) {
-                batch.yield([&events] { events.process(); });
+            if (turns.due()) {
+                batch.yield([&turns] { turns.take(); });
                 if (editor.textRevision() != revision) {
                     done = false; // the positions are no longer the text's: start again
                     break;

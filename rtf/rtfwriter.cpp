@@ -2,8 +2,8 @@
 
 #include "rtf/rtfcharsets.h"
 
-#include "document/pendingevents.h"
 #include "text/codepage.h"
+#include "text/workrunner.h"
 
 #include <QHash>
 #include <QList>
@@ -23,13 +23,14 @@ public:
 
     // The RTF of `document`, handed to `out` a part at a time: the header first, which names
     // every font and colour the body uses, so those are gathered in a pass of their own.
-    void write(const QTextDocument& document, const std::function<void(QByteArrayView)>& out) {
+    void write(const QTextDocument& document, const std::function<void(QByteArrayView)>& out,
+               WorkRunner& runner) {
         // A large document takes seconds: the window repaints meanwhile, and the user's
         // input waits, since it could change the document being read.
-        PendingEvents events(60);
+        Turns turns(runner, 60);
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-            if (events.due())
-                events.process(true);
+            if (turns.due())
+                turns.take(true);
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 if (!it.fragment().isValid())
                     continue;
@@ -45,8 +46,8 @@ public:
         body.reserve(kPart + kPart / 4);
         bool first = true;
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-            if (events.due())
-                events.process(true);
+            if (turns.due())
+                turns.take(true);
             if (!first)
                 body += "\\par\n";
             first = false;
@@ -198,13 +199,15 @@ private:
 } // namespace
 
 void writeRtf(const QTextDocument& document, const CharAttributes& defaults,
-              const NarrowCodePage& narrow, const std::function<void(QByteArrayView)>& out) {
-    RtfWriter(defaults, narrow).write(document, out);
+              const NarrowCodePage& narrow, const std::function<void(QByteArrayView)>& out,
+              WorkRunner& runner) {
+    RtfWriter(defaults, narrow).write(document, out, runner);
 }
 
 QByteArray writeRtf(const QTextDocument& document, const CharAttributes& defaults,
-                    const NarrowCodePage& narrow) {
+                    const NarrowCodePage& narrow, WorkRunner& runner) {
     QByteArray rtf;
-    writeRtf(document, defaults, narrow, [&rtf](QByteArrayView part) { rtf += part; });
+    writeRtf(
+        document, defaults, narrow, [&rtf](QByteArrayView part) { rtf += part; }, runner);
     return rtf;
 }

@@ -5,15 +5,40 @@ Every folder other than app/ and cli/ is one library whose CMake link line lists
 modules it may use. This fails when a file includes a header of a folder its library does
 not link (directly or through what it links), when folders include each other in a cycle,
 or when modules (a .cpp and its .h) include each other in a cycle.
+
+It also keeps the event loop and threads with the window and the command line: no folder
+but app/ includes a Qt Widgets header, only the files named in EVENT_PUMPING run the event
+loop, and only those named in THREAD_MAKERS start threads. Every other routine takes the
+runner it is handed (text/workrunner.h).
+
+Usage: check_layering.py [ROOT] (the repository by default).
 """
 
 import pathlib
 import re
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else __file__).resolve()
+if len(sys.argv) <= 1:
+    ROOT = ROOT.parent.parent
 NOT_LIBRARIES = {"tests", "bench", "fuzz", "assets", "scripts", "docs", "examples", "build"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<([^>]+)>", re.MULTILINE)
+COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.DOTALL)
+STRING = re.compile(r'"(?:\\.|[^"\\\n])*"')
+PUMPING = re.compile(r"\b(?:processEvents|QEventLoop|sendPostedEvents)\b")
+THREADS = re.compile(
+    r"\bstd::(?:j?thread|async)\b|\bQThread::create\b|\bQThreadPool\b|\bQtConcurrent\b"
+    r"|\bnew\s+QThread\b|\bpublic\s+QThread\b|\bpthread_create\b")
+# The one place that handles the window's events during long routines.
+WINDOW_RUNNER = {"app/windowrunner.cpp", "app/windowrunner.h"}
+# The code list editor's live tester keeps a thread of its own for the expression being
+# typed, and takes in its last result when it is waited for.
+LIVE_TESTER = {"app/codelisteditor.h", "app/codelisteditor.cpp"}
+EVENT_PUMPING = WINDOW_RUNNER | LIVE_TESTER
+# The runners of the window and the command line, and the live tester.
+THREAD_MAKERS = WINDOW_RUNNER | LIVE_TESTER | {"cli/clirunner.h", "cli/inorder.h"}
+WIDGET_FOLDERS = {"app"}
 LINK = re.compile(r"target_link_libraries\(\s*(\S+)\s+(?:PUBLIC|PRIVATE)([^)]*)\)", re.DOTALL)
 
 
@@ -22,6 +47,37 @@ def source_folders():
         folder = cmake.parent.name
         if folder not in NOT_LIBRARIES and not folder.startswith("build"):
             yield folder
+
+
+def widget_headers():
+    """The names of Qt Widgets' headers, from the installed Qt where it is found."""
+    for qt in sorted(pathlib.Path("/usr/include").glob("*/qt6/QtWidgets")) + sorted(
+            pathlib.Path("/usr/include").glob("qt6/QtWidgets")):
+        return {header.name for header in qt.iterdir()} | {"QtWidgets"}
+    return {"QtWidgets", "QWidget", "QApplication", "QMainWindow", "QDialog", "QMessageBox",
+            "QFileDialog", "QLabel", "QPushButton", "QTextEdit", "QPlainTextEdit", "QMenu"}
+
+
+def code_of(text):
+    """`text` without its comments and string literals."""
+    return COMMENT.sub(" ", STRING.sub('""', text))
+
+
+def runner_problems(name, text, widgets):
+    """What the file `name` (folder/file) does that belongs to the window or the runners."""
+    folder = name.split("/")[0]
+    found = []
+    for header in SYSTEM_INCLUDE.findall(text):
+        if folder not in WIDGET_FOLDERS and header.split("/")[0] in widgets | {"QtWidgets"}:
+            found.append(f"{name} includes the widget header <{header}> below app/")
+    code = code_of(text)
+    if name not in EVENT_PUMPING and PUMPING.search(code):
+        found.append(f"{name} runs the event loop ({PUMPING.search(code).group(0)}); "
+                     "a routine below the window takes the runner it is handed")
+    if name not in THREAD_MAKERS and THREADS.search(code):
+        found.append(f"{name} starts threads ({THREADS.search(code).group(0)}); "
+                     "a routine takes the runner it is handed (its parallelFor)")
+    return found
 
 
 def links(folder):
@@ -75,13 +131,16 @@ def main():
     problems = []
     folder_graph = {folder: set() for folder in folders}
     module_graph = {}
+    widgets = widget_headers()
     for folder in folders:
         for path in sorted((ROOT / folder).glob("*.[ch]*")):
             if path.suffix not in {".cpp", ".h"}:
                 continue
             module = f"{folder}/{path.stem}"
             module_graph.setdefault(module, set())
-            for included in INCLUDE.findall(path.read_text()):
+            text = path.read_text()
+            problems.extend(runner_problems(f"{folder}/{path.name}", text, widgets))
+            for included in INCLUDE.findall(text):
                 target = included.split("/")[0]
                 if "/" not in included or target not in allowed:
                     continue

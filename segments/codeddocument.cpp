@@ -3,43 +3,32 @@
 #include "segments/tagpairs.h"
 
 #include "text/apperror.h"
+#include "text/workrunner.h"
 
 #include <algorithm>
 #include <functional>
-#include <future>
 #include <queue>
 #include <span>
-#include <system_error>
 #include <tuple>
 #include <vector>
 
 namespace {
 
-// From this many UTF-16 units on, a document is coded on two threads; below, starting the
-// second costs more than it saves.
+// From this many UTF-16 units on, a document is coded on two threads where the runner has
+// them; below, handing work to the second costs more than it saves.
 constexpr qsizetype kTwoThreadUnits = 1 << 18;
 
-// Runs `work` on a second thread when `beside`, otherwise when its result is asked for. The
-// future's get() gives the result or throws what the work threw, as AppError; the thread
-// ends before the future goes away, so the work may use the caller's locals.
-template <typename Work> auto runBeside(bool beside, Work work) {
-    const auto guarded = [work = std::move(work)]() mutable {
-        try {
-            return work();
-        } catch (const AppError&) {
-            throw;
-        } catch (const std::exception& error) {
-            throw AppError(QString::fromUtf8(error.what()));
-        }
-    };
-    if (beside) {
-        try {
-            return std::async(std::launch::async, guarded);
-        } catch (const std::system_error&) {
-            // No thread to be had: the caller does the work.
-        }
+// Runs `first` and `second` side by side on the runner's threads; what either threw is thrown
+// here, as AppError.
+template <typename First, typename Second>
+void sideBySide(WorkRunner& runner, const First& first, const Second& second) {
+    try {
+        runner.parallelFor(2, [&first, &second](qsizetype i) { i == 0 ? first() : second(); });
+    } catch (const AppError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw AppError(QString::fromUtf8(error.what()));
     }
-    return std::async(std::launch::deferred, guarded);
 }
 
 // The code table with every other code's name taken out, from code `first` on, which makes
@@ -54,13 +43,16 @@ TTagArray everyOtherCode(const TTagArray& tags, qsizetype first) {
 // The pairs of every code, as findTagPairs finds them; a large text has the even and the odd
 // codes' pairs found on two threads, each going over the whole text but making half of them.
 std::vector<std::vector<SegmentSpan>> findPairs(const TTagArray& tags, const QString& text,
-                                                bool twoThreads) {
+                                                WorkRunner* twoThreads) {
     if (!twoThreads || tags.size() < 2)
         return findTagPairs(tags, text);
+    const TTagArray even = everyOtherCode(tags, 0);
     const TTagArray odd = everyOtherCode(tags, 1);
-    auto oddPairs = runBeside(true, [&odd, &text] { return findTagPairs(odd, text); });
-    std::vector<std::vector<SegmentSpan>> pairs = findTagPairs(everyOtherCode(tags, 0), text);
-    std::vector<std::vector<SegmentSpan>> oddFound = oddPairs.get();
+    std::vector<std::vector<SegmentSpan>> pairs;
+    std::vector<std::vector<SegmentSpan>> oddFound;
+    sideBySide(
+        *twoThreads, [&] { pairs = findTagPairs(even, text); },
+        [&] { oddFound = findTagPairs(odd, text); });
     for (size_t code = 1; code < pairs.size(); code += 2)
         pairs[code] = std::move(oddFound[code]);
     return pairs;
@@ -211,8 +203,10 @@ qint64 codePointCount(QStringView text) {
     return count;
 }
 
-CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QString& text) {
-    const bool twoThreads = text.size() >= kTwoThreadUnits;
+CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QString& text,
+                           WorkRunner& runner) {
+    WorkRunner* const twoThreads =
+        text.size() >= kTwoThreadUnits && runner.threads() > 1 ? &runner : nullptr;
     CodedDocument document;
     document.name = name;
     document.text = text;
@@ -225,10 +219,14 @@ CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QSt
         for (const std::vector<SegmentSpan>& found : spans)
             total += qsizetype(found.size());
         // Where touching fresh pages is slow, touching them on two threads halves the wait.
-        auto segmentsMade =
-            runBeside(twoThreads, [&document, total] { document.segments.resize(total); });
-        document.tags.resize(2 * total);
-        segmentsMade.get();
+        const auto segmentsMade = [&document, total] { document.segments.resize(total); };
+        const auto tagsMade = [&document, total] { document.tags.resize(2 * total); };
+        if (twoThreads) {
+            sideBySide(*twoThreads, segmentsMade, tagsMade);
+        } else {
+            segmentsMade();
+            tagsMade();
+        }
         CodedSegment* segment = document.segments.data();
         TextRange* tag = document.tags.data();
         // The next pair of every code, the one whose begin tag comes first on top; at one
@@ -270,10 +268,17 @@ CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QSt
     // other leaves alone.
     const std::span<CodedSegment> segments(document.segments.data(),
                                            size_t(document.segments.size()));
-    auto depthsSet = runBeside(twoThreads, [segments] { setDepths(segments); });
-    joinRanges(document.tags);
-    placeSegments(document, segments);
-    depthsSet.get();
+    const auto depthsSet = [segments] { setDepths(segments); };
+    const auto placesSet = [&document, segments] {
+        joinRanges(document.tags);
+        placeSegments(document, segments);
+    };
+    if (twoThreads) {
+        sideBySide(*twoThreads, depthsSet, placesSet);
+    } else {
+        depthsSet();
+        placesSet();
+    }
     return document;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codelist/taginfo.h"
+#include "text/workrunner.h"
 
 #include <QList>
 #include <QString>
@@ -38,9 +39,11 @@ struct CodedDocument {
 };
 
 // Finds the segments of every named code of `tags` in `text` as the statistics do (begin tag,
-// shortest text, end tag, per code); a pair of empty tags around nothing is none. Throws
-// AppError when a code's tags are malformed patterns.
-CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QString& text);
+// shortest text, end tag, per code); a pair of empty tags around nothing is none. A large text
+// is coded on two of the runner's threads where it has them. Throws AppError when a code's
+// tags are malformed patterns.
+CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QString& text,
+                           WorkRunner& runner = serialRunner());
 
 // The plain text of the document between its UTF-16 positions `from` and `to`.
 QString plainTextBetween(const CodedDocument& document, qsizetype from, qsizetype to);

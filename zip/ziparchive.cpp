@@ -5,13 +5,9 @@
 #include <zip.h>
 #include <zlib.h>
 
-#include <QScopeGuard>
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -169,31 +165,25 @@ public:
           m_chunkBytes(std::clamp<qsizetype>(options.chunkBytes, 1, 1 << 30)),
           m_packed(size_t(entries.size())) {}
 
-    std::vector<PackedEntry> run(int threads) {
-        {
-            std::vector<std::thread> helpers;
-            // Their work reads the callers' contents: they end before those go, also when
-            // this thread's part throws.
-            const auto joinHelpers = qScopeGuard([&helpers] {
-                for (std::thread& helper : helpers)
-                    helper.join();
-            });
-            Deflater own(m_level);
-            Job job;
-            if (take(own, job)) {
-                // A small archive, made of one chunk, needs no other thread.
-                for (int i = 1; job.more && i < threads; ++i) {
-                    try {
-                        helpers.emplace_back([this] {
-                            Deflater deflater(m_level);
-                            work(deflater);
-                        });
-                    } catch (const std::system_error&) {
-                        break; // the threads there are do the work
+    std::vector<PackedEntry> run(int shares, WorkRunner& runner) {
+        Deflater own(m_level);
+        Job job;
+        if (take(own, job)) {
+            if (!job.more) {
+                pack(own, job); // a small archive, made of one chunk, needs no other thread
+            } else {
+                // Every share takes chunks until none is left; the first goes on with the one
+                // just taken. A runner with fewer threads runs the shares in turn: the later
+                // ones then find nothing left.
+                runner.parallelFor(shares, [this, &own, &job](qsizetype share) {
+                    if (share == 0) {
+                        if (pack(own, job))
+                            work(own);
+                    } else {
+                        Deflater deflater(m_level);
+                        work(deflater);
                     }
-                }
-                if (pack(own, job))
-                    work(own);
+                });
             }
         }
         if (m_failure) {
@@ -417,20 +407,19 @@ ZipEntry zipEntry(const QString& name, const QByteArray& bytes) {
     return {name, std::make_shared<BytesContent>(bytes)};
 }
 
-QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, const ZipOptions& options) {
-    const int threads = options.threads > 0
-                            ? options.threads
-                            : int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
-    const std::vector<PackedEntry> packed = ChunkPacker(entries, options).run(threads);
+QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, const ZipOptions& options,
+                           WorkRunner& runner) {
+    const int shares = std::clamp(options.threads > 0 ? options.threads : runner.threads(), 1, 16);
+    const std::vector<PackedEntry> packed = ChunkPacker(entries, options).run(shares, runner);
     const QDateTime modified =
         options.modified.isValid() ? options.modified : QDateTime::currentDateTimeUtc();
     return archiveOf(entries, packed, options.level, time_t(modified.toSecsSinceEpoch()));
 }
 
-QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, int level) {
+QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, int level, WorkRunner& runner) {
     ZipOptions options;
     options.level = level;
-    return zipArchiveBytes(entries, options);
+    return zipArchiveBytes(entries, options, runner);
 }
 
 void ZipReader::Closer::operator()(zip* archive) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/workrunner.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -33,7 +35,8 @@ struct ZipEntry {
 ZipEntry zipEntry(const QString& name, const QByteArray& bytes);
 
 // How an archive is compressed. A file's content is cut into chunks of `chunkBytes`, which
-// are deflated side by side on `threads` threads (0: one per processor) into one stream.
+// are deflated side by side in `threads` shares (0: one per thread of the runner, at most 16)
+// into one stream.
 struct ZipOptions {
     int level = 6; // 1 fastest to 9 smallest
     qsizetype chunkBytes = 1 << 20;
@@ -43,9 +46,12 @@ struct ZipOptions {
 
 // The bytes of a zip archive holding `entries` in order, each compressed with deflate. The
 // bytes do not depend on the number of threads or on which of them gets on first. Throws
-// AppError when compressing fails or a content throws (on any thread).
-QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, const ZipOptions& options);
-QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, int level);
+// AppError when compressing fails or a content throws (on any thread). The shares run on the
+// threads of `runner`.
+QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, const ZipOptions& options,
+                           WorkRunner& runner = serialRunner());
+QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, int level,
+                           WorkRunner& runner = serialRunner());
 
 // Reads files out of a zip archive held in memory, with a cap on what they unpack to, so
 // that a small archive cannot fill the memory.

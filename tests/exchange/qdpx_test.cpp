@@ -1,3 +1,4 @@
+#include "cli/clirunner.h"
 #include "exchange/qdpxreader.h"
 #include "exchange/qdpxwriter.h"
 #include "segments/codeddocument.h"
@@ -18,6 +19,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The archive's shares run on threads of their own, so that which one gets on first varies.
+WorkRunner& fourThreads() {
+    static CliRunner runner(4);
+    return runner;
+}
 
 const NarrowCodePage& western() {
     static const NarrowCodePage page(u"windows-1252"_s);
@@ -414,7 +421,7 @@ TEST_P(ChunkedEntries, InflateToTheirContentWhateverTheThreads) {
                                 zipEntry(u"c.txt"_s, "x")};
         if (!dripping)
             entries[1] = zipEntry(u"b/\u00FC.txt"_s, c.content);
-        return zipArchiveBytes(entries, options);
+        return zipArchiveBytes(entries, options, fourThreads());
     };
     const QByteArray one = archive(1, false);
     ZipReader zip(one, u"t.zip"_s, kMaxUnpackedBytes);
@@ -488,7 +495,7 @@ TEST(ChunkedArchive, ContentThatThrowsFailsTheArchiveOnEveryThread) {
                 zipArchiveBytes({zipEntry(u"first.txt"_s, repetitiveText(5000)),
                                  {u"failing.txt"_s, std::make_shared<FailingContent>(appError)},
                                  zipEntry(u"last.txt"_s, repetitiveText(5000))},
-                                options);
+                                options, fourThreads());
                 FAIL() << "no error";
             } catch (const AppError& error) {
                 EXPECT_EQ(error.message(), appError ? u"the source went away"_s : u"out of luck"_s);

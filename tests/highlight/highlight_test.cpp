@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,37 @@ TEST_F(HighlightTest, ColoursSegmentsAndShrinksTags) {
     EXPECT_EQ(rich.selStart(), 0);
     EXPECT_EQ(rich.selLength(), 0);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// A runner whose owner edits the text in its first turn, as a user typing during a long pass
+// does; the searches beside it take long enough for a turn to be due.
+class TypingRunner final : public WorkRunner {
+public:
+    explicit TypingRunner(std::function<void()> edit) : m_edit(std::move(edit)) {}
+    bool takesTurns() const override { return true; }
+    void between(bool) override {
+        if (m_edit)
+            std::exchange(m_edit, {})();
+        ++turns;
+    }
+    void beside(const std::function<void()>& work) override {
+        QThread::msleep(60);
+        work();
+    }
+    int turns = 0;
+
+private:
+    std::function<void()> m_edit;
+};
+
+TEST_F(HighlightTest, AnEditInATurnColoursTheNewTextNotTheOld) {
+    rich.setText(u"ab <A>cd</A> ef"_s);
+    TypingRunner runner([this] { rich.setText(u"<A>x</A> ab cd ef"_s); });
+    HighlightTags({code(u"<A>"_s, u"</A>"_s, kRed)}, rich, runner);
+    EXPECT_GT(runner.turns, 0);
+    EXPECT_EQ(rich.text(), u"<A>x</A> ab cd ef"_s);
+    EXPECT_EQ(colours(), u"RRRRRRRR........."_s);
+    EXPECT_EQ(sizes(), u"sss.ssss........."_s);
 }
 
 TEST_F(HighlightTest, NestedSegmentOfTheSameCodeClosesTheOuterOne) {
