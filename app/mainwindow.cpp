@@ -330,7 +330,7 @@ void TForm1::buildWindow() {
     connect(&rdtText->rich(), &RichText::recolourNeeded, this, [this] {
         guarded([this] {
             if (!Tags.isEmpty())
-                HighlightTags(Tags, rdtText->rich(), *m_runner);
+                colourDocument();
         });
     });
 
@@ -480,14 +480,20 @@ void TForm1::btnOpenClick() {
 void TForm1::openDocument(const QString& path) {
     // A file that cannot be read leaves the error box, not the half-done state below.
     guarded([this, &path] {
-        m_documentFormat =
-            LoadDocument(rdtText->rich(), path, Tags, NarrowCodePage::system(), *m_runner);
+        m_documentFormat = LoadDocument(rdtText->rich(), path, NarrowCodePage::system(), *m_runner);
+        if (!Tags.isEmpty() && opensAsPlainText(path))
+            colourDocument();
         m_documentPath = path;
         m_modified = false;
         m_changesGivenUp = false;
         showDocumentState();
         showOpenCommandDone();
     });
+}
+
+void TForm1::colourDocument() {
+    HighlightTags(Tags, rdtText->rich(), *m_runner);
+    rdtText->setFocus(); // the caret HighlightTags put at the start shows there
 }
 
 void TForm1::showOpenCommandDone() {
@@ -549,7 +555,7 @@ void TForm1::loadCodeList(const QString& path) {
         code->installEventFilter(this);
     m_editCodeListItem->setEnabled(true);
     setPanelText(1, QFileInfo(path).fileName());
-    HighlightTags(Tags, rdtText->rich(), *m_runner);
+    colourDocument();
     Timer1->start();
     plTag->show();
     for (QToolButton* button : {btnAutoTag, btnSearch, btnStat})
@@ -820,7 +826,7 @@ bool TForm1::offerRecovery(const QDateTime& lastCleanEnd) {
         return false;
     bool recovered = false;
     guarded([this, &recovered, &source] {
-        LoadDocument(rdtText->rich(), backupPath(), Tags, NarrowCodePage::system(), *m_runner);
+        LoadDocument(rdtText->rich(), backupPath(), NarrowCodePage::system(), *m_runner);
         m_documentPath = source;
         // Not saved anywhere yet: closing and opening ask first, and Quick Save asks where.
         m_modified = true;
@@ -983,7 +989,7 @@ void TForm1::btnAutoTagClick() {
     const BusyIndicator busy(statusBar());
     AutoCodeText(Tags, rdtText->rich(), *m_runner);
     if (!Tags.isEmpty())
-        HighlightTags(Tags, rdtText->rich(), *m_runner);
+        colourDocument();
     btnStat->setEnabled(true);
 }
 

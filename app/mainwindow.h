@@ -114,6 +114,8 @@ private:
     void addRemoveCodingItems();
     void showDocumentState();
     void showOpenCommandDone();
+    // Colours the document with the code list, caret at the start and the editor focused.
+    void colourDocument();
     bool saveDocumentAs();
     bool mayDiscardChanges();
     enum class SaveAnswer { NothingToSave, Saved, NotSaved, Discarded, Kept };

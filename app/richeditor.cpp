@@ -86,7 +86,6 @@ public:
 protected:
     QTextCursor cursor() const override { return m_editor->textCursor(); }
     void setCursor(const QTextCursor& cursor) override { m_editor->setTextCursor(cursor); }
-    void focus() override { m_editor->setFocus(); }
 
     void setDefaultColor(ColorValue color) override {
         RichText::setDefaultColor(color);

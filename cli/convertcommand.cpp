@@ -5,6 +5,7 @@
 #include "document/richtext.h"
 #include "files/opendocument.h"
 #include "files/savedocument.h"
+#include "highlight/highlight.h"
 #include "segments/tagrules.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
@@ -76,7 +77,10 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
         bool highlightFailed = false;
         {
             const CountingSink sink(err, highlightFailed);
-            LoadDocument(rich, rest[0], tags, narrow, cliRunner());
+            LoadDocument(rich, rest[0], narrow, cliRunner());
+            // As the window opens it: a text file takes the code list's colours.
+            if (!tags.isEmpty() && opensAsPlainText(rest[0]))
+                HighlightTags(tags, rich, cliRunner());
         }
         if (highlightFailed) {
             reportMalformedTags(tags, err);

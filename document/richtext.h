@@ -160,10 +160,6 @@ protected:
     virtual QTextCursor cursor() const;
     virtual void setCursor(const QTextCursor& cursor);
 
-public:
-    // Gives the editor the keyboard focus, where there is one.
-    virtual void focus() {}
-
 private:
     struct BlockPosition {
         QTextBlock block;

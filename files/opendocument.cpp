@@ -3,7 +3,6 @@
 #include "document/richtext.h"
 #include "files/plaintextdocument.h"
 #include "files/rtffile.h"
-#include "highlight/highlight.h"
 #include "text/lines.h"
 #include "text/textdecode.h"
 #include "text/textfile.h"
@@ -19,8 +18,8 @@ bool opensAsPlainText(const QString& path) {
     return path.contains(u".txt", Qt::CaseSensitive);
 }
 
-SaveFormat LoadDocument(RichText& editor, const QString& path, const TTagArray& tags,
-                        const NarrowCodePage& narrow, WorkRunner& runner) {
+SaveFormat LoadDocument(RichText& editor, const QString& path, const NarrowCodePage& narrow,
+                        WorkRunner& runner) {
     // The file is read whole before the editor is touched: a file that cannot be read
     // leaves the open document as it was.
     if (opensAsPlainText(path)) {
@@ -44,8 +43,6 @@ SaveFormat LoadDocument(RichText& editor, const QString& path, const TTagArray& 
             if (from < lines.size() && turns.due())
                 turns.take(true);
         }
-        if (!tags.isEmpty())
-            HighlightTags(tags, editor, runner);
         return textSaveFormat(encoding);
     } else {
         QByteArray bytes;

@@ -280,5 +280,4 @@ void HighlightTags(const TTagArray& tags, RichText& editor, WorkRunner& runner) 
     }
     editor.setSelStart(0);
     editor.setSelLength(0);
-    editor.focus();
 }
