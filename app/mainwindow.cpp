@@ -905,12 +905,13 @@ bool TForm1::saveDocumentAs() {
 }
 
 bool TForm1::writeDocument(const QString& path, SaveFormat format) {
-    QString failure;
-    if (!SaveDocument(rdtText->rich(), path, format, NarrowCodePage::system(), &failure,
-                      *m_runner)) {
-        showMessage(MessageKind::Error, failure);
+    bool written = false;
+    guarded([&] {
+        writeDocumentFile(rdtText->rich(), path, format, NarrowCodePage::system(), *m_runner);
+        written = true;
+    });
+    if (!written)
         return false;
-    }
     setStatusWord(u"Saved"_s);
     removeBackup();
     m_documentPath = path;

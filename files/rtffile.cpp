@@ -11,10 +11,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-void loadRtfFile(RichText& rich, const QString& path, const NarrowCodePage& narrow) {
-    loadRtfBytes(rich, readFileBytes(path), narrow);
-}
-
 void loadRtfBytes(RichText& rich, const QByteArray& bytes, const NarrowCodePage& narrow,
                   std::optional<TextEncoding>* readAsText) {
     QTextDocument& document = *rich.document();

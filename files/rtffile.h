@@ -12,13 +12,8 @@ enum class TextEncoding;
 class NarrowCodePage;
 class RichText;
 
-// Replaces the content of `rich` with the file at `path` read as RTF; a file that is not
-// RTF is read as text by its signature (see loadRtfBytes). Throws AppError when it cannot be
-// read; `rich` is then left as it was.
-void loadRtfFile(RichText& rich, const QString& path, const NarrowCodePage& narrow);
-
-// loadRtfFile on the file's bytes: RTF, else text decoded by its signature (narrow
-// without one).
+// Replaces the content of `rich` with `bytes` read as RTF, else as text decoded by its
+// signature (narrow without one).
 // `readAsText`, when given, receives the encoding of bytes that were read as text, and is
 // emptied for RTF.
 void loadRtfBytes(RichText& rich, const QByteArray& bytes, const NarrowCodePage& narrow,

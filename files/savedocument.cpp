@@ -9,36 +9,41 @@
 #include "text/textfile.h"
 #include "text/workrunner.h"
 
+void writeDocumentFile(const RichText& editor, const QString& path, SaveFormat format,
+                       const NarrowCodePage& narrow, WorkRunner& runner) {
+    // What needs the document is taken here; encoding and writing a copy go on beside
+    // the window's events, since a large document takes a while to reach the disk.
+    switch (format) {
+    case SaveFormat::Rtf:
+        saveRtfFile(editor, path, narrow, runner);
+        return;
+    case SaveFormat::UnicodeText: {
+        const QString text = editor.text();
+        runner.beside([&] { writeFileAtomically(path, unicodeTextBytes(text)); });
+        return;
+    }
+    case SaveFormat::Utf8Text:
+    case SaveFormat::Utf8TextWithSignature: {
+        const QString text = editor.text();
+        const bool signature = format == SaveFormat::Utf8TextWithSignature;
+        runner.beside([&] { writeFileAtomically(path, utf8TextBytes(text, signature)); });
+        return;
+    }
+    case SaveFormat::AnsiText: {
+        const QString text = editor.text();
+        runner.beside([&] { writeFileAtomically(path, ansiTextBytes(text, narrow)); });
+        return;
+    }
+    default:
+        return;
+    }
+}
+
 bool SaveDocument(const RichText& editor, const QString& path, SaveFormat format,
                   const NarrowCodePage& narrow, QString* failure, WorkRunner& runner) {
     try {
-        // What needs the document is taken here; encoding and writing a copy go on beside
-        // the window's events, since a large document takes a while to reach the disk.
-        switch (format) {
-        case SaveFormat::Rtf: {
-            saveRtfFile(editor, path, narrow, runner);
-            return true;
-        }
-        case SaveFormat::UnicodeText: {
-            const QString text = editor.text();
-            runner.beside([&] { writeFileAtomically(path, unicodeTextBytes(text)); });
-            return true;
-        }
-        case SaveFormat::Utf8Text:
-        case SaveFormat::Utf8TextWithSignature: {
-            const QString text = editor.text();
-            const bool signature = format == SaveFormat::Utf8TextWithSignature;
-            runner.beside([&] { writeFileAtomically(path, utf8TextBytes(text, signature)); });
-            return true;
-        }
-        case SaveFormat::AnsiText: {
-            const QString text = editor.text();
-            runner.beside([&] { writeFileAtomically(path, ansiTextBytes(text, narrow)); });
-            return true;
-        }
-        default:
-            return true;
-        }
+        writeDocumentFile(editor, path, format, narrow, runner);
+        return true;
     } catch (const AppError& error) {
         if (failure)
             *failure = error.message();

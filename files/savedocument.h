@@ -29,11 +29,16 @@ SaveFormat textSaveFormat(TextEncoding encoding);
 // nothing.
 bool narrowHoldsAll(const QString& text, const NarrowCodePage& narrow);
 
-// Writes the editor's content to `path` in `format`. True when the write completed; false on
-// any failure, and an earlier file of that name is then left whole; `failure`, when given,
-// then receives the message naming the file and the system's reason. A value outside the
-// enumeration writes nothing: true. The owner of `runner` gets its turns while a large
-// document is written, and the writing goes on beside them.
+// Writes the editor's content to `path` in `format`; a value outside the enumeration writes
+// nothing. Throws AppError naming the file and the system's reason when it cannot be written;
+// an earlier file of that name is then left whole. The owner of `runner` gets its turns while a
+// large document is written, and the writing goes on beside them.
+void writeDocumentFile(const RichText& editor, const QString& path, SaveFormat format,
+                       const NarrowCodePage& narrow, WorkRunner& runner = serialRunner());
+
+// writeDocumentFile for callers that only need to know whether it worked: true when the write
+// completed (or wrote nothing); false on any failure, and `failure`, when given, then receives
+// the message.
 bool SaveDocument(const RichText& editor, const QString& path, SaveFormat format,
                   const NarrowCodePage& narrow, QString* failure = nullptr,
                   WorkRunner& runner = serialRunner());

@@ -2,6 +2,7 @@
 #include "codelist/loadtagfile.h"
 #include "highlight/highlight.h"
 #include "highlight/manualcoding.h"
+#include "tests/support/formatmatches.h"
 #include "tests/testutil.h"
 #include "text/codepage.h"
 #include "text/inireader.h"

@@ -2,6 +2,7 @@
 #include "files/rtffile.h"
 #include "rtf/rtfreader.h"
 #include "rtf/rtfwriter.h"
+#include "tests/support/rtffileload.h"
 #include "tests/testutil.h"
 #include "text/codepage.h"
 
