@@ -313,7 +313,7 @@ void TForm1::buildWindow() {
     connect(PopMenu, &QMenu::aboutToShow, this, [this] {
         m_undoItem->setEnabled(rdtText->rich().canUndo());
         m_redoItem->setEnabled(rdtText->rich().canRedo());
-        const bool selected = rdtText->rich().selLength() > 0;
+        const bool selected = rdtText->view().selLength() > 0;
         m_clipboardItems[0]->setEnabled(selected);
         m_clipboardItems[1]->setEnabled(selected);
         const QMimeData* pasted = QGuiApplication::clipboard()->mimeData();
@@ -493,7 +493,8 @@ void TForm1::openDocument(const QString& path) {
 
 void TForm1::colourDocument() {
     HighlightTags(Tags, rdtText->rich(), *m_runner);
-    rdtText->setFocus(); // the caret HighlightTags put at the start shows there
+    rdtText->view().setSelStart(0);
+    rdtText->setFocus();
 }
 
 void TForm1::showOpenCommandDone() {
@@ -575,11 +576,11 @@ void TForm1::actionTagExecute(QObject* sender) {
         i = PopMenu->actions().indexOf(item);
     if (i < 0 || i >= Tags.size())
         return;
-    RichText& rich = rdtText->rich();
+    TextView& view = rdtText->view();
     m_lastCodingButton = sender;
     m_lastCodingTime.start();
     m_modifiedBeforeCoding = m_modified;
-    InsertTaggedText(rich, Tags[i].BeginTag + rich.selText() + Tags[i].EndTag, Tags[i].Color);
+    InsertTaggedText(view, Tags[i].BeginTag + view.selText() + Tags[i].EndTag, Tags[i].Color);
 }
 
 void TForm1::addRemoveCodingItems() {
@@ -590,8 +591,9 @@ void TForm1::addRemoveCodingItems() {
     if (Tags.isEmpty() || !m_editorEnabled)
         return;
     const RichText& rich = rdtText->rich();
-    const QList<HoldingSegment> held = segmentsHolding(
-        findTagPairs(Tags, rich.text()), rich.selStart(), rich.selStart() + rich.selLength());
+    const QList<HoldingSegment> held =
+        segmentsHolding(findTagPairs(Tags, rich.text()), rdtText->view().selStart(),
+                        rdtText->view().selStart() + rdtText->view().selLength());
     if (held.isEmpty())
         return;
     const auto remove = [this](qsizetype code) {
@@ -616,7 +618,8 @@ void TForm1::removeCodingClick(qsizetype code) {
     RichText& rich = rdtText->rich();
     const auto pairs = findTagPairs(Tags, rich.text());
     const QList<HoldingSegment> held =
-        segmentsHolding(pairs, rich.selStart(), rich.selStart() + rich.selLength());
+        segmentsHolding(pairs, rdtText->view().selStart(),
+                        rdtText->view().selStart() + rdtText->view().selLength());
     const auto chosen = std::find_if(held.begin(), held.end(),
                                      [code](const HoldingSegment& s) { return s.code == code; });
     if (chosen == held.end())
@@ -634,7 +637,7 @@ void TForm1::removeCodingClick(qsizetype code) {
                 others.append({range(span), Tags[qsizetype(i)].Color});
         }
     }
-    RemoveSegmentTags(rich, range(chosen->span), others);
+    RemoveSegmentTags(rdtText->view(), range(chosen->span), others);
     rdtText->setFocus();
 }
 
@@ -714,9 +717,8 @@ void TForm1::openCodeListEditor(CodeListFile file, const QString& path, qsizetyp
                 guarded([&] { codeListSaved(editor, saved, renames); });
             });
     connect(&editor, &CodeListEditor::matchChosen, this, [this](qsizetype start, qsizetype length) {
-        RichText& rich = rdtText->rich();
-        rich.setSelStart(start);
-        rich.setSelLength(length);
+        rdtText->view().setSelStart(start);
+        rdtText->view().setSelLength(length);
         rdtText->ensureCursorVisible();
     });
     if (editorRunner())
@@ -960,15 +962,17 @@ void TForm1::btnSearchClick() {
 
 void TForm1::FindDialog1Find() {
     RichText& rich = rdtText->rich();
-    const qsizetype start = rich.selLength() != 0 ? rich.selStart() + rich.selLength() : 0;
+    const qsizetype start = rdtText->view().selLength() != 0
+                                ? rdtText->view().selStart() + rdtText->view().selLength()
+                                : 0;
     const QString what = FindDialog1->findText();
     const qsizetype found = rich.find(what, start, rich.textLength() - start,
                                       FindDialog1->matchCase(), FindDialog1->wholeWord());
     if (found < 0)
         return;
     rdtText->setFocus();
-    rich.setSelStart(found);
-    rich.setSelLength(what.size());
+    rdtText->view().setSelStart(found);
+    rdtText->view().setSelLength(what.size());
 }
 
 namespace {

@@ -114,7 +114,7 @@ private:
     void addRemoveCodingItems();
     void showDocumentState();
     void showOpenCommandDone();
-    // Colours the document with the code list, caret at the start and the editor focused.
+    // Colours the document with the code list and puts the caret at its start, in focus.
     void colourDocument();
     bool saveDocumentAs();
     bool mayDiscardChanges();

@@ -78,21 +78,15 @@ bool mayEdit(const QKeyEvent* event) {
     }
 }
 
-// RichText over the widget's own cursor, so that the user's selection is the selection.
-class EditorText : public RichText {
+// The widget's own cursor is the view's selection, so that the user's selection is the
+// selection.
+class EditorView : public TextView {
 public:
-    explicit EditorText(QPlainTextEdit* editor) : RichText(editor->document()), m_editor(editor) {}
+    EditorView(RichText& rich, QPlainTextEdit* editor) : TextView(rich), m_editor(editor) {}
 
 protected:
     QTextCursor cursor() const override { return m_editor->textCursor(); }
     void setCursor(const QTextCursor& cursor) override { m_editor->setTextCursor(cursor); }
-
-    void setDefaultColor(ColorValue color) override {
-        RichText::setDefaultColor(color);
-        QPalette colors = m_editor->palette();
-        colors.setColor(QPalette::Text, toQColor(color));
-        m_editor->setPalette(colors);
-    }
 
 private:
     QPlainTextEdit* m_editor;
@@ -101,7 +95,13 @@ private:
 } // namespace
 
 RichEditor::RichEditor(QWidget* parent)
-    : QPlainTextEdit(parent), m_rich(std::make_unique<EditorText>(this)) {
+    : QPlainTextEdit(parent), m_rich(std::make_unique<RichText>(document())),
+      m_view(std::make_unique<EditorView>(*m_rich, this)) {
+    connect(m_rich.get(), &RichText::defaultColorChanged, this, [this](ColorValue color) {
+        QPalette colors = palette();
+        colors.setColor(QPalette::Text, toQColor(color));
+        setPalette(colors);
+    });
     QFont font(m_rich->defaults().fontName);
     font.setPointSizeF(m_rich->defaults().pointSize);
     document()->setDefaultFont(font);
@@ -118,7 +118,7 @@ RichEditor::RichEditor(QWidget* parent)
                     colors.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(colors);
     connect(m_rich.get(), &RichText::changed, this, &RichEditor::changed);
-    m_rich->enableHistory();
+    m_view->enableHistory();
     // Connected before the first layout of a change, which happens when the editor paints.
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int from, int, int added) { checkLongWords(from, added); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/richtext.h"
+#include "document/textview.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -9,7 +10,7 @@
 
 // The document editor: a plain-text edit widget (it keeps per-character colour, size, face
 // and style, and stays fast on large documents) whose content is reached through RichText
-// in the program's units, with the widget's own selection.
+// in the program's units, and whose selection is reached through its TextView.
 class RichEditor : public QPlainTextEdit {
     Q_OBJECT
 
@@ -19,6 +20,9 @@ public:
 
     RichText& rich() { return *m_rich; }
     const RichText& rich() const { return *m_rich; }
+    // The user's selection, in the document's units.
+    TextView& view() { return *m_view; }
+    const TextView& view() const { return *m_view; }
 
     // The colour of text that carries none of its own.
     void setDefaultColor(ColorValue color);
@@ -48,6 +52,7 @@ private:
     void recheckLongWords();
 
     std::unique_ptr<RichText> m_rich;
+    std::unique_ptr<TextView> m_view;
     // Set while the document holds a word too long for word wrapping to lay out quickly.
     bool m_wrapAnywhere = false;
     QTimer m_recheck;

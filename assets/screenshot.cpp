@@ -146,6 +146,7 @@ int main(int argc, char* argv[]) {
     // The caret blinks; a picture without it comes out the same every time.
     editor->setCursorWidth(0);
     RichText& rich = editor->rich();
+    TextView& view = editor->view();
     const auto code = [&](const QString& words, int entry) {
         const qsizetype at = rich.text().indexOf(words);
         const QLayoutItem* item = codeBar->layout()->itemAt(entry);
@@ -155,15 +156,15 @@ int main(int argc, char* argv[]) {
             failed = true;
             return;
         }
-        rich.setSelStart(at);
-        rich.setSelLength(words.size());
+        view.setSelStart(at);
+        view.setSelLength(words.size());
         button->click();
     };
     code(u"the hospital near her village closed its ward"_s, 0);
     code(u"Lost, to be honest"_s, 1);
     code(u"relief"_s, 1);
     code(u"think about the people first, not the money"_s, 6);
-    rich.setSelStart(0);
+    view.setSelStart(0);
     // What the clicks posted (layout, repaints) is handled before the picture is taken.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

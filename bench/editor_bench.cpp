@@ -189,9 +189,9 @@ void BM_ReadRtfFloorBareQt(benchmark::State& state) {
 
 void BM_TypeNearTheStart(benchmark::State& state) {
     Fixture& f = fixture();
-    RichText& rich = f.editor.rich();
+    TextView& view = f.editor.view();
     f.editor.setFocus();
-    rich.setSelStart(10);
+    view.setSelStart(10);
     QApplication::processEvents();
     for (auto _ : state) {
         QTest::keyClick(&f.editor, Qt::Key_X);

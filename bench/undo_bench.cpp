@@ -92,12 +92,13 @@ void BM_RedoAutoCode(benchmark::State& state) {
 void BM_UndoManualCoding(benchmark::State& state) {
     Fixture& f = fixture();
     RichText& rich = f.editor.rich();
+    TextView& view = f.editor.view();
     f.editor.setFocus();
     for (auto _ : state) {
         state.PauseTiming();
-        rich.setSelStart(1000);
-        rich.setSelLength(40);
-        InsertTaggedText(rich, f.tags[0].BeginTag + rich.selText() + f.tags[0].EndTag,
+        view.setSelStart(1000);
+        view.setSelLength(40);
+        InsertTaggedText(view, f.tags[0].BeginTag + view.selText() + f.tags[0].EndTag,
                          f.tags[0].Color);
         QApplication::processEvents();
         state.ResumeTiming();

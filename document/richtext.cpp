@@ -68,7 +68,7 @@ protected:
 } // namespace
 
 RichText::RichText(QTextDocument* document, QObject* parent)
-    : QObject(parent), m_document(document), m_cursor(document) {
+    : QObject(parent), m_document(document) {
     m_defaults.fontName = u"Tahoma"_s;
     m_defaults.pointSize = 14;
     connect(m_document, &QTextDocument::contentsChange, this, &RichText::onContentsChange);
@@ -95,12 +95,12 @@ void RichText::onContentsChange(int position, int removed, int added) {
     Q_EMIT changed();
 }
 
-void RichText::enableHistory() {
+void RichText::enableHistory(std::function<QTextCursor()> selection,
+                             std::function<void(const QTextCursor&)> select) {
     m_document->setUndoRedoEnabled(false);
     if (!m_history)
-        m_history = std::make_unique<EditHistory>(
-            m_document, [this] { return cursor(); },
-            [this](const QTextCursor& selection) { setCursor(selection); });
+        m_history =
+            std::make_unique<EditHistory>(m_document, std::move(selection), std::move(select));
 }
 
 bool RichText::canUndo() const {
@@ -134,14 +134,6 @@ RichText::EditStep::EditStep(RichText& text, qsizetype reach, bool typing, bool 
 RichText::EditStep::~EditStep() {
     if (m_history)
         m_history->close();
-}
-
-QTextCursor RichText::cursor() const {
-    return m_cursor;
-}
-
-void RichText::setCursor(const QTextCursor& cursor) {
-    m_cursor = cursor;
 }
 
 QString RichText::text() const {
@@ -235,43 +227,15 @@ qsizetype RichText::toTextPos(int docPosition) const {
     return qsizetype(docPosition) + m_document->findBlock(docPosition).blockNumber();
 }
 
-qsizetype RichText::selStart() const {
-    return toTextPos(cursor().selectionStart());
-}
-
-qsizetype RichText::selLength() const {
-    const QTextCursor c = cursor();
-    return toTextPos(c.selectionEnd()) - toTextPos(c.selectionStart());
-}
-
-void RichText::setSelStart(qsizetype start) {
-    QTextCursor c = cursor();
-    c.setPosition(toDocPos(start));
-    setCursor(c);
-}
-
-void RichText::setSelLength(qsizetype length) {
-    QTextCursor c = cursor();
-    const int start = c.selectionStart();
-    c.setPosition(start);
-    c.setPosition(toDocPos(toTextPos(start) + qMax<qsizetype>(length, 0)), QTextCursor::KeepAnchor);
-    setCursor(c);
-}
-
-QString RichText::selText() const {
-    QString selected = cursor().selectedText();
-    selected.replace(QChar::ParagraphSeparator, u"\r\n"_s);
-    return selected;
-}
-
 void RichText::insertPlain(QTextCursor& c, const QString& text, const QTextCharFormat& format) {
     c.insertText(withLfBreaks(text), format);
 }
 
-void RichText::replaceSelection(const QString& text) {
-    QTextCursor c = cursor();
+void RichText::replaceRange(qsizetype start, qsizetype length, const QString& text) {
+    QTextCursor c(m_document);
+    c.setPosition(toDocPos(start));
+    c.setPosition(toDocPos(start + qMax<qsizetype>(length, 0)), QTextCursor::KeepAnchor);
     insertPlain(c, text, c.charFormat());
-    setCursor(c);
 }
 
 void RichText::formatRange(qsizetype start, qsizetype length, const QTextCharFormat& format) {
@@ -281,36 +245,6 @@ void RichText::formatRange(qsizetype start, qsizetype length, const QTextCharFor
     ++m_ownFormatChange;
     c.mergeCharFormat(format);
     --m_ownFormatChange;
-}
-
-void RichText::mergeIntoSelection(const QTextCharFormat& format) {
-    QTextCursor c = cursor();
-    ++m_ownFormatChange;
-    c.mergeCharFormat(format);
-    --m_ownFormatChange;
-    setCursor(c); // an empty selection keeps the format for what is typed there
-}
-
-void RichText::setSelColor(ColorValue color) {
-    QTextCharFormat format;
-    format.setForeground(toQColor(color));
-    mergeIntoSelection(format);
-}
-
-void RichText::setSelStyles(quint8 styles) {
-    mergeIntoSelection(stylesFormat(styles));
-}
-
-void RichText::setSelSize(double points) {
-    QTextCharFormat format;
-    format.setFontPointSize(points);
-    mergeIntoSelection(format);
-}
-
-void RichText::setSelFontName(const QString& name) {
-    QTextCharFormat format;
-    format.setFontFamilies({name});
-    mergeIntoSelection(format);
 }
 
 RichText::FormatBatch::FormatBatch(RichText& text) : m_text(text), m_edit(text.m_document) {
@@ -347,6 +281,7 @@ CharAttributes RichText::attributesAt(qsizetype position) const {
 
 void RichText::setDefaultColor(ColorValue color) {
     m_defaults.color = color;
+    Q_EMIT defaultColorChanged(color);
 }
 
 qsizetype RichText::find(const QString& what, qsizetype start, qsizetype length, bool matchCase,

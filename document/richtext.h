@@ -16,7 +16,8 @@ class EditHistory;
 class QTextDocument;
 
 // The document as the program sees it: one string in which every paragraph break is CR LF
-// and counts two units, with a selection and character attributes in those units. It wraps
+// and counts two units, with character attributes in those units. It knows no view: the
+// selection is a view's (TextView), and an editor widget shows it. It wraps
 // a QTextDocument, where a paragraph break counts one; positions map in O(log n), and in
 // amortised O(1) for increasing positions.
 class RichText : public QObject {
@@ -47,27 +48,12 @@ public:
     // found without building the whole text.
     bool isBlank() const;
 
-    // Selection start and length in text units; setting the start collapses the selection.
-    qsizetype selStart() const;
-    qsizetype selLength() const;
-    void setSelStart(qsizetype start);
-    void setSelLength(qsizetype length);
-
-    // The selected text with CR LF paragraph breaks.
-    QString selText() const;
-
-    // Replaces the selection with `text` (CR LF, CR or LF make paragraph breaks) and leaves
-    // the caret after it.
-    void replaceSelection(const QString& text);
-
-    // Attributes of the selected characters.
-    void setSelColor(ColorValue color);
-    void setSelStyles(quint8 styles);
-    void setSelSize(double points);
-    void setSelFontName(const QString& name);
+    // Replaces the `length` units from `start` with `text` (CR LF, CR or LF make paragraph
+    // breaks), in the attributes of the last character replaced.
+    void replaceRange(qsizetype start, qsizetype length, const QString& text);
 
     // Sets the given attributes on the characters from `start` for `length` units, leaving
-    // the selection alone. Only the attributes present in `format` change.
+    // any view's selection alone. Only the attributes present in `format` change.
     void formatRange(qsizetype start, qsizetype length, const QTextCharFormat& format);
 
     // Groups many formatting changes (formatRange) into few edits: the layout hears of each
@@ -97,10 +83,13 @@ public:
         QTextCursor m_edit;
     };
 
-    // Keeps an undo history of the document's edits from now on (see EditHistory); documents
-    // no user edits need none. Qt's own undo stack is switched off: highlighting would
-    // otherwise fill it or, switched off for the pass, empty it.
-    void enableHistory();
+    // Keeps an undo history of the document's edits from now on (see EditHistory), whose steps
+    // keep the selection `selection` reads and give it back through `select` (a view's, see
+    // TextView::enableHistory); documents no user edits need none. Qt's own undo stack is
+    // switched off: highlighting would otherwise fill it or, switched off for the pass, empty
+    // it.
+    void enableHistory(std::function<QTextCursor()> selection,
+                       std::function<void(const QTextCursor&)> select);
 
     // Undo and redo of the history's steps; nothing happens without a history or a step.
     bool canUndo() const;
@@ -110,7 +99,7 @@ public:
 
     // Makes the edits done while it lives one step of the history, when there is a history
     // and no step is open already. The edits may touch the characters from `reach` before
-    // the selection to `reach` after it (the whole document when negative). Typing steps
+    // the history's selection to `reach` after it (the whole document when negative). Typing steps
     // that follow on from each other join. A `recoloured` step leaves text whose colours
     // come from highlighting alone. `between`, when given, runs now and then while a large
     // reach is copied (no edit may happen there).
@@ -131,7 +120,7 @@ public:
 
     // The attributes of text that carries none of its own, and the colour of such text.
     const CharAttributes& defaults() const { return m_defaults; }
-    virtual void setDefaultColor(ColorValue color);
+    void setDefaultColor(ColorValue color);
 
     // The position of the first occurrence of `what` at or after `start` that ends within
     // start + length, or -1. Whole words: no letter, digit or "_" touches it on either side.
@@ -151,16 +140,16 @@ Q_SIGNALS:
     // Raised synchronously for every change of the content, formatting included.
     void changed();
 
+    // The colour of text that carries none of its own changed: a view shows it.
+    void defaultColorChanged(ColorValue color);
+
     // A redo put back text without its colours (see EditHistory::open): they are to be
     // applied again by highlighting.
     void recolourNeeded();
 
-protected:
-    // The cursor that holds the selection; an editor widget keeps its own.
-    virtual QTextCursor cursor() const;
-    virtual void setCursor(const QTextCursor& cursor);
-
 private:
+    friend class TextView; // maps its cursor's positions and edits through the model
+
     struct BlockPosition {
         QTextBlock block;
         int docStart = 0;
@@ -170,11 +159,9 @@ private:
     qsizetype toTextPos(int docPosition) const;
     BlockPosition blockAtText(qsizetype position) const;
     void onContentsChange(int position, int removed, int added);
-    void mergeIntoSelection(const QTextCharFormat& format);
     void insertPlain(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
 
     QTextDocument* m_document;
-    QTextCursor m_cursor;
     CharAttributes m_defaults;
     mutable std::optional<BlockPosition> m_cache;
     mutable std::optional<QString> m_text;

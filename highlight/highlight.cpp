@@ -211,6 +211,4 @@ void HighlightTags(const TTagArray& tags, RichText& editor, WorkRunner& runner) 
                 returnFreedMemory();
         }
     }
-    editor.setSelStart(0);
-    editor.setSelLength(0);
 }

@@ -1,24 +1,27 @@
 #include "highlight/manualcoding.h"
 
 #include "document/richtext.h"
+#include "document/textview.h"
 
 #include <QTextCharFormat>
 
-void InsertTaggedText(RichText& editor, const QString& text, ColorValue color) {
+void InsertTaggedText(TextView& view, const QString& text, ColorValue color) {
+    RichText& editor = view.rich();
     // The inserted length as the editor counts it: it makes a break of two units (CR LF)
     // from a lone CR or LF and from U+2029, so the length of `text` is not enough.
     const RichText::EditStep step(editor); // one step: begin tag, text, end tag and colour
-    const qsizetype kept = editor.textLength() - editor.selLength();
-    editor.replaceSelection(text);
+    const qsizetype kept = editor.textLength() - view.selLength();
+    view.replaceSelection(text);
     const qsizetype n = editor.textLength() - kept;
-    editor.setSelStart(editor.selStart() - n);
-    editor.setSelLength(n);
-    editor.setSelColor(color);
-    editor.setSelStart(editor.selStart() + n);
+    view.setSelStart(view.selStart() - n);
+    view.setSelLength(n);
+    view.setSelColor(color);
+    view.setSelStart(view.selStart() + n);
 }
 
-void RemoveSegmentTags(RichText& editor, const TaggedRange& segment,
+void RemoveSegmentTags(TextView& view, const TaggedRange& segment,
                        const QList<ColouredRange>& others) {
+    RichText& editor = view.rich();
     const qsizetype beginLength = segment.textStart - segment.start;
     const qsizetype endLength = segment.end - segment.textEnd;
     // Where a position before the removal lies after it.
@@ -33,16 +36,16 @@ void RemoveSegmentTags(RichText& editor, const TaggedRange& segment,
             return segment.textEnd - beginLength;
         return p - beginLength - endLength;
     };
-    editor.setSelStart(segment.start);
-    editor.setSelLength(segment.end - segment.start);
+    view.setSelStart(segment.start);
+    view.setSelLength(segment.end - segment.start);
     const RichText::EditStep step(editor); // one step: both tags and the colours
     // The end tag first, so the begin tag's place still holds.
-    editor.setSelStart(segment.textEnd);
-    editor.setSelLength(endLength);
-    editor.replaceSelection(QString());
-    editor.setSelStart(segment.start);
-    editor.setSelLength(beginLength);
-    editor.replaceSelection(QString());
+    view.setSelStart(segment.textEnd);
+    view.setSelLength(endLength);
+    view.replaceSelection(QString());
+    view.setSelStart(segment.start);
+    view.setSelLength(beginLength);
+    view.replaceSelection(QString());
     const qsizetype from = segment.start;
     const qsizetype to = segment.textEnd - beginLength;
     if (to > from) {
@@ -59,6 +62,6 @@ void RemoveSegmentTags(RichText& editor, const TaggedRange& segment,
             editor.formatRange(start, end - start, colour);
         }
     }
-    editor.setSelStart(from);
-    editor.setSelLength(to - from);
+    view.setSelStart(from);
+    view.setSelLength(to - from);
 }

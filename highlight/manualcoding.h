@@ -5,11 +5,11 @@
 #include <QList>
 #include <QString>
 
-class RichText;
+class TextView;
 
 // Replaces the editor's selection with `text`, colours exactly the inserted text and leaves
 // the caret right after it with nothing selected.
-void InsertTaggedText(RichText& editor, const QString& text, ColorValue color);
+void InsertTaggedText(TextView& view, const QString& text, ColorValue color);
 
 // A coded segment in the editor's text: its begin tag is [start, textStart), its end tag
 // [textEnd, end).
@@ -30,5 +30,5 @@ struct ColouredRange {
 // editor's default colour, then the colour of each of `others` (the document's other
 // segments, positions before the removal, in the order highlighting colours them) where it
 // overlaps. Leaves the enclosed text selected.
-void RemoveSegmentTags(RichText& editor, const TaggedRange& segment,
+void RemoveSegmentTags(TextView& view, const TaggedRange& segment,
                        const QList<ColouredRange>& others);

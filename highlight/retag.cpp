@@ -41,11 +41,7 @@ qsizetype renameTagsInDocument(RichText& editor, const QList<TagRename>& renames
         return 0;
     const RichText::EditStep step(editor, -1, false, true);
     // From the last to the first, so the places still to come keep their positions.
-    for (auto it = replacements.crbegin(); it != replacements.crend(); ++it) {
-        editor.setSelStart(it->start);
-        editor.setSelLength(it->length);
-        editor.replaceSelection(it->text);
-    }
-    editor.setSelStart(0);
+    for (auto it = replacements.crbegin(); it != replacements.crend(); ++it)
+        editor.replaceRange(it->start, it->length, it->text);
     return replacements.size();
 }

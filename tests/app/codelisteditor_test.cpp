@@ -132,8 +132,8 @@ TEST_F(CodeListEditorTest, UnchangedListIsSavedByteForByte) {
 
 TEST_F(CodeListEditorTest, NewColourRecoloursTheSegmentsAndKeepsTheUnsavedMark) {
     ready();
-    rich().setSelStart(rich().textLength());
-    rich().replaceSelection(u" Edited."_s);
+    view().setSelStart(rich().textLength());
+    view().replaceSelection(u" Edited."_s);
     ASSERT_TRUE(form.panelText(2).endsWith(u'*'));
     edit(u"miEditCodeList"_s, [&](CodeListEditor& editor) {
         editor.selectEntry(0);
@@ -170,7 +170,7 @@ TEST_F(CodeListEditorTest, TesterShowsErrorPlaceAndMatchesThatSelectInTheDocumen
             << matches->item(1)->text().toStdString();
         const QRect place = matches->visualItemRect(matches->item(1));
         QTest::mouseClick(matches->viewport(), Qt::LeftButton, {}, place.center());
-        EXPECT_EQ(rich().selText(), u"father"_s);
+        EXPECT_EQ(view().selText(), u"father"_s);
 
         // Case-sensitive: the capital letters no longer match.
         set(editor, u"edtExpression"_s, u"MOTHER"_s);
@@ -261,8 +261,8 @@ TEST_F(CodeListEditorTest, ContextMenuAndDoubleClickOpenTheEditor) {
     // double-click takes back before the editor opens at Place.
     const QString before = rich().text();
     const QString unsaved = form.panelText(2);
-    rich().setSelStart(at(u"too"_s));
-    rich().setSelLength(3);
+    view().setSelStart(at(u"too"_s));
+    view().setSelLength(3);
     auto* place = codeBar()->findChild<QToolButton*>(u"tb2"_s);
     ASSERT_NE(place, nullptr);
     qsizetype openedAt = -1;

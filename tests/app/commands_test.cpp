@@ -128,22 +128,22 @@ TEST_F(CommandsTest, SaveFromThePromptThenCloseAsksNothing) {
 
 TEST_F(CommandsTest, SearchSelectsEachOccurrenceInTurn) {
     ready("\xEF\xBB\xBFGoods are good.\r\n\r\ngood GOOD\r\n我们的中文很好");
-    rich().setSelStart(8); // a caret without selection searches from the top
+    view().setSelStart(8); // a caret without selection searches from the top
     find(u"good"_s, false, true);
-    EXPECT_EQ(rich().selStart(), 10);
-    EXPECT_EQ(rich().selLength(), 4);
+    EXPECT_EQ(view().selStart(), 10);
+    EXPECT_EQ(view().selLength(), 4);
     find(u"good"_s, false, true);
-    EXPECT_EQ(rich().selStart(), 19);
+    EXPECT_EQ(view().selStart(), 19);
     find(u"good"_s, true, true);
-    EXPECT_EQ(rich().selStart(), 19 + 0) << "match case: GOOD is skipped";
-    rich().setSelStart(0);
+    EXPECT_EQ(view().selStart(), 19 + 0) << "match case: GOOD is skipped";
+    view().setSelStart(0);
     find(u"good"_s, false, false);
-    EXPECT_EQ(rich().selStart(), 0);
+    EXPECT_EQ(view().selStart(), 0);
     find(u"中文"_s, false, true);
-    EXPECT_EQ(rich().selStart(), 33);
-    EXPECT_EQ(rich().selLength(), 2);
+    EXPECT_EQ(view().selStart(), 33);
+    EXPECT_EQ(view().selLength(), 2);
     find(u"中文"_s, false, true); // after the last one nothing changes
-    EXPECT_EQ(rich().selStart(), 33);
+    EXPECT_EQ(view().selStart(), 33);
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -201,8 +201,8 @@ TEST_F(CommandsTest, StatisticsWithoutCodesFailsAndErrorsReenableTheWindow) {
 
 TEST_F(CommandsTest, EndToEndFromOpenToStatistics) {
     ready("I think my home is my city.");
-    rich().setSelStart(2);
-    rich().setSelLength(16);
+    view().setSelStart(2);
+    view().setSelLength(16);
     qobject_cast<QToolButton*>(codeBar()->layout()->itemAt(2)->widget())->click();
     button(u"btnAutoTag"_s)->click();
     const QString coded = rich().text();

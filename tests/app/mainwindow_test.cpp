@@ -124,8 +124,13 @@ TEST_F(MainWindowTest, BlankDocumentKeepsCodeListDisabled) {
 TEST_F(MainWindowTest, CodeListBuildsTheViewsAndReadiesTheWindow) {
     open(folder.write(u"doc.txt"_s, "I <OP>think</OP> so"));
     rich().setText(rich().text() + u"!"_s); // modified: panel 2 ends with "*"
+    view().setSelStart(5);
+    view().setSelLength(4);
     const QString codes = folder.write(u"codes.ini"_s, kCodeList);
     loadCodes(codes);
+    // Coloured, the document shows from its start: the caret there, nothing selected.
+    EXPECT_EQ(view().selStart(), 0);
+    EXPECT_EQ(view().selLength(), 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     EXPECT_EQ(dialogFilters.last(), u"Tagset File(*.ini) (*.ini)"_s);
     EXPECT_EQ(form.panelText(0), u"Doc"_s);
@@ -200,12 +205,12 @@ TEST_F(MainWindowTest, FailedLoadsReportAndKeepTheListInUse) {
 TEST_F(MainWindowTest, ButtonAndMenuItemCodeWithTheirEntry) {
     open(folder.write(u"doc.txt"_s, "one two three"));
     loadCodes(folder.write(u"codes.ini"_s, kCodeList));
-    rich().setSelStart(4);
-    rich().setSelLength(3);
+    view().setSelStart(4);
+    view().setSelLength(3);
     qobject_cast<QToolButton*>(codeBar()->layout()->itemAt(2)->widget())->click();
     EXPECT_EQ(rich().text(), u"one <PL>two</PL> three\r\n"_s);
-    EXPECT_EQ(rich().selStart(), 16);
-    EXPECT_EQ(rich().selLength(), 0);
+    EXPECT_EQ(view().selStart(), 16);
+    EXPECT_EQ(view().selLength(), 0);
     EXPECT_EQ(rich().attributesAt(4).color, 0x00FF00);
     EXPECT_EQ(rich().attributesAt(15).color, 0x00FF00);
     EXPECT_EQ(rich().attributesAt(16).color, 0);
@@ -213,27 +218,27 @@ TEST_F(MainWindowTest, ButtonAndMenuItemCodeWithTheirEntry) {
 
     // The menu item at the same position applies the same code; coding a coded segment
     // nests the tags.
-    rich().setSelStart(4);
-    rich().setSelLength(12);
+    view().setSelStart(4);
+    view().setSelLength(12);
     find<QMenu>(u"PopMenu"_s)->actions()[2]->trigger();
     EXPECT_EQ(rich().text(), u"one <PL><PL>two</PL></PL> three\r\n"_s);
-    rich().setSelStart(0);
+    view().setSelStart(0);
     find<QMenu>(u"PopMenu"_s)->actions()[4]->trigger();
     EXPECT_EQ(rich().text(), u"<Q></Q>one <PL><PL>two</PL></PL> three\r\n"_s);
-    EXPECT_EQ(rich().selStart(), 7);
+    EXPECT_EQ(view().selStart(), 7);
 }
 
 TEST_F(MainWindowTest, CodingAcrossLinesSelectsExactlyTheInsertedText) {
     open(folder.write(u"doc.txt"_s, "ab\r\ncd \U0001F600\r\nef"));
     loadCodes(folder.write(u"codes.ini"_s, kCodeList));
-    rich().setSelStart(1);
-    rich().setSelLength(9); // "b", CR LF, "cd ", the emoji (two units), CR
-    const QString selected = rich().selText();
+    view().setSelStart(1);
+    view().setSelLength(9); // "b", CR LF, "cd ", the emoji (two units), CR
+    const QString selected = view().selText();
     qobject_cast<QToolButton*>(codeBar()->layout()->itemAt(0)->widget())->click();
     EXPECT_EQ(rich().text(),
               u"a<OP>"_s + selected + u"</OP>"_s + rich().text().mid(1 + 4 + selected.size() + 5));
     const qsizetype end = 1 + 4 + selected.size() + 5;
-    EXPECT_EQ(rich().selStart(), end);
+    EXPECT_EQ(view().selStart(), end);
     EXPECT_EQ(rich().attributesAt(end - 1).color, 0xFF0000);
     EXPECT_EQ(rich().attributesAt(end).color, 0);
 }

@@ -71,6 +71,7 @@ protected:
     }
     QToolButton* button(const QString& name) { return find<QToolButton>(name); }
     RichText& rich() { return find<RichEditor>(u"rdtText"_s)->rich(); }
+    TextView& view() { return find<RichEditor>(u"rdtText"_s)->view(); }
     QWidget* codeBar() { return find<QWidget>(u"tbrTag"_s); }
 
     void open(const QString& path) {

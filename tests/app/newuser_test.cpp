@@ -40,8 +40,8 @@ protected:
     }
     // The context menu's items as the user sees them when it opens with the caret at `at`.
     QMenu* contextMenuAt(qsizetype at, qsizetype length = 0) {
-        rich().setSelStart(at);
-        rich().setSelLength(length);
+        view().setSelStart(at);
+        view().setSelLength(length);
         auto* menu = find<QMenu>(u"PopMenu"_s);
         menu->popup(QPoint(0, 0));
         return menu;
@@ -259,8 +259,8 @@ TEST_F(NewUserTest, SelectionShowsWithoutTheFocus) {
     button(u"btnSearch"_s)->click(); // the find dialog takes the focus
     auto* dialog = find<QDialog>(u"FindDialog1"_s);
     dialog->activateWindow();
-    rich().setSelStart(0);
-    rich().setSelLength(7);
+    view().setSelStart(0);
+    view().setSelLength(7);
     QApplication::processEvents();
     ASSERT_FALSE(editor()->hasFocus());
     const QColor highlight = editor()->palette().color(QPalette::Active, QPalette::Highlight);
@@ -278,12 +278,12 @@ TEST_F(NewUserTest, SelectionShowsWithoutTheFocus) {
 TEST_F(NewUserTest, RemoveCodingTakesOutTheInnermostSegmentAsOneUndoStep) {
     ready("my mother worked");
     // Family around "mother worked", Work inside it around "worked".
-    rich().setSelStart(3);
-    rich().setSelLength(13);
+    view().setSelStart(3);
+    view().setSelLength(13);
     codeBar()->findChildren<QToolButton*>()[0]->click(); // Family
     const qsizetype worked = rich().text().indexOf(u"worked"_s);
-    rich().setSelStart(worked);
-    rich().setSelLength(6);
+    view().setSelStart(worked);
+    view().setSelLength(6);
     codeBar()->findChildren<QToolButton*>()[1]->click(); // Work
     const QString coded = rich().text();
     ASSERT_EQ(coded, u"my <FAM>mother <WORK>worked</WORK></FAM>\r\n"_s);
@@ -339,7 +339,7 @@ TEST_F(NewUserTest, ClipboardItemsStandBeforeUndoAndWork) {
     find<QAction>(u"miUndo"_s)->trigger();
     EXPECT_EQ(rich().text(), u"cut this\r\n"_s) << "cut is a step of its own";
     find<QAction>(u"miSelectAll"_s)->trigger();
-    EXPECT_EQ(rich().selLength(), rich().textLength());
+    EXPECT_EQ(view().selLength(), rich().textLength());
 
     EXPECT_EQ(button(u"btnOpen"_s)->shortcut(), QKeySequence(QKeySequence::Open));
 }

@@ -56,8 +56,8 @@ class RecoveryTest : public MainWindowTest {
 protected:
     void writeBackup(const QString& source) {
         open(folder.write(u"doc.txt"_s, "original words"));
-        rich().setSelStart(rich().textLength());
-        rich().replaceSelection(u" and the unsaved ones"_s);
+        view().setSelStart(rich().textLength());
+        view().replaceSelection(u" and the unsaved ones"_s);
         loadCodes(folder.write(u"codes.ini"_s, "[A]\nbegin=<A>\nend=</A>\n"));
         form.Timer1Timer(); // the backup tick
         ASSERT_TRUE(QFile::exists(TForm1::backupPath()));
@@ -73,7 +73,8 @@ TEST_F(RecoveryTest, YesOpensTheBackupAsTheUnsavedDocumentOfItsPath) {
     answers = {Answer::Yes};
     EXPECT_TRUE(next.offerRecovery(QDateTime()));
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions[0].startsWith(u"Recover the unsaved document \u201Cdoc.txt\u201D from "_s));
+    EXPECT_TRUE(
+        questions[0].startsWith(u"Recover the unsaved document \u201Cdoc.txt\u201D from "_s));
     EXPECT_EQ(next.findChild<RichEditor*>(u"rdtText"_s)->rich().text(), backupText);
     EXPECT_EQ(next.panelText(2), folder.path(u"doc.txt"_s) + u'*');
     EXPECT_TRUE(QFile::exists(TForm1::backupPath())) << "kept until the document is saved";

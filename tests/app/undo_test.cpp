@@ -48,14 +48,14 @@ protected:
         return now;
     }
     void select(const QString& words) {
-        rich().setSelStart(rich().text().indexOf(words));
-        rich().setSelLength(words.size());
+        view().setSelStart(rich().text().indexOf(words));
+        view().setSelLength(words.size());
     }
     void edit(Edit kind) {
         editor()->setFocus();
         switch (kind) {
         case Edit::Typing:
-            rich().setSelStart(2);
+            view().setSelStart(2);
             QTest::keyClicks(editor(), u"really "_s);
             break;
         case Edit::ManualCoding:

@@ -1,6 +1,7 @@
 // The undo history's own rules: which edits make one step, what ends the history, its cap.
 #include "document/edithistory.h"
 #include "document/richtext.h"
+#include "document/textview.h"
 #include "tests/testutil.h"
 
 #include <QTextBlock>
@@ -20,15 +21,15 @@ class EditHistoryTest : public testing::Test {
 protected:
     EditHistoryTest() {
         rich.setText(u"one two"_s);
-        rich.enableHistory();
+        view.enableHistory();
     }
     // Replaces `length` characters at `start` as one step.
     void replace(qsizetype start, qsizetype length, const QString& text, bool typing = false,
                  qsizetype reach = 0) {
-        rich.setSelStart(start);
-        rich.setSelLength(length);
+        view.setSelStart(start);
+        view.setSelLength(length);
         const RichText::EditStep step(rich, reach, typing);
-        rich.replaceSelection(text);
+        view.replaceSelection(text);
     }
     int undoAll() {
         int steps = 0;
@@ -41,6 +42,7 @@ protected:
 
     std::unique_ptr<QTextDocument> document{RichText::newDocument()};
     RichText rich{document.get()};
+    TextView view{rich};
 };
 
 TEST_F(EditHistoryTest, TypingOnFromTheLastTypingIsOneStep) {
@@ -82,11 +84,11 @@ TEST_F(EditHistoryTest, AChangeOutsideAnyStepEndsTheHistory) {
 
 TEST_F(EditHistoryTest, AChangeBeyondWhatWasCapturedEndsTheHistory) {
     replace(0, 3, u"1"_s);
-    rich.setSelStart(0);
+    view.setSelStart(0);
     {
         const RichText::EditStep step(rich, 1); // may touch one character around the caret
-        rich.setSelLength(5);
-        rich.replaceSelection(u"far"_s);
+        view.setSelLength(5);
+        view.replaceSelection(u"far"_s);
     }
     EXPECT_FALSE(rich.canUndo()) << "an undo would have restored the wrong text";
 }
@@ -180,12 +182,13 @@ protected:
             red.setForeground(Qt::red);
             c.mergeCharFormat(red);
         }
-        rich.enableHistory();
+        view.enableHistory();
         before = runsOf(rich);
     }
 
     std::unique_ptr<QTextDocument> document{RichText::newDocument()};
     RichText rich{document.get()};
+    TextView view{rich};
     Runs before;
 };
 

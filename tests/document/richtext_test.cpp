@@ -15,6 +15,7 @@ class RichTextTest : public testing::Test {
 protected:
     RichEditor editor;
     RichText& rich = editor.rich();
+    TextView& view = editor.view();
 };
 
 TEST_F(RichTextTest, TextKeepsEveryCharacterAndCountsBreaksAsTwo) {
@@ -85,11 +86,11 @@ TEST_F(RichTextTest, EverySelectionReadsBackAsThatStretchOfText) {
         for (qsizetype length = 0; start + length <= text.size(); ++length) {
             if (insideBreak(start) || insideBreak(start + length))
                 continue;
-            rich.setSelStart(start);
-            rich.setSelLength(length);
-            ASSERT_EQ(rich.selStart(), start) << start << "+" << length;
-            ASSERT_EQ(rich.selLength(), length) << start << "+" << length;
-            ASSERT_EQ(rich.selText(), text.mid(start, length)) << start << "+" << length;
+            view.setSelStart(start);
+            view.setSelLength(length);
+            ASSERT_EQ(view.selStart(), start) << start << "+" << length;
+            ASSERT_EQ(view.selLength(), length) << start << "+" << length;
+            ASSERT_EQ(view.selText(), text.mid(start, length)) << start << "+" << length;
         }
     }
 }
@@ -109,10 +110,10 @@ TEST_F(RichTextTest, MappingHoldsOnALargeDocumentInAnyOrder) {
     for (qsizetype p : positions) {
         if (text[p] == u'\n')
             continue;
-        rich.setSelStart(p);
-        rich.setSelLength(1);
+        view.setSelStart(p);
+        view.setSelLength(1);
         // One unit from a CR reaches the next paragraph, so it selects the whole break.
-        ASSERT_EQ(rich.selText(), text[p] == u'\r' ? u"\r\n"_s : text.mid(p, 1)) << p;
+        ASSERT_EQ(view.selText(), text[p] == u'\r' ? u"\r\n"_s : text.mid(p, 1)) << p;
     }
 }
 
@@ -126,13 +127,13 @@ TEST_F(RichTextTest, ChangeNotificationForEveryKindOfChange) {
     EXPECT_GE(changesBy([&] { rich.setText(u"hello world"_s); }), 1);
     EXPECT_EQ(changesBy([&] { rich.setText(u"hello world"_s); }), 0); // same text: nothing
     EXPECT_GE(changesBy([&] {
-                  rich.setSelStart(0);
-                  rich.setSelLength(5);
-                  rich.setSelColor(0x0000FF);
+                  view.setSelStart(0);
+                  view.setSelLength(5);
+                  view.setSelColor(0x0000FF);
               }),
               1);
-    EXPECT_GE(changesBy([&] { rich.setSelSize(9); }), 1);
-    EXPECT_GE(changesBy([&] { rich.replaceSelection(u"bye"_s); }), 1);
+    EXPECT_GE(changesBy([&] { view.setSelSize(9); }), 1);
+    EXPECT_GE(changesBy([&] { view.replaceSelection(u"bye"_s); }), 1);
     EXPECT_GE(changesBy([&] { rich.appendLines({u"more"_s}); }), 1);
     EXPECT_GE(changesBy([&] {
                   editor.setFocus();
@@ -140,17 +141,17 @@ TEST_F(RichTextTest, ChangeNotificationForEveryKindOfChange) {
               }),
               2);
     EXPECT_GE(changesBy([&] { rich.clear(); }), 1);
-    EXPECT_EQ(changesBy([&] { rich.setSelStart(0); }), 0); // moving the caret is no change
+    EXPECT_EQ(changesBy([&] { view.setSelStart(0); }), 0); // moving the caret is no change
 }
 
 TEST_F(RichTextTest, ReplaceSelectionLeavesTheCaretAfterIt) {
     rich.setText(u"one two"_s);
-    rich.setSelStart(4);
-    rich.setSelLength(3);
-    rich.replaceSelection(u"<A>two\r\nmore</A>"_s);
+    view.setSelStart(4);
+    view.setSelLength(3);
+    view.replaceSelection(u"<A>two\r\nmore</A>"_s);
     EXPECT_EQ(rich.text(), u"one <A>two\r\nmore</A>"_s);
-    EXPECT_EQ(rich.selStart(), 20);
-    EXPECT_EQ(rich.selLength(), 0);
+    EXPECT_EQ(view.selStart(), 20);
+    EXPECT_EQ(view.selLength(), 0);
 }
 
 TEST_F(RichTextTest, AppendLinesEndsEveryLineWithABreak) {
@@ -163,7 +164,7 @@ TEST_F(RichTextTest, AppendLinesEndsEveryLineWithABreak) {
 
 TEST_F(RichTextTest, ShiftEnterMakesAnOrdinaryParagraphBreak) {
     rich.setText(u"ab"_s);
-    rich.setSelStart(1);
+    view.setSelStart(1);
     editor.setFocus();
     QTest::keyClick(&editor, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(rich.text(), u"a\r\nb"_s);
@@ -171,12 +172,12 @@ TEST_F(RichTextTest, ShiftEnterMakesAnOrdinaryParagraphBreak) {
 
 TEST_F(RichTextTest, SelectionAttributes) {
     rich.setText(u"abcdef"_s);
-    rich.setSelStart(1);
-    rich.setSelLength(2);
-    rich.setSelColor(0x0080FF);
-    rich.setSelStyles(StyleBold | StyleUnderline);
-    rich.setSelSize(9);
-    rich.setSelFontName(u"Courier New"_s);
+    view.setSelStart(1);
+    view.setSelLength(2);
+    view.setSelColor(0x0080FF);
+    view.setSelStyles(StyleBold | StyleUnderline);
+    view.setSelSize(9);
+    view.setSelFontName(u"Courier New"_s);
     const CharAttributes b = rich.attributesAt(1);
     EXPECT_EQ(b.color, 0x0080FF);
     EXPECT_EQ(b.styles, StyleBold | StyleUnderline);

@@ -68,6 +68,7 @@ protected:
 
     RichEditor editor;
     RichText& rich = editor.rich();
+    TextView& view = editor.view();
     QStringList messages;
 };
 
@@ -76,8 +77,6 @@ TEST_F(HighlightTest, ColoursSegmentsAndShrinksTags) {
     HighlightTags({code(u"<A>"_s, u"</A>"_s, kRed)}, rich);
     EXPECT_EQ(colours(), u"..RRRRRRRRR...RRRRRRRR"_s);
     EXPECT_EQ(sizes(), u"..sss..ssss...sss.ssss"_s);
-    EXPECT_EQ(rich.selStart(), 0);
-    EXPECT_EQ(rich.selLength(), 0);
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -151,20 +150,20 @@ TEST_F(HighlightTest, EmptyEndTagColoursOnlyTheBeginTag) {
 
 TEST_F(HighlightTest, FormatMatchesCountsWithoutApplying) {
     rich.setText(u"ab ab ab"_s);
-    rich.setSelStart(1);
+    view.setSelStart(1);
     TFontInfo red;
     red.FontColor = kRed;
-    EXPECT_EQ(FormatMatches(rich, u"ab"_s, red, false, false), 3);
+    EXPECT_EQ(FormatMatches(view, u"ab"_s, red, false, false), 3);
     EXPECT_EQ(colours(), u"........"_s);
-    EXPECT_EQ(rich.selStart(), 1);
-    EXPECT_EQ(FormatMatches(rich, u" \t"_s, red, true, false), 0);
-    EXPECT_EQ(FormatMatches(rich, u"AB"_s, red, true, true), 0);
-    EXPECT_EQ(FormatMatches(rich, u"AB"_s, red, true, false), 3);
+    EXPECT_EQ(view.selStart(), 1);
+    EXPECT_EQ(FormatMatches(view, u" \t"_s, red, true, false), 0);
+    EXPECT_EQ(FormatMatches(view, u"AB"_s, red, true, true), 0);
+    EXPECT_EQ(FormatMatches(view, u"AB"_s, red, true, false), 3);
     // The last match stays selected.
-    EXPECT_EQ(rich.selStart(), 6);
-    EXPECT_EQ(rich.selLength(), 2);
+    EXPECT_EQ(view.selStart(), 6);
+    EXPECT_EQ(view.selLength(), 2);
     rich.setText(u" \r\n "_s);
-    EXPECT_EQ(FormatMatches(rich, u"."_s, red, true, false), 0);
+    EXPECT_EQ(FormatMatches(view, u"."_s, red, true, false), 0);
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -212,9 +211,9 @@ TEST_P(CodeColourTest, EditorPaintsTheColourTheCodeListNames) {
     EXPECT_EQ(shownColour(rich, 6), GetParam().shown) << "highlighting";
 
     rich.setText(u"one two"_s);
-    rich.setSelStart(4);
-    rich.setSelLength(3);
-    InsertTaggedText(rich, u"<A>two</A>"_s, tags[0].Color);
+    view.setSelStart(4);
+    view.setSelLength(3);
+    InsertTaggedText(view, u"<A>two</A>"_s, tags[0].Color);
     EXPECT_EQ(shownColour(rich, 8), GetParam().shown) << "manual coding";
 }
 
@@ -329,12 +328,12 @@ TEST(HighlightSweep, EqualsFormattingCodeAfterCode) {
         for (const TTagInfo& tag : table) {
             TFontInfo colour;
             colour.FontColor = tag.Color;
-            FormatMatches(oneByOne.rich(), tag.BeginTag + u"(.*?)"_s + tag.EndTag, colour, true,
+            FormatMatches(oneByOne.view(), tag.BeginTag + u"(.*?)"_s + tag.EndTag, colour, true,
                           false);
         }
         TFontInfo small;
         small.FontSize = 9;
-        FormatMatches(oneByOne.rich(), u"<.*?>"_s, small, true, false);
+        FormatMatches(oneByOne.view(), u"<.*?>"_s, small, true, false);
         for (qsizetype p = 0; p < text.size(); ++p) {
             ASSERT_EQ(swept.rich().attributesAt(p), oneByOne.rich().attributesAt(p))
                 << "round " << round << " at " << p << " of " << text.toStdString();

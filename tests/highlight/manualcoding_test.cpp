@@ -1,4 +1,5 @@
 #include "document/richtext.h"
+#include "document/textview.h"
 #include "highlight/manualcoding.h"
 #include "tests/testutil.h"
 
@@ -26,17 +27,18 @@ class InsertTaggedTextTest : public testing::TestWithParam<TaggedCase> {};
 TEST_P(InsertTaggedTextTest, ColoursExactlyTheInsertedText) {
     const std::unique_ptr<QTextDocument> document(RichText::newDocument());
     RichText rich(document.get());
+    TextView view(rich);
     rich.setText(u"one two three"_s);
-    rich.setSelStart(4);
-    rich.setSelLength(3);
+    view.setSelStart(4);
+    view.setSelLength(3);
     const ColorValue red = 0x0000FF;
-    InsertTaggedText(rich, GetParam().tagged, red);
+    InsertTaggedText(view, GetParam().tagged, red);
 
     // Every break the editor made counts two units, whatever character it came from.
     const qsizetype end = rich.text().indexOf(u" three"_s);
     ASSERT_GT(end, 4);
-    EXPECT_EQ(rich.selStart(), end);
-    EXPECT_EQ(rich.selLength(), 0);
+    EXPECT_EQ(view.selStart(), end);
+    EXPECT_EQ(view.selLength(), 0);
     for (qsizetype p = 0; p < rich.textLength(); ++p) {
         if (rich.text()[p] == u'\r' || rich.text()[p] == u'\n')
             continue;

@@ -1,5 +1,6 @@
 // Renamed tags follow into the document: every old tag found once, in one pass.
 #include "document/richtext.h"
+#include "document/textview.h"
 #include "highlight/retag.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,8 @@ TEST(RenameTagsInDocument, IsOneUndoStepAndKeepsOtherText) {
     std::unique_ptr<QTextDocument> document(RichText::newDocument());
     RichText rich(document.get());
     rich.setText(u"line <F>one</F>\r\nline <F>two</F>"_s);
-    rich.enableHistory();
+    TextView view(rich);
+    view.enableHistory();
     EXPECT_EQ(renameTagsInDocument(rich, {{u"<F>"_s, u"<G>"_s}, {u"</F>"_s, u"</G>"_s}}), 4);
     EXPECT_EQ(rich.text(), u"line <G>one</G>\r\nline <G>two</G>"_s);
     rich.undo();

@@ -1,6 +1,7 @@
 #include "tests/support/formatmatches.h"
 
 #include "document/richtext.h"
+#include "document/textview.h"
 #include "regex/regexengine.h"
 #include "regex/searchbudget.h"
 #include "text/apperror.h"
@@ -26,8 +27,9 @@ QTextCharFormat formatOf(const TFontInfo& font) {
 
 } // namespace
 
-int FormatMatches(RichText& editor, const QString& expression, const TFontInfo& font, bool apply,
+int FormatMatches(TextView& view, const QString& expression, const TFontInfo& font, bool apply,
                   bool caseSensitive, WorkRunner& runner) {
+    RichText& editor = view.rich();
     const SearchBudget budget; // the pass's own, or the one of the HighlightTags around it
     const QString text = editor.text();
     if (isBlank(expression) || isBlank(text))
@@ -72,8 +74,8 @@ int FormatMatches(RichText& editor, const QString& expression, const TFontInfo& 
         }
     }
     if (lastPos >= 0) {
-        editor.setSelStart(lastPos);
-        editor.setSelLength(lastLen);
+        view.setSelStart(lastPos);
+        view.setSelLength(lastLen);
     }
     return count;
 }

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-class RichText;
+class TextView;
 
 // The attributes highlighting gives every match; each field has a value that leaves its
 // attribute unchanged.
@@ -23,5 +23,5 @@ struct TFontInfo {
 // matches when `apply` is false) and returns their number. A malformed expression shows
 // "Regular Expression Error!" and gives 0. The last match stays selected. The owner of `runner`
 // gets its turns meanwhile.
-int FormatMatches(RichText& editor, const QString& expression, const TFontInfo& font, bool apply,
+int FormatMatches(TextView& view, const QString& expression, const TFontInfo& font, bool apply,
                   bool caseSensitive, WorkRunner& runner = serialRunner());
