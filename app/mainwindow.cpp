@@ -298,7 +298,7 @@ void TForm1::buildWindow() {
         item->setShortcut(keys);
         item->setShortcutVisibleInContextMenu(true);
         connect(item, &QAction::triggered, this,
-                [this, handler] { guarded([this, handler] { handler(); }); });
+                [this, handler] { guarded([handler] { handler(); }); });
         m_clipboardItems.append(item);
     };
     clipboardItem(u"miCut"_s, u"Cut"_s, QKeySequence::Cut, [this] { rdtText->cutSelection(); });
