@@ -43,7 +43,7 @@ constexpr qsizetype kContext = 30; // characters shown on each side of a match
 
 QIcon swatch(ColorValue color) {
     QPixmap pixmap(16, 16);
-    pixmap.fill(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+    pixmap.fill(QColor(color.red(), color.green(), color.blue()));
     QPainter painter(&pixmap);
     painter.setPen(Qt::darkGray);
     painter.drawRect(0, 0, 15, 15);
@@ -339,7 +339,7 @@ void CodeListEditor::fieldsEdited() {
     if (tag.ColorText.isEmpty())
         tag.ColorText = u"000000"_s;
     try {
-        tag.Color = parseTagColor(tag.ColorText);
+        tag.Color = ColorValue::fromCodeListText(tag.ColorText);
     } catch (const AppError&) {
         tag.Color = 0; // named by the check below
     }
@@ -535,7 +535,7 @@ void CodeListEditor::addEntry(bool separator) {
         tag.EndTag = suggestedEnd(tag.Abbr);
         tag.ColorText =
             QString::fromLatin1(kNewCodeColors[(number - 1) % std::size(kNewCodeColors)]);
-        tag.Color = parseTagColor(tag.ColorText);
+        tag.Color = ColorValue::fromCodeListText(tag.ColorText);
     }
     m_file.insert(at, tag);
     m_usedTags.insert(at, std::nullopt);
@@ -581,9 +581,8 @@ void CodeListEditor::chooseColor() {
     if (i < 0)
         return;
     const ColorValue value = m_file.tag(i).Color;
-    const QColor chosen =
-        QColorDialog::getColor(QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF),
-                               this, u"Colour of %1"_s.arg(m_file.tag(i).Name));
+    const QColor chosen = QColorDialog::getColor(QColor(value.red(), value.green(), value.blue()),
+                                                 this, u"Colour of %1"_s.arg(m_file.tag(i).Name));
     if (chosen.isValid())
         m_color->setText(chosen.name().mid(1).toUpper());
 }

@@ -93,10 +93,6 @@ bool isUtf8(TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8WithSignature;
 }
 
-QString rgbText(TColor color) {
-    return QString::asprintf("%02X%02X%02X", redOf(color), greenOf(color), blueOf(color));
-}
-
 // A value as a line can hold it and the loader reads it back: one line, no blanks around.
 QString storableValue(const QString& value) {
     QString flat = value;
@@ -193,7 +189,7 @@ void CodeListFile::parseEntry(Entry& entry) const {
     if (tag.ColorText.isEmpty())
         tag.ColorText = u"000000"_s;
     try {
-        tag.Color = parseTagColor(tag.ColorText);
+        tag.Color = ColorValue::fromCodeListText(tag.ColorText);
     } catch (const AppError&) {
         tag.Color = 0;
     }
@@ -292,7 +288,7 @@ void CodeListFile::setTag(qsizetype i, const TTagInfo& tag) {
         // No colour text reads as "000000"; a changed text wins over a changed value.
         QString colorText = tag.ColorText.isEmpty() ? u"000000"_s : tag.ColorText;
         if (colorText == entry.tag.ColorText && tag.Color != entry.tag.Color)
-            colorText = rgbText(tag.Color);
+            colorText = tag.Color.rrggbb();
         const struct {
             QStringView key;
             const QString& wanted;
@@ -351,7 +347,7 @@ void CodeListFile::insert(qsizetype i, const TTagInfo& tag) {
     entry.lines.push_back({u'[' + name + u']', m_newLine, {}, false});
     if (name != u"-") {
         const QString colorText = !tag.ColorText.isEmpty() ? tag.ColorText
-                                  : tag.Color != 0         ? rgbText(tag.Color)
+                                  : tag.Color != 0         ? tag.Color.rrggbb()
                                                            : QString();
         const std::pair<QStringView, const QString&> fields[] = {
             {u"abbr", tag.Abbr},       {u"begin", tag.BeginTag},
