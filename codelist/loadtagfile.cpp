@@ -38,10 +38,10 @@ QString cutToBytes(QStringView text, int maxBytes, const NarrowCodePage& narrow)
 void readCodeFields(TTagInfo& tag, const CodeValues& values, const NarrowCodePage& narrow,
                     BadColour badColour, QStringView fileName) {
     const auto value = [&values](QStringView key) { return trimBlank(values(key)); };
-    tag.Abbr = cutToBytes(value(u"abbr"), 4, narrow);
-    tag.BeginTag = value(u"begin");
-    tag.EndTag = value(u"end");
-    tag.ColorText = value(u"color");
+    tag.Abbr = cutToBytes(value(kAbbrKey), 4, narrow);
+    tag.BeginTag = value(kBeginKey);
+    tag.EndTag = value(kEndKey);
+    tag.ColorText = value(kColorKey);
     if (tag.ColorText.isEmpty())
         tag.ColorText = u"000000"_s;
     try {
@@ -58,10 +58,10 @@ void readCodeFields(TTagInfo& tag, const CodeValues& values, const NarrowCodePag
                 u"%1 (the color of code \"%2\"%3)"_s.arg(error.message(), tag.Name, file));
         }
     }
-    tag.IconFile = value(u"ico");
-    tag.Description = value(u"description");
-    tag.RegExpr = value(u"regExpr");
-    tag.RegExprCase = value(u"regExprCase");
+    tag.IconFile = value(kIconKey);
+    tag.Description = value(kDescriptionKey);
+    tag.RegExpr = value(kRegExprKey);
+    tag.RegExprCase = value(kRegExprCaseKey);
 }
 
 void readCode(TTagInfo& tag, QStringView name, const CodeValues& values,

@@ -16,6 +16,16 @@ class NarrowCodePage;
 // The one reading of code lists: the Code List command's (LoadTagFile), the editable file's
 // (CodeListFile), the code list editor's fields and a project's note all go through readCode.
 
+// The keys of a code's section, as readers ask for them and writers write them.
+inline constexpr QStringView kAbbrKey = u"abbr";
+inline constexpr QStringView kBeginKey = u"begin";
+inline constexpr QStringView kEndKey = u"end";
+inline constexpr QStringView kColorKey = u"color";
+inline constexpr QStringView kIconKey = u"ico";
+inline constexpr QStringView kDescriptionKey = u"description";
+inline constexpr QStringView kRegExprKey = u"regExpr";
+inline constexpr QStringView kRegExprCaseKey = u"regExprCase";
+
 // Empties `tags` and fills it with one entry per section of the file behind `reader`.
 // Throws AppError "'$BBGGRR' is not a valid integer value (the color of code "NAME" in
 // "FILE")" for a colour that is not six hexadecimal digits; the entries read so far, the
