@@ -3,6 +3,7 @@
 #include "codelist/loadtagfile.h"
 #include "coding/autocode.h"
 #include "coding/codelistcheck.h"
+#include "document/charattributes.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/lines.h"
@@ -43,7 +44,7 @@ constexpr qsizetype kContext = 30; // characters shown on each side of a match
 
 QIcon swatch(ColorValue color) {
     QPixmap pixmap(16, 16);
-    pixmap.fill(QColor(color.red(), color.green(), color.blue()));
+    pixmap.fill(toQColor(color));
     QPainter painter(&pixmap);
     painter.setPen(Qt::darkGray);
     painter.drawRect(0, 0, 15, 15);
@@ -580,10 +581,10 @@ void CodeListEditor::chooseColor() {
     if (i < 0)
         return;
     const ColorValue value = m_file.tag(i).Color;
-    const QColor chosen = QColorDialog::getColor(QColor(value.red(), value.green(), value.blue()),
-                                                 this, u"Colour of %1"_s.arg(m_file.tag(i).Name));
+    const QColor chosen =
+        QColorDialog::getColor(toQColor(value), this, u"Colour of %1"_s.arg(m_file.tag(i).Name));
     if (chosen.isValid())
-        m_color->setText(chosen.name().mid(1).toUpper());
+        m_color->setText(fromQColor(chosen).rrggbb());
 }
 
 void CodeListEditor::chooseIcon() {
