@@ -14,7 +14,8 @@ struct IniSection;
 class NarrowCodePage;
 
 // The one reading of code lists: the Code List command's (LoadTagFile), the editable file's
-// (CodeListFile), the code list editor's fields and a project's note all go through readCode.
+// (CodeListFile) and a project's note go through readCode, the code list editor's typed
+// fields through readCodeFields.
 
 // The keys of a code's section, as readers ask for them and writers write them.
 inline constexpr QStringView kAbbrKey = u"abbr";
