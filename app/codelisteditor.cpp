@@ -3,6 +3,7 @@
 #include "codelist/loadtagfile.h"
 #include "coding/autocode.h"
 #include "coding/codelistcheck.h"
+#include "document/charattributes.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/lines.h"
@@ -43,7 +44,7 @@ constexpr qsizetype kContext = 30; // characters shown on each side of a match
 
 QIcon swatch(ColorValue color) {
     QPixmap pixmap(16, 16);
-    pixmap.fill(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+    pixmap.fill(toQColor(color));
     QPainter painter(&pixmap);
     painter.setPen(Qt::darkGray);
     painter.drawRect(0, 0, 15, 15);
@@ -321,33 +322,32 @@ void CodeListEditor::fieldsEdited() {
     const TTagInfo before = m_file.tag(i);
     TTagInfo tag = before;
     tag.Name = trimBlank(m_name->text());
-    // The field shows the abbreviation as written; only a change of it is taken, cut as the
-    // loader cuts it.
-    if (m_abbr->text() != m_file.writtenAbbr(i))
-        tag.Abbr = cutToBytes(trimBlank(m_abbr->text()), 4, NarrowCodePage::system());
+    // The fields are read as the lines of a file are. The case switch keeps the text it was
+    // written with until it is toggled; a bad colour is named by the check below.
+    const bool caseToggled = m_case->isChecked() != isCaseSensitiveSwitch(before.RegExprCase);
+    const std::pair<QStringView, const QLineEdit*> edits[] = {
+        {kAbbrKey, m_abbr},          {kBeginKey, m_begin}, {kEndKey, m_end},
+        {kColorKey, m_color},        {kIconKey, m_icon},   {kDescriptionKey, m_description},
+        {kRegExprKey, m_expression},
+    };
+    const auto typed = [&](QStringView key) {
+        if (key == kRegExprCaseKey)
+            return !caseToggled ? before.RegExprCase : m_case->isChecked() ? u"true"_s : u"false"_s;
+        for (const auto& [name, edit] : edits) {
+            if (name == key)
+                return edit->text();
+        }
+        return QString();
+    };
+    readCodeFields(tag, typed, m_file.codePage(), BadColour::Keep);
     // A new code's tags follow its abbreviation until they are typed in themselves.
     const bool tagsFollow = !m_file.readTag(i) && before.BeginTag == suggestedBegin(before.Abbr) &&
                             before.EndTag == suggestedEnd(before.Abbr);
-    tag.BeginTag = trimBlank(m_begin->text());
-    tag.EndTag = trimBlank(m_end->text());
     if (tagsFollow && tag.Abbr != before.Abbr && tag.BeginTag == before.BeginTag &&
         tag.EndTag == before.EndTag) {
         tag.BeginTag = suggestedBegin(tag.Abbr);
         tag.EndTag = suggestedEnd(tag.Abbr);
     }
-    tag.ColorText = trimBlank(m_color->text());
-    if (tag.ColorText.isEmpty())
-        tag.ColorText = u"000000"_s;
-    try {
-        tag.Color = parseTagColor(tag.ColorText);
-    } catch (const AppError&) {
-        tag.Color = 0; // named by the check below
-    }
-    tag.Description = trimBlank(m_description->text());
-    tag.IconFile = trimBlank(m_icon->text());
-    tag.RegExpr = trimBlank(m_expression->text());
-    if (m_case->isChecked() != isCaseSensitiveSwitch(before.RegExprCase))
-        tag.RegExprCase = m_case->isChecked() ? u"true"_s : u"false"_s;
     m_file.setTag(i, tag);
     refreshItem(i);
     if (tag.BeginTag != trimBlank(m_begin->text()) || tag.EndTag != trimBlank(m_end->text())) {
@@ -535,7 +535,7 @@ void CodeListEditor::addEntry(bool separator) {
         tag.EndTag = suggestedEnd(tag.Abbr);
         tag.ColorText =
             QString::fromLatin1(kNewCodeColors[(number - 1) % std::size(kNewCodeColors)]);
-        tag.Color = parseTagColor(tag.ColorText);
+        tag.Color = ColorValue::fromCodeListText(tag.ColorText);
     }
     m_file.insert(at, tag);
     m_usedTags.insert(at, std::nullopt);
@@ -582,10 +582,9 @@ void CodeListEditor::chooseColor() {
         return;
     const ColorValue value = m_file.tag(i).Color;
     const QColor chosen =
-        QColorDialog::getColor(QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF),
-                               this, u"Colour of %1"_s.arg(m_file.tag(i).Name));
+        QColorDialog::getColor(toQColor(value), this, u"Colour of %1"_s.arg(m_file.tag(i).Name));
     if (chosen.isValid())
-        m_color->setText(chosen.name().mid(1).toUpper());
+        m_color->setText(fromQColor(chosen).rrggbb());
 }
 
 void CodeListEditor::chooseIcon() {

@@ -55,10 +55,7 @@ TTagArray corpusCodeTable(int codes) {
         tag.BeginTag = corpusBeginTag(i);
         tag.EndTag = corpusEndTag(i);
         tag.Color = 0x101010 * (i % 15) + 0x0000C0;
-        tag.ColorText = u"%1%2%3"_s.arg(redOf(tag.Color), 2, 16, QChar(u'0'))
-                            .arg(greenOf(tag.Color), 2, 16, QChar(u'0'))
-                            .arg(blueOf(tag.Color), 2, 16, QChar(u'0'))
-                            .toUpper();
+        tag.ColorText = tag.Color.rrggbb();
         tag.RegExpr = u"\\b"_s + QString::fromUtf16(words[i % 8]) + u"\\b"_s;
         tags.append(tag);
     }

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 
 #include "codelist/codelistfile.h"
+#include "codelist/loadtagfile.h"
 #include "coding/autocode.h"
 #include "coding/codelistcheck.h"
 #include "files/opendocument.h"
@@ -19,15 +20,15 @@ QStringView keyOf(CodeField field) {
     case CodeField::Name:
         return {};
     case CodeField::Abbr:
-        return u"abbr";
+        return kAbbrKey;
     case CodeField::BeginTag:
-        return u"begin";
+        return kBeginKey;
     case CodeField::EndTag:
-        return u"end";
+        return kEndKey;
     case CodeField::Color:
-        return u"color";
+        return kColorKey;
     case CodeField::RegExpr:
-        return u"regExpr";
+        return kRegExprKey;
     }
     return {};
 }

@@ -59,7 +59,7 @@ bool looksLikeCodeList(QStringView text) {
                                               .compare(key, Qt::CaseInsensitive) == 0;
                                });
         };
-        if (has(u"begin") && has(u"end"))
+        if (has(kBeginKey) && has(kEndKey))
             return true;
     }
     return false;

@@ -1,7 +1,7 @@
 #include "codelist/codelistfile.h"
 
+#include "codelist/codelistini.h"
 #include "codelist/loadtagfile.h"
-#include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/lines.h"
 #include "text/textdecode.h"
@@ -93,10 +93,6 @@ bool isUtf8(TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8WithSignature;
 }
 
-QString rgbText(TColor color) {
-    return QString::asprintf("%02X%02X%02X", redOf(color), greenOf(color), blueOf(color));
-}
-
 // A value as a line can hold it and the loader reads it back: one line, no blanks around.
 QString storableValue(const QString& value) {
     QString flat = value;
@@ -170,37 +166,19 @@ CodeListFile CodeListFile::read(const QString& path, const NarrowCodePage& narro
 }
 
 void CodeListFile::parseEntry(Entry& entry) const {
-    // The same reading as LoadTagFile's, except that a bad colour is kept, not thrown.
-    entry.tag = TTagInfo();
-    entry.writtenAbbr.clear();
-    entry.tag.Name = trimBlank(classify(entry.lines.front().text).name);
-    if (entry.tag.Name.isEmpty() || entry.tag.isSeparator())
-        return;
     const auto value = [&entry](QStringView key) {
         for (size_t i = 1; i < entry.lines.size(); ++i) {
             const LineKind kind = classify(entry.lines[i].text);
             if (kind.kind == LineKind::Key && kind.key.compare(key, Qt::CaseInsensitive) == 0)
-                return trimBlank(kind.value);
+                return kind.value.toString();
         }
         return QString();
     };
-    TTagInfo& tag = entry.tag;
-    entry.writtenAbbr = value(u"abbr");
-    tag.Abbr = cutToBytes(entry.writtenAbbr, 4, *m_narrow);
-    tag.BeginTag = value(u"begin");
-    tag.EndTag = value(u"end");
-    tag.ColorText = value(u"color");
-    if (tag.ColorText.isEmpty())
-        tag.ColorText = u"000000"_s;
-    try {
-        tag.Color = parseTagColor(tag.ColorText);
-    } catch (const AppError&) {
-        tag.Color = 0;
-    }
-    tag.IconFile = value(u"ico");
-    tag.Description = value(u"description");
-    tag.RegExpr = value(u"regExpr");
-    tag.RegExprCase = value(u"regExprCase");
+    // The loader's reading, except that a bad colour is kept for checkCodeList to name.
+    entry.tag = TTagInfo();
+    readCode(entry.tag, classify(entry.lines.front().text).name, value, *m_narrow, BadColour::Keep);
+    const bool code = !entry.tag.Name.isEmpty() && !entry.tag.isSeparator();
+    entry.writtenAbbr = code ? trimBlank(value(kAbbrKey)) : QString();
 }
 
 const TTagInfo& CodeListFile::tag(qsizetype i) const {
@@ -292,20 +270,20 @@ void CodeListFile::setTag(qsizetype i, const TTagInfo& tag) {
         // No colour text reads as "000000"; a changed text wins over a changed value.
         QString colorText = tag.ColorText.isEmpty() ? u"000000"_s : tag.ColorText;
         if (colorText == entry.tag.ColorText && tag.Color != entry.tag.Color)
-            colorText = rgbText(tag.Color);
+            colorText = tag.Color.rrggbb();
         const struct {
             QStringView key;
             const QString& wanted;
             const QString& current;
         } fields[] = {
-            {u"abbr", tag.Abbr, entry.tag.Abbr},
-            {u"begin", tag.BeginTag, entry.tag.BeginTag},
-            {u"end", tag.EndTag, entry.tag.EndTag},
-            {u"color", colorText, entry.tag.ColorText},
-            {u"ico", tag.IconFile, entry.tag.IconFile},
-            {u"description", tag.Description, entry.tag.Description},
-            {u"regExpr", tag.RegExpr, entry.tag.RegExpr},
-            {u"regExprCase", tag.RegExprCase, entry.tag.RegExprCase},
+            {kAbbrKey, tag.Abbr, entry.tag.Abbr},
+            {kBeginKey, tag.BeginTag, entry.tag.BeginTag},
+            {kEndKey, tag.EndTag, entry.tag.EndTag},
+            {kColorKey, colorText, entry.tag.ColorText},
+            {kIconKey, tag.IconFile, entry.tag.IconFile},
+            {kDescriptionKey, tag.Description, entry.tag.Description},
+            {kRegExprKey, tag.RegExpr, entry.tag.RegExpr},
+            {kRegExprCaseKey, tag.RegExprCase, entry.tag.RegExprCase},
         };
         for (const auto& field : fields) {
             const QString value = storableValue(field.wanted);
@@ -346,25 +324,15 @@ void CodeListFile::setTag(qsizetype i, const TTagInfo& tag) {
 
 void CodeListFile::insert(qsizetype i, const TTagInfo& tag) {
     Q_ASSERT(i >= 0 && i <= size());
+    // Each value as setTag would store it, so that a new code reads back as an edited one.
+    TTagInfo stored = tag;
+    for (QString* value :
+         {&stored.Name, &stored.Abbr, &stored.BeginTag, &stored.EndTag, &stored.ColorText,
+          &stored.IconFile, &stored.Description, &stored.RegExpr, &stored.RegExprCase})
+        *value = storableValue(*value);
     Entry entry;
-    const QString name = storableValue(tag.Name);
-    entry.lines.push_back({u'[' + name + u']', m_newLine, {}, false});
-    if (name != u"-") {
-        const QString colorText = !tag.ColorText.isEmpty() ? tag.ColorText
-                                  : tag.Color != 0         ? rgbText(tag.Color)
-                                                           : QString();
-        const std::pair<QStringView, const QString&> fields[] = {
-            {u"abbr", tag.Abbr},       {u"begin", tag.BeginTag},
-            {u"end", tag.EndTag},      {u"color", colorText},
-            {u"ico", tag.IconFile},    {u"description", tag.Description},
-            {u"regExpr", tag.RegExpr}, {u"regExprCase", tag.RegExprCase},
-        };
-        for (const auto& [key, wanted] : fields) {
-            const QString value = storableValue(wanted);
-            if (!value.isEmpty())
-                entry.lines.push_back({key.toString() + u'=' + value, m_newLine, {}, false});
-        }
-    }
+    for (const QString& line : codeSectionLines(stored))
+        entry.lines.push_back({line, m_newLine, {}, false});
     parseEntry(entry);
     m_entries.insert(m_entries.begin() + i, std::move(entry));
     endEveryLineButTheLast();

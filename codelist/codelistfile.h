@@ -53,9 +53,8 @@ public:
     // 4 bytes is written whole and read back cut, as the loader cuts it.
     void setTag(qsizetype i, const TTagInfo& tag);
 
-    // Inserts a new section before entry i (i == size() appends): a code with its non-empty
-    // fields as keys abbr, begin, end, color, ico, description, regExpr, regExprCase, or a
-    // separator "[-]" when tag.Name is "-".
+    // Inserts a new section before entry i (i == size() appends), as codeSectionLines writes
+    // it, each value first made one line without blanks around it as setTag stores it.
     void insert(qsizetype i, const TTagInfo& tag);
 
     // Removes entry i with its section's lines (its header and every line up to the next).

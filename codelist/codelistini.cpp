@@ -1,10 +1,8 @@
 #include "codelist/codelistini.h"
 
 #include "codelist/loadtagfile.h"
-#include "text/apperror.h"
 #include "text/inireader.h"
-
-#include <QTemporaryFile>
+#include "text/lines.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,26 +17,29 @@ QString oneLine(QString value) {
 
 } // namespace
 
-QString codeListFileText(const TTagArray& tags) {
-    QString text;
-    const auto line = [&text](QStringView key, const QString& value) {
-        if (!value.isEmpty())
-            text += key + u'=' + oneLine(value) + u"\r\n"_s;
+QStringList codeSectionLines(const TTagInfo& tag) {
+    QStringList lines{u'[' + oneLine(tag.Name) + u']'};
+    if (tag.Name.isEmpty() || tag.isSeparator())
+        return lines;
+    const QString colorText =
+        !tag.ColorText.isEmpty() || tag.Color == 0 ? tag.ColorText : tag.Color.rrggbb();
+    const std::pair<QStringView, const QString&> fields[] = {
+        {kAbbrKey, tag.Abbr},       {kBeginKey, tag.BeginTag},          {kEndKey, tag.EndTag},
+        {kColorKey, colorText},     {kDescriptionKey, tag.Description}, {kIconKey, tag.IconFile},
+        {kRegExprKey, tag.RegExpr}, {kRegExprCaseKey, tag.RegExprCase},
     };
-    for (const TTagInfo& tag : tags) {
-        text += u'[' + oneLine(tag.Name) + u"]\r\n"_s;
-        if (tag.Name.isEmpty() || tag.isSeparator())
-            continue;
-        line(u"abbr", tag.Abbr);
-        line(u"begin", tag.BeginTag);
-        line(u"end", tag.EndTag);
-        line(u"color", tag.ColorText);
-        line(u"description", tag.Description);
-        line(u"ico", tag.IconFile);
-        line(u"regExpr", tag.RegExpr);
-        line(u"regExprCase", tag.RegExprCase);
+    for (const auto& [key, value] : fields) {
+        if (!value.isEmpty())
+            lines.append(key + u'=' + oneLine(value));
     }
-    return text;
+    return lines;
+}
+
+QString codeListFileText(const TTagArray& tags) {
+    QStringList lines;
+    for (const TTagInfo& tag : tags)
+        lines += codeSectionLines(tag);
+    return joinLines(lines);
 }
 
 QByteArray codeListFileBytes(const TTagArray& tags) {
@@ -46,13 +47,7 @@ QByteArray codeListFileBytes(const TTagArray& tags) {
 }
 
 TTagArray codeListFromText(QStringView text, const NarrowCodePage& narrow) {
-    // The loader reads files; going through one keeps a single reading of code lists.
-    QTemporaryFile file;
-    const QByteArray bytes = "\xEF\xBB\xBF" + text.toUtf8();
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
-        throw AppError(u"Cannot create a temporary file. %1"_s.arg(file.errorString()));
-    const IniReader reader(file.fileName(), narrow);
     TTagArray tags;
-    LoadTagFile(reader, tags);
+    readCodeList(parseIniText(text), narrow, {}, tags);
     return tags;
 }

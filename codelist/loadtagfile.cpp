@@ -2,7 +2,6 @@
 
 #include "text/apperror.h"
 #include "text/codepage.h"
-#include "text/hexdigit.h"
 #include "text/inireader.h"
 #include "text/lines.h"
 
@@ -36,53 +35,52 @@ QString cutToBytes(QStringView text, int maxBytes, const NarrowCodePage& narrow)
     return text.left(kept).toString();
 }
 
-TColor parseTagColor(QStringView colorText) {
-    // The value RRGGBB becomes the hexadecimal text $BBGGRR; characters past the sixth
-    // take no part, and missing ones leave the text short, which fails below.
-    QString rearranged = u"$"_s;
-    for (qsizetype position : {5, 6, 3, 4, 1, 2}) {
-        if (position <= colorText.size())
-            rearranged += colorText[position - 1];
+void readCodeFields(TTagInfo& tag, const CodeValues& values, const NarrowCodePage& narrow,
+                    BadColour badColour, QStringView fileName) {
+    const auto value = [&values](QStringView key) { return trimBlank(values(key)); };
+    tag.Abbr = cutToBytes(value(kAbbrKey), 4, narrow);
+    tag.BeginTag = value(kBeginKey);
+    tag.EndTag = value(kEndKey);
+    tag.ColorText = value(kColorKey);
+    if (tag.ColorText.isEmpty())
+        tag.ColorText = u"000000"_s;
+    try {
+        tag.Color = ColorValue::fromCodeListText(tag.ColorText);
+    } catch (const AppError& error) {
+        tag.Color = 0;
+        if (badColour == BadColour::Stop) {
+            // Among dozens of codes the value alone does not say where to look.
+            const QString file =
+                fileName.isEmpty()
+                    ? QString()
+                    : u" in \"%1\""_s.arg(QDir::toNativeSeparators(fileName.toString()));
+            throw AppError(
+                u"%1 (the color of code \"%2\"%3)"_s.arg(error.message(), tag.Name, file));
+        }
     }
-    TColor color = 0;
-    bool valid = rearranged.size() == 7;
-    for (qsizetype i = 1; valid && i < rearranged.size(); ++i) {
-        const int digit = hexDigitValue(rearranged[i].unicode());
-        valid = digit >= 0;
-        color = color * 16 + digit;
+    tag.IconFile = value(kIconKey);
+    tag.Description = value(kDescriptionKey);
+    tag.RegExpr = value(kRegExprKey);
+    tag.RegExprCase = value(kRegExprCaseKey);
+}
+
+void readCode(TTagInfo& tag, QStringView name, const CodeValues& values,
+              const NarrowCodePage& narrow, BadColour badColour, QStringView fileName) {
+    tag.Name = trimBlank(name);
+    if (tag.Name.isEmpty() || tag.isSeparator())
+        return;
+    readCodeFields(tag, values, narrow, badColour, fileName);
+}
+
+void readCodeList(const std::vector<IniSection>& sections, const NarrowCodePage& narrow,
+                  QStringView fileName, TTagArray& tags) {
+    tags.clear();
+    for (const IniSection& section : sections) {
+        const auto values = [&section](QStringView key) { return iniValue(section.lines, key); };
+        readCode(tags.emplace_back(), section.name, values, narrow, BadColour::Stop, fileName);
     }
-    if (!valid)
-        throw AppError(u"'%1' is not a valid integer value"_s.arg(rearranged));
-    return color;
 }
 
 void LoadTagFile(const IniReader& reader, TTagArray& tags) {
-    const QStringList names = reader.sectionNames();
-    tags.clear();
-    for (qsizetype index = 0; index < names.size(); ++index) {
-        TTagInfo& tag = tags.emplace_back();
-        tag.Name = trimBlank(names[index]);
-        if (tag.Name.isEmpty() || tag.isSeparator())
-            continue;
-
-        const QStringList lines = reader.sectionLines(index);
-        const auto value = [&lines](QStringView key) { return trimBlank(iniValue(lines, key)); };
-        tag.Abbr = cutToBytes(value(u"abbr"), 4, reader.codePage());
-        tag.BeginTag = value(u"begin");
-        tag.EndTag = value(u"end");
-        tag.ColorText = value(u"color");
-        if (tag.ColorText.isEmpty())
-            tag.ColorText = u"000000"_s;
-        try {
-            tag.Color = parseTagColor(tag.ColorText);
-        } catch (const AppError& error) {
-            // Among dozens of codes the value alone does not say where to look.
-            throw AppError(u"%1 (the color of code \"%2\" in \"%3\")"_s.arg(
-                error.message(), tag.Name, QDir::toNativeSeparators(reader.fileName())));
-        }
-        tag.IconFile = value(u"ico");
-        tag.Description = value(u"description");
-        tag.RegExpr = value(u"regExpr");
-        tag.RegExprCase = value(u"regExprCase");
-    }
+    readCodeList(reader.sections(), reader.codePage(), reader.fileName(), tags);
 }

@@ -6,14 +6,60 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+#include <vector>
+
 class IniReader;
+struct IniSection;
 class NarrowCodePage;
+
+// The one reading of code lists: the Code List command's (LoadTagFile), the editable file's
+// (CodeListFile) and a project's note go through readCode, the code list editor's typed
+// fields through readCodeFields.
+
+// The keys of a code's section, as readers ask for them and writers write them.
+inline constexpr QStringView kAbbrKey = u"abbr";
+inline constexpr QStringView kBeginKey = u"begin";
+inline constexpr QStringView kEndKey = u"end";
+inline constexpr QStringView kColorKey = u"color";
+inline constexpr QStringView kIconKey = u"ico";
+inline constexpr QStringView kDescriptionKey = u"description";
+inline constexpr QStringView kRegExprKey = u"regExpr";
+inline constexpr QStringView kRegExprCaseKey = u"regExprCase";
 
 // Empties `tags` and fills it with one entry per section of the file behind `reader`.
 // Throws AppError "'$BBGGRR' is not a valid integer value (the color of code "NAME" in
 // "FILE")" for a colour that is not six hexadecimal digits; the entries read so far, the
 // failing one included, stay in `tags`.
 void LoadTagFile(const IniReader& reader, TTagArray& tags);
+
+// LoadTagFile's reading of `sections`, those of the file `fileName` (empty for a text that
+// is no file: the error then names no file).
+void readCodeList(const std::vector<IniSection>& sections, const NarrowCodePage& narrow,
+                  QStringView fileName, TTagArray& tags);
+
+// What reading a code does with a colour that is not six hexadecimal digits.
+enum class BadColour {
+    Stop, // throws: the Code List command refuses such a list
+    Keep, // keeps the text, with Color 0, for checkCodeList to name
+};
+
+// The value of `key` in a code's section (the first line of that key, compared regardless
+// of case), blanks around it not yet trimmed; an empty text when there is none.
+using CodeValues = std::function<QString(QStringView key)>;
+
+// Fills `tag`, an empty entry, with the code of the section named `name` (as written between
+// the brackets) whose values `values` gives: the name trimmed; a separator or a nameless
+// section holds only Name; the rest as readCodeFields reads it.
+void readCode(TTagInfo& tag, QStringView name, const CodeValues& values,
+              const NarrowCodePage& narrow, BadColour badColour, QStringView fileName = {});
+
+// Sets every field of `tag` but Name from `values`: each value trimmed, Abbr cut to 4 bytes in
+// `narrow`, ColorText "000000" when none is written. With BadColour::Stop a bad colour throws
+// AppError as LoadTagFile does, naming tag.Name and `fileName`, with the fields after the
+// colour (IconFile, Description, RegExpr, RegExprCase) left as they were.
+void readCodeFields(TTagInfo& tag, const CodeValues& values, const NarrowCodePage& narrow,
+                    BadColour badColour, QStringView fileName = {});
 
 // The value of the first "key=value" line whose key equals `key` regardless of case, or an
 // empty text.
@@ -22,6 +68,3 @@ QString iniValue(const QStringList& lines, QStringView key);
 // The longest start of `text` that takes at most `maxBytes` bytes in `narrow`; a character
 // that would be cut in half is dropped whole.
 QString cutToBytes(QStringView text, int maxBytes, const NarrowCodePage& narrow);
-
-// Parses an RRGGBB colour into TColor layout; throws AppError as LoadTagFile does.
-TColor parseTagColor(QStringView colorText);

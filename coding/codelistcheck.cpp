@@ -150,7 +150,7 @@ QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
         }
 
         try {
-            parseTagColor(tag.ColorText);
+            ColorValue::fromCodeListText(tag.ColorText);
         } catch (const AppError&) {
             add(CodeField::Color, ProblemSeverity::Error,
                 u"The colour \"%1\" is not six hexadecimal digits RRGGBB."_s.arg(tag.ColorText));

@@ -6,7 +6,7 @@
 #include <QTextCharFormat>
 
 QColor toQColor(ColorValue color) {
-    return QColor(redOf(color), greenOf(color), blueOf(color));
+    return QColor(color.red(), color.green(), color.blue());
 }
 
 ColorValue fromQColor(const QColor& color) {

@@ -18,6 +18,7 @@ enum FontStyleBit : quint8 {
     StyleStrikeOut = 8,
 };
 
+// A colour as Qt paints it, and back: only the 8 bits of each component count, never alpha.
 QColor toQColor(ColorValue color);
 ColorValue fromQColor(const QColor& color);
 

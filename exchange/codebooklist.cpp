@@ -39,7 +39,7 @@ QString usableName(const QString& name, qsizetype position) {
 void takeColorAndDescription(TTagInfo& tag, const CodebookCode& code) {
     if (!code.colorText.isEmpty()) {
         tag.ColorText = code.colorText;
-        tag.Color = parseTagColor(code.colorText);
+        tag.Color = ColorValue::fromCodeListText(code.colorText);
     }
     tag.Description = code.description;
 }

@@ -3,7 +3,6 @@
 #include "exchange/guids.h"
 #include "exchange/xmlinput.h"
 
-#include "text/hexdigit.h"
 #include "text/version.h"
 
 #include <QSet>
@@ -15,36 +14,15 @@ namespace {
 
 const QString kCodebookNamespace = u"urn:QDA-XML:codebook:1.0"_s;
 
-bool isHexText(QStringView text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return hexDigitValue(c.unicode()) >= 0; });
-}
-
 // "#RRGGBB" of a code: its colour text where that is the six digits, else its colour value.
 QString colorAttribute(const TTagInfo& tag) {
-    if (tag.ColorText.size() >= 6 && isHexText(QStringView(tag.ColorText).left(6)))
-        return u'#' + tag.ColorText.left(6).toUpper();
-    const QChar zero = u'0';
-    return u"#%1%2%3"_s.arg(redOf(tag.Color), 2, 16, zero)
-        .arg(greenOf(tag.Color), 2, 16, zero)
-        .arg(blueOf(tag.Color), 2, 16, zero)
-        .toUpper();
+    return ColorValue::fromRrggbb(tag.ColorText).value_or(tag.Color).refiText();
 }
 
 // RRGGBB of a colour attribute "#RRGGBB" or "#RGB"; empty for anything else.
 QString colorFromAttribute(QStringView value) {
-    value = value.trimmed();
-    if (!value.startsWith(u'#') || !isHexText(value.sliced(1)))
-        return {};
-    if (value.size() == 7)
-        return value.sliced(1).toString().toUpper();
-    if (value.size() == 4) {
-        QString doubled;
-        for (const QChar c : value.sliced(1))
-            doubled += QString(2, c.toUpper());
-        return doubled;
-    }
-    return {};
+    const std::optional<ColorValue> color = ColorValue::fromRefiText(value.trimmed());
+    return color ? color->rrggbb() : QString();
 }
 
 QString oneLine(QString text) {

@@ -1,6 +1,7 @@
 #include "exchange/delimited.h"
 
 #include "text/apperror.h"
+#include "text/utf8.h"
 
 #include <QIODevice>
 
@@ -33,57 +34,40 @@ void DelimitedTable::separate() {
 void DelimitedTable::field(QStringView text) {
     separate();
     const bool csv = m_format == TableFormat::Csv;
-    const auto special = [csv](char16_t c) {
+    const auto special = [csv](QChar c) {
         return c == u'\r' || c == u'\n' ||
                (csv ? c == u',' || c == u'"' : c == u'\t' || c == u'\\');
     };
-    const char16_t* from = reinterpret_cast<const char16_t*>(text.data());
-    const char16_t* const end = from + text.size();
-    const bool quoted = csv && std::any_of(from, end, special);
-    // Encoded by hand straight into the buffer: a table has several fields in every row, and
-    // an encoder's call costs more than most fields. At most three bytes a unit, or two for
-    // an escaped one, and the quotes.
-    const qsizetype used = m_buffer.size();
-    m_buffer.resize(used + 3 * text.size() + 2);
-    auto* at = reinterpret_cast<unsigned char*>(m_buffer.data() + used);
-    if (quoted)
-        *at++ = '"';
-    while (from < end) {
-        char32_t c = *from++;
-        if (c < 0x80) {
-            if (special(char16_t(c))) {
-                if (csv) {
-                    if (c == u'"')
-                        *at++ = '"';
-                } else {
-                    *at++ = '\\';
-                    c = c == u'\t' ? u't' : c == u'\r' ? u'r' : c == u'\n' ? u'n' : c;
-                }
-            }
-            *at++ = static_cast<unsigned char>(c);
-            continue;
-        }
-        if (c < 0x800) {
-            *at++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-            *at++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-            continue;
-        }
-        if (QChar::isHighSurrogate(c) && from < end && QChar::isLowSurrogate(*from)) {
-            c = QChar::surrogateToUcs4(char16_t(c), *from++);
-            *at++ = static_cast<unsigned char>(0xF0 | (c >> 18));
-            *at++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-        } else {
-            // A lone half of a pair, as Qt's encoder writes it.
-            if (QChar::isSurrogate(c))
-                c = QChar::ReplacementCharacter;
-            *at++ = static_cast<unsigned char>(0xE0 | (c >> 12));
-        }
-        *at++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-        *at++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    // Straight into the buffer, a stretch between special characters at a time: a table has
+    // several fields in every row, and making a QByteArray costs more than most fields.
+    const QChar* const end = text.end();
+    const QChar* next = std::find_if(text.begin(), end, special);
+    if (next == end) {
+        appendUtf8(m_buffer, text);
+        return;
     }
-    if (quoted)
-        *at++ = '"';
-    m_buffer.truncate(reinterpret_cast<char*>(at) - m_buffer.constData());
+    if (csv)
+        m_buffer.append('"');
+    const QChar* stretch = text.begin();
+    while (true) {
+        appendUtf8(m_buffer, QStringView(stretch, next));
+        if (next == end)
+            break;
+        if (csv) {
+            // Inside the quotes only a quote needs doubling.
+            if (*next == u'"')
+                m_buffer.append('"');
+            m_buffer.append(char(next->unicode()));
+        } else {
+            const QChar c = *next;
+            m_buffer.append('\\');
+            m_buffer.append(c == u'\t' ? 't' : c == u'\r' ? 'r' : c == u'\n' ? 'n' : '\\');
+        }
+        stretch = next + 1;
+        next = std::find_if(stretch, end, special);
+    }
+    if (csv)
+        m_buffer.append('"');
 }
 
 void DelimitedTable::field(qint64 number) {

@@ -5,6 +5,7 @@
 #include "exchange/guids.h"
 #include "zip/ziparchive.h"
 
+#include "text/utf8.h"
 #include "text/version.h"
 
 #include <QDateTime>
@@ -71,53 +72,6 @@ private:
     QByteArray m_prefix;
     quint64 m_first = 0;
 };
-
-// UTF-8 made by hand, as Qt's encoder makes it (a lone surrogate becomes U+FFFD), but
-// appended to a buffer that is kept.
-void appendUtf8(QByteArray& out, QStringView text) {
-    const qsizetype used = out.size();
-    out.resize(used + 3 * text.size());
-    auto* at = reinterpret_cast<unsigned char*>(out.data() + used);
-    const char16_t* from = reinterpret_cast<const char16_t*>(text.data());
-    const char16_t* end = from + text.size();
-    while (from < end) {
-        // Runs of ASCII, most of a text, go eight units at a time.
-        if (end - from >= 8) {
-            quint64 first, second;
-            std::memcpy(&first, from, 8);
-            std::memcpy(&second, from + 4, 8);
-            if (((first | second) & 0xFF80'FF80'FF80'FF80ull) == 0) {
-                for (int i = 0; i < 8; ++i)
-                    at[i] = static_cast<unsigned char>(from[i]);
-                at += 8;
-                from += 8;
-                continue;
-            }
-        }
-        char32_t c = *from++;
-        if (c < 0x80) {
-            *at++ = static_cast<unsigned char>(c);
-            continue;
-        }
-        if (c < 0x800) {
-            *at++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-            *at++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-            continue;
-        }
-        if (QChar::isHighSurrogate(c) && from < end && QChar::isLowSurrogate(*from)) {
-            c = QChar::surrogateToUcs4(char16_t(c), *from++);
-            *at++ = static_cast<unsigned char>(0xF0 | (c >> 18));
-            *at++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-        } else {
-            if (QChar::isSurrogate(c))
-                c = QChar::ReplacementCharacter;
-            *at++ = static_cast<unsigned char>(0xE0 | (c >> 12));
-        }
-        *at++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-        *at++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    }
-    out.truncate(reinterpret_cast<char*>(at) - out.constData());
-}
 
 // Writes the decimal digits of `number` at `at` and returns the end.
 char* writeNumber(char* at, qint64 number) {

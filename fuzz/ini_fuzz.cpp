@@ -29,8 +29,9 @@ namespace {
 }
 
 QString describe(const TTagInfo& t) {
-    return QStringList{t.Name,      t.Abbr,     t.BeginTag,    t.EndTag,  QString::number(t.Color),
-                       t.ColorText, t.IconFile, t.Description, t.RegExpr, t.RegExprCase}
+    return QStringList{
+        t.Name,      t.Abbr,     t.BeginTag,    t.EndTag,  QString::number(t.Color.packed()),
+        t.ColorText, t.IconFile, t.Description, t.RegExpr, t.RegExprCase}
         .join(u'|');
 }
 
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     added.BeginTag = u"<A=1>"_s;
     added.EndTag = u"</A;>"_s;
     added.ColorText = u"00FF80"_s;
-    added.Color = parseTagColor(added.ColorText);
+    added.Color = ColorValue::fromCodeListText(added.ColorText);
     added.RegExpr = u"\\b(a|b)\\b"_s;
     file.insert(file.size(), added);
     file.move(file.size() - 1, 0);

@@ -28,7 +28,7 @@ QByteArray units(const QString& text) {
 
 QByteArray describe(const CharAttributes& a) {
     return a.fontName.toUtf8() + ' ' + QByteArray::number(a.pointSize) + "pt #" +
-           QByteArray::number(a.color, 16) + " styles " + QByteArray::number(a.styles);
+           QByteArray::number(a.color.packed(), 16) + " styles " + QByteArray::number(a.styles);
 }
 
 [[noreturn]] void fail(const char* what, const QByteArray& first, const QByteArray& second) {

@@ -277,7 +277,7 @@ private:
             m_colorGiven = false;
         } else if (m_state.colorTable &&
                    (is(word, "red") || is(word, "green") || is(word, "blue"))) {
-            (is(word, "red") ? m_red : is(word, "green") ? m_green : m_blue) = value & 0xFF;
+            (is(word, "red") ? m_red : is(word, "green") ? m_green : m_blue) = value;
             m_colorGiven = true;
         } else if (is(word, "f")) {
             if (m_state.fontTable) {

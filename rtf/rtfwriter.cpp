@@ -82,9 +82,9 @@ private:
         }
         head += "}\n{\\colortbl;";
         for (ColorValue color : m_colors) {
-            head += "\\red" + QByteArray::number(redOf(color)) + "\\green" +
-                    QByteArray::number(greenOf(color)) + "\\blue" +
-                    QByteArray::number(blueOf(color)) + ';';
+            head += "\\red" + QByteArray::number(color.red()) + "\\green" +
+                    QByteArray::number(color.green()) + "\\blue" +
+                    QByteArray::number(color.blue()) + ';';
         }
         head += "}\n\\viewkind4\\uc1\\pard\\plain\n";
         return head;

@@ -37,9 +37,10 @@ public:
     // The lines "key=value" of the section at `index` in sectionNames(), in file order.
     QStringList sectionLines(qsizetype index) const;
 
-private:
+    // Every section in file order, each occurrence on its own.
     const std::vector<IniSection>& sections() const;
 
+private:
     QString m_path;
     const NarrowCodePage& m_narrow;
     mutable std::optional<std::vector<IniSection>> m_sections;

@@ -130,6 +130,38 @@ TEST_F(CodeListEditorTest, UnchangedListIsSavedByteForByte) {
     EXPECT_EQ(TempFolder::read(codesPath), QByteArray(kCodes));
 }
 
+TEST_F(CodeListEditorTest, TypedFieldsAreSavedTrimmedUnderTheirKeys) {
+    open(folder.write(u"doc.txt"_s, kDocument));
+    codesPath = folder.write(u"codes.ini"_s, "[Code]\r\nbegin=<C>\r\nregExprCase= TRUE \r\n");
+    loadCodes(codesPath);
+    const struct {
+        const char* field;
+        const char* typed;
+    } typed[] = {
+        {"edtAbbr", " Cd "},    {"edtEnd", "\t</C> "},         {"edtColor", " 00ff80"},
+        {"edtIcon", "c.ico  "}, {"edtDescription", " about "}, {"edtExpression", " \\bc\\b "},
+    };
+    edit(u"miEditCodeList"_s, [&](CodeListEditor& editor) {
+        editor.selectEntry(0);
+        for (const auto& [field, text] : typed)
+            set(editor, QString::fromLatin1(field), QString::fromLatin1(text));
+        click(editor, u"btnSaveCodeList"_s);
+    });
+    // The case switch was not touched: its text stays as written.
+    QByteArray expected = "[Code]\r\nbegin=<C>\r\nregExprCase= TRUE \r\nabbr=Cd\r\nend=</C>\r\n"
+                          "color=00ff80\r\nico=c.ico\r\ndescription=about\r\nregExpr=\\bc\\b\r\n";
+    EXPECT_EQ(TempFolder::read(codesPath), expected);
+
+    edit(u"miEditCodeList"_s, [&](CodeListEditor& editor) {
+        editor.selectEntry(0);
+        in<QCheckBox>(editor, u"chkCase"_s)->click();
+        click(editor, u"btnSaveCodeList"_s);
+    });
+    expected.replace("regExprCase= TRUE ", "regExprCase= false ");
+    EXPECT_EQ(TempFolder::read(codesPath), expected);
+    EXPECT_EQ(form.tags()[0].Color, rgbColor(0x00, 0xFF, 0x80));
+}
+
 TEST_F(CodeListEditorTest, NewColourRecoloursTheSegmentsAndKeepsTheUnsavedMark) {
     ready();
     view().setSelStart(rich().textLength());

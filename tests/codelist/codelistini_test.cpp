@@ -1,0 +1,99 @@
+#include "codelist/codelistfile.h"
+#include "codelist/codelistini.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TTagInfo fullCode() {
+    TTagInfo tag;
+    tag.Name = u"Opinion"_s;
+    tag.Abbr = u"Opin"_s;
+    tag.BeginTag = u"<OP>"_s;
+    tag.EndTag = u"</OP>"_s;
+    tag.ColorText = u"FF8000"_s;
+    tag.Color = rgbColor(0xFF, 0x80, 0x00);
+    tag.IconFile = u"op.ico"_s;
+    tag.Description = u"what people think"_s;
+    tag.RegExpr = u"\\bthink\\b"_s;
+    tag.RegExprCase = u"true"_s;
+    return tag;
+}
+
+TTagInfo changed(TTagInfo tag, const std::function<void(TTagInfo&)>& change) {
+    change(tag);
+    return tag;
+}
+
+TEST(CodeSectionLines, WriteEachFieldOnItsOwnLine) {
+    const struct {
+        const char* name;
+        TTagInfo tag;
+        QStringList lines;
+    } cases[] = {
+        {"every_field_in_order",
+         fullCode(),
+         {u"[Opinion]"_s, u"abbr=Opin"_s, u"begin=<OP>"_s, u"end=</OP>"_s, u"color=FF8000"_s,
+          u"description=what people think"_s, u"ico=op.ico"_s, u"regExpr=\\bthink\\b"_s,
+          u"regExprCase=true"_s}},
+        {"separator_is_its_header",
+         changed(fullCode(), [](TTagInfo& t) { t.Name = u"-"_s; }),
+         {u"[-]"_s}},
+        {"nameless_is_its_header",
+         changed(fullCode(), [](TTagInfo& t) { t.Name.clear(); }),
+         {u"[]"_s}},
+        {"empty_fields_left_out",
+         changed({},
+                 [](TTagInfo& t) {
+                     t.Name = u"Bare"_s;
+                     t.EndTag = u"</B>"_s;
+                 }),
+         {u"[Bare]"_s, u"end=</B>"_s}},
+        {"colour_from_the_value_without_text",
+         changed({},
+                 [](TTagInfo& t) {
+                     t.Name = u"C"_s;
+                     t.Color = rgbColor(0x12, 0x34, 0x56);
+                 }),
+         {u"[C]"_s, u"color=123456"_s}},
+        {"line_breaks_become_blanks",
+         changed({},
+                 [](TTagInfo& t) {
+                     t.Name = u"Two\r\nlines"_s;
+                     t.Description = u"a\rb\nc\r\nd"_s;
+                 }),
+         {u"[Two lines]"_s, u"description=a b c d"_s}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(codeSectionLines(c.tag), c.lines) << c.name;
+}
+
+TEST(CodeSectionLines, NewSectionsOfTheEditableFileAreTheListWritersSections) {
+    const NarrowCodePage western(u"windows-1252"_s);
+    TTagInfo separator;
+    separator.Name = u"-"_s;
+    const TTagArray tags{fullCode(), separator, fullCode()};
+    CodeListFile file(western);
+    for (const TTagInfo& tag : tags)
+        file.insert(file.size(), tag);
+    EXPECT_EQ(file.toBytes(), codeListFileText(tags).toLatin1());
+}
+
+TEST(CodeListFromText, BadColourNamesTheCodeButNoFile) {
+    const NarrowCodePage western(u"windows-1252"_s);
+    try {
+        codeListFromText(u"[A]\r\n[Code]\r\ncolor=#FF0000\r\n"_s, western);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(),
+                  u"'$00F0#F' is not a valid integer value (the color of code \"Code\")"_s);
+    }
+}
+
+} // namespace
