@@ -617,10 +617,13 @@ bool CodeListEditor::save() {
         showMessage(MessageKind::Error, error.message());
         return false;
     }
-    m_saveNote->setText(m_file.needsUnicode()
-                            ? u"Saved as UTF-8: the code page %1 has no character for some of "
-                              u"the text."_s.arg(NarrowCodePage::system().name())
-                            : u"Saved."_s);
+    if (m_file.encoding() == m_file.savedEncoding())
+        m_saveNote->setText(u"Saved."_s);
+    else if (m_file.needsUnicode())
+        m_saveNote->setText(u"Saved as UTF-8: the code page %1 has no character for some of "
+                            u"the text."_s.arg(NarrowCodePage::system().name()));
+    else
+        m_saveNote->setText(u"Saved as UTF-8, so that it reads back as it was written."_s);
     QList<TagRename> renames;
     for (qsizetype i = 0; i < m_file.size(); ++i) {
         const TTagInfo& tag = m_file.tag(i);

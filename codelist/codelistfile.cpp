@@ -397,10 +397,30 @@ bool CodeListFile::needsUnicode() const {
     return false;
 }
 
+TextEncoding CodeListFile::savedEncoding() const {
+    if (!m_edited)
+        return m_encoding;
+    if (needsUnicode())
+        return TextEncoding::Utf8WithSignature;
+    if (m_encoding == TextEncoding::Narrow) {
+        // A list in the code page may have been told from UTF-8 only by bytes that an edit took
+        // away (a code removed): read again, the rest would be decoded as UTF-8, other
+        // characters and other lines. UTF-8 with signature reads back as it was written.
+        TextEncoding readBack = TextEncoding::Narrow;
+        decodeText(bytesIn(TextEncoding::Narrow), *m_narrow, &readBack);
+        if (readBack != TextEncoding::Narrow)
+            return TextEncoding::Utf8WithSignature;
+    }
+    return m_encoding;
+}
+
 QByteArray CodeListFile::toBytes() const {
     if (!m_edited)
         return m_readBytes;
-    const TextEncoding encoding = needsUnicode() ? TextEncoding::Utf8WithSignature : m_encoding;
+    return bytesIn(savedEncoding());
+}
+
+QByteArray CodeListFile::bytesIn(TextEncoding encoding) const {
     QByteArray bytes = signatureOf(encoding);
     const auto write = [&](const Line& line) {
         bytes += line.hasRaw && encoding == m_encoding ? line.raw : encode(line.text, encoding);

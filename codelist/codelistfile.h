@@ -77,6 +77,10 @@ public:
     // there; toBytes() then writes UTF-8 with signature instead, so nothing is lost.
     bool needsUnicode() const;
 
+    // The encoding toBytes() writes: the one the list was read in, or UTF-8 with signature
+    // when that would lose some of the text or read back otherwise (see needsUnicode).
+    TextEncoding savedEncoding() const;
+
     // The file's bytes: exactly the bytes read when nothing was changed.
     QByteArray toBytes() const;
 
@@ -101,6 +105,7 @@ private:
     void insertLine(Entry& entry, size_t at, const QString& text);
     void endEveryLineButTheLast();
     QByteArray encode(QStringView text, TextEncoding encoding) const;
+    QByteArray bytesIn(TextEncoding encoding) const;
 
     const NarrowCodePage* m_narrow;
     TextEncoding m_encoding = TextEncoding::Narrow;

@@ -483,6 +483,34 @@ TEST_F(CodeListFileTest, TextTheCodePageLacksTurnsTheFileIntoUtf8) {
     expectLoaderAgrees(file, western, "utf8");
 }
 
+TEST_F(CodeListFileTest, AListThatWouldReadBackAsUtf8IsWrittenAsUtf8) {
+    // C3 A9 is one GBK character and, as UTF-8, another (é); only the second code's D6 D0
+    // tells the file from UTF-8. With that code removed, the GBK bytes would read back as
+    // UTF-8 and rename the first code.
+    const NarrowCodePage gbk(u"GBK"_s);
+    CodeListFile file =
+        CodeListFile::fromBytes("[\xC3\xA9]\r\nbegin=<A>\r\n[B]\r\nbegin=<\xD6\xD0>\r\n", gbk);
+    ASSERT_EQ(file.encoding(), TextEncoding::Narrow);
+    ASSERT_EQ(file.size(), 2);
+    const QString name = file.tag(0).Name;
+    ASSERT_NE(name, u"\u00E9"_s);
+    file.remove(1);
+    EXPECT_EQ(file.savedEncoding(), TextEncoding::Utf8WithSignature);
+    const CodeListFile reloaded = CodeListFile::fromBytes(file.toBytes(), gbk);
+    ASSERT_EQ(reloaded.size(), 1);
+    EXPECT_EQ(reloaded.tag(0).Name, name);
+    EXPECT_EQ(reloaded.tag(0).BeginTag, u"<A>"_s);
+
+    // An edit that leaves a byte UTF-8 cannot read keeps the code page.
+    CodeListFile kept =
+        CodeListFile::fromBytes("[\xC3\xA9]\r\nbegin=<A>\r\n[B]\r\nbegin=<\xD6\xD0>\r\n", gbk);
+    TTagInfo tag = kept.tag(0);
+    tag.EndTag = u"</A>"_s;
+    kept.setTag(0, tag);
+    EXPECT_EQ(kept.savedEncoding(), TextEncoding::Narrow);
+    EXPECT_TRUE(kept.toBytes().startsWith("[\xC3\xA9]\r\n"));
+}
+
 TEST_F(CodeListFileTest, BytesTheCodePageCannotReadSurviveAnEditElsewhere) {
     // A lone GBK lead byte decodes to U+FFFD; writing the line from its text would lose it.
     const NarrowCodePage gbk(u"GBK"_s);
