@@ -5,19 +5,30 @@
 #include <QThread>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <vector>
 
-WindowRunner::WindowRunner() : m_threads(std::max(1, QThread::idealThreadCount())) {
-    // Work beside the window may spread itself over every core: one thread more than those.
-    m_pool.setMaxThreadCount(m_threads + 1);
+namespace {
+
+// A thread that runs `work` and keeps what it throws; each call has threads of its own, which
+// end with it, so that what they allocated goes back with them.
+std::unique_ptr<QThread> threadFor(const std::function<void()>& work, std::exception_ptr& failure) {
+    return std::unique_ptr<QThread>(QThread::create([&work, &failure] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
 }
 
-WindowRunner::~WindowRunner() {
-    m_pool.waitForDone();
-}
+} // namespace
+
+WindowRunner::WindowRunner() : m_threads(std::max(1, QThread::idealThreadCount())) {}
+
+WindowRunner::~WindowRunner() = default;
 
 void WindowRunner::between(bool withoutInput) {
     QCoreApplication::processEvents(withoutInput ? QEventLoop::ExcludeUserInputEvents
@@ -25,41 +36,39 @@ void WindowRunner::between(bool withoutInput) {
 }
 
 void WindowRunner::beside(const std::function<void()>& work) {
+    if (!QCoreApplication::instance() || QThread::currentThread() != qApp->thread()) {
+        work(); // no events to handle here
+        return;
+    }
     std::exception_ptr failure;
-    std::mutex lock;
-    std::condition_variable finished;
-    bool done = false;
     QEventLoop loop;
-    m_pool.start([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // Queued: the loop may not run yet when the work is done.
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        const std::lock_guard hold(lock);
-        done = true;
-        finished.notify_all(); // under the lock: the waiter's locals live until it is released
-    });
+    const std::unique_ptr<QThread> thread = threadFor(work, failure);
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    thread->start();
+    // Input stays out: the caller's routine owns its data until the work is done.
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     // The loop may also have been ended from outside (the application quitting); the work
     // uses this frame until it is done.
-    std::unique_lock wait(lock);
-    finished.wait(wait, [&done] { return done; });
+    thread->wait();
     if (failure)
         std::rethrow_exception(failure);
 }
 
 void WindowRunner::parallelFor(qsizetype count, const std::function<void(qsizetype)>& body) {
-    std::atomic<qsizetype> next = 0;
     std::mutex lock;
-    std::condition_variable finished;
-    int helping = 0;
+    qsizetype next = 0;
     qsizetype failedAt = count;
     std::exception_ptr failure;
-    const auto takeTurns = [&] {
-        for (qsizetype i; (i = next++) < count;) {
+    const std::function<void()> share = [&] {
+        for (;;) {
+            qsizetype i;
+            {
+                const std::lock_guard hold(lock);
+                if (next == count)
+                    return;
+                i = next++;
+            }
             try {
                 body(i);
             } catch (...) {
@@ -71,28 +80,16 @@ void WindowRunner::parallelFor(qsizetype count, const std::function<void(qsizety
             }
         }
     };
-    // Only threads free now help (this may be one of the pool's own, beside the window): one
-    // that had to wait would keep nothing waiting, as this thread does all that is left.
-    for (qsizetype helper = 1; helper < std::min<qsizetype>(count, m_threads); ++helper) {
-        {
-            const std::lock_guard hold(lock);
-            ++helping;
-        }
-        const bool started = m_pool.tryStart([&] {
-            takeTurns();
-            const std::lock_guard hold(lock);
-            --helping;
-            finished.notify_all(); // under the lock: the waiter's locals live until it is released
-        });
-        if (!started) {
-            const std::lock_guard hold(lock);
-            --helping;
-            break;
-        }
+    const qsizetype helpers = std::min<qsizetype>(count, m_threads) - 1;
+    std::vector<std::exception_ptr> lost(size_t(std::max<qsizetype>(helpers, 0)));
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (qsizetype h = 0; h < helpers; ++h) {
+        threads.push_back(threadFor(share, lost[size_t(h)]));
+        threads.back()->start();
     }
-    takeTurns();
-    std::unique_lock wait(lock);
-    finished.wait(wait, [&helping] { return helping == 0; });
+    share();
+    for (const std::unique_ptr<QThread>& thread : threads)
+        thread->wait();
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -2,12 +2,11 @@
 
 #include "text/workrunner.h"
 
-#include <QThreadPool>
-
 // The window's runner: the one place that handles the window's events during a long routine
 // and keeps threads beside it. A routine on the window's thread gives it turns, in which the
-// events are handled; work beside the window runs on a thread of its pool while the events go
-// on. Made and used on the thread of the application, which must exist.
+// events are handled; work beside the window runs on another thread while the events go on.
+// Each call starts threads of its own, which end with it (what they allocated goes back
+// with them).
 class WindowRunner final : public WorkRunner {
 public:
     WindowRunner();
@@ -25,5 +24,4 @@ public:
 
 private:
     int m_threads;
-    QThreadPool m_pool;
 };
