@@ -1,0 +1,167 @@
+#include "project/projectfile.h"
+
+#include "text/apperror.h"
+#include "text/codepage.h"
+#include "text/inireader.h"
+#include "text/lines.h"
+#include "text/textdecode.h"
+#include "text/textfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kProjectSection = u"Project"_s;
+const QString kDocumentsSection = u"Documents"_s;
+const QString kCodeListKey = u"codelist"_s;
+const QString kDocumentKey = u"document"_s;
+
+// The value of a "key=value" line whose key is `key` (regardless of case), or nothing.
+std::optional<QString> valueOf(const QString& line, const QString& key) {
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0 || trimBlank(line.left(equals)).compare(key, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return trimBlank(line.sliced(equals + 1));
+}
+
+// A path as written in the file: "\\" is read as "/" too, so that a file written by hand on
+// Windows reads everywhere.
+QString fromFile(const QString& value) {
+    QString path = value;
+    path.replace(u'\\', u'/');
+    return path;
+}
+
+// Paths are stored with "/" on every system, so that a project made on one reads on another.
+QString comparable(const QString& absolutePath) {
+    return QDir::cleanPath(QDir::fromNativeSeparators(absolutePath));
+}
+
+} // namespace
+
+Project::Project(QString path) : m_path(std::move(path)) {}
+
+QString Project::folder() const {
+    return QFileInfo(m_path).absolutePath();
+}
+
+QString Project::absolute(const QString& stored) const {
+    if (stored.isEmpty())
+        return {};
+    return QDir::cleanPath(QDir(folder()).absoluteFilePath(stored));
+}
+
+QString Project::stored(const QString& absolutePath) const {
+    const QString path = comparable(absolutePath);
+    const QString relative = QDir(folder()).relativeFilePath(path);
+    return QDir::isAbsolutePath(relative) ? path : QDir::fromNativeSeparators(relative);
+}
+
+Project Project::read(const QString& path) {
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    // Written as UTF-8, which is read as such; a file edited by hand in the code page still
+    // reads.
+    const QString text = decodeText(readFileBytes(absolutePath), NarrowCodePage::system());
+    const std::vector<IniSection> sections = parseIniText(text);
+    Project project(absolutePath);
+    bool isProject = false;
+    for (const IniSection& section : sections) {
+        const QString name = trimBlank(section.name);
+        if (name.compare(kProjectSection, Qt::CaseInsensitive) == 0) {
+            isProject = true;
+            for (const QString& line : section.lines) {
+                if (const std::optional<QString> value = valueOf(line, kCodeListKey))
+                    project.m_codeList = fromFile(*value);
+            }
+        } else if (name.compare(kDocumentsSection, Qt::CaseInsensitive) == 0) {
+            for (const QString& line : section.lines) {
+                const std::optional<QString> value = valueOf(line, kDocumentKey);
+                if (value && !value->isEmpty())
+                    project.addDocuments({project.absolute(fromFile(*value))});
+            }
+        }
+    }
+    if (!isProject)
+        throw AppError(u"\"%1\" is not a Tessmark project: it has no [Project] section"_s.arg(
+            QDir::toNativeSeparators(absolutePath)));
+    return project;
+}
+
+void Project::write() const {
+    QString text = u"; Tessmark project: the code list and the documents, relative to this "
+                   u"file's folder.\n[%1]\n"_s.arg(kProjectSection);
+    if (!m_codeList.isEmpty())
+        text += u"%1=%2\n"_s.arg(kCodeListKey, m_codeList);
+    text += u"[%1]\n"_s.arg(kDocumentsSection);
+    for (const QString& document : m_documents)
+        text += u"%1=%2\n"_s.arg(kDocumentKey, document);
+    // With the signature, it reads as UTF-8 whatever the code page of the system reading it.
+    QByteArray bytes("\xEF\xBB\xBF");
+    bytes += text.toUtf8();
+    writeFileAtomically(m_path, bytes);
+}
+
+QString Project::codeListPath() const {
+    return absolute(m_codeList);
+}
+
+void Project::setCodeListPath(const QString& absolutePath) {
+    m_codeList = absolutePath.isEmpty() ? QString() : stored(absolutePath);
+}
+
+QStringList Project::documentPaths() const {
+    QStringList paths;
+    paths.reserve(m_documents.size());
+    for (const QString& document : m_documents)
+        paths.append(absolute(document));
+    return paths;
+}
+
+qsizetype Project::indexOf(const QString& absolutePath) const {
+    const QString wanted = stored(absolutePath);
+    for (qsizetype i = 0; i < m_documents.size(); ++i) {
+        if (m_documents[i] == wanted)
+            return i;
+    }
+    return -1;
+}
+
+qsizetype Project::addDocuments(const QStringList& absolutePaths) {
+    qsizetype added = 0;
+    for (const QString& path : absolutePaths) {
+        if (path.isEmpty() || indexOf(path) >= 0)
+            continue;
+        m_documents.append(stored(path));
+        ++added;
+    }
+    return added;
+}
+
+void Project::removeDocument(qsizetype index) {
+    if (index >= 0 && index < m_documents.size())
+        m_documents.removeAt(index);
+}
+
+QStringList Project::shownNames() const {
+    QHash<QString, int> uses;
+    for (const QString& document : m_documents)
+        ++uses[QFileInfo(document).fileName()];
+    QStringList names;
+    for (const QString& document : m_documents) {
+        const QString name = QFileInfo(document).fileName();
+        if (uses.value(name) < 2) {
+            names.append(name);
+            continue;
+        }
+        // The folder as stored (relative where it can be), then the name.
+        const QString where = QFileInfo(document).path();
+        names.append(u"%1 (%2)"_s.arg(name, QDir::toNativeSeparators(where)));
+    }
+    return names;
+}

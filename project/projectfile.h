@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A project: one code list and its documents, named by paths relative to the project file,
+// so that a project folder can be moved, zipped or kept in version control whole. The file
+// is ini text in UTF-8 (with signature):
+//
+//   [Project]
+//   codelist=codes.ini
+//   [Documents]
+//   document=interviews/anna.txt
+//   document=interviews/ben.rtf
+//
+// A path that cannot be written relative to the project's folder (another drive) is kept
+// absolute; "\\" in a path written by hand reads as "/". Documents keep their order; one
+// is named once.
+class Project {
+public:
+    // The extension of project files, without the dot.
+    static constexpr char16_t kExtension[] = u"tessmark";
+
+    // An empty project to be saved at `path` (absolute).
+    explicit Project(QString path = {});
+
+    // Reads the project file at `path`. Throws AppError naming the file when it cannot be
+    // read or holds no [Project] section; documents named twice are kept once.
+    static Project read(const QString& path);
+
+    // Writes the project file at its path in one step (see writeFileAtomically); throws
+    // AppError when it cannot be written, and the file is then as it was.
+    void write() const;
+
+    // The project file, absolute.
+    const QString& path() const { return m_path; }
+    // The folder the other paths are relative to.
+    QString folder() const;
+
+    // The code list, absolute; empty when the project names none.
+    QString codeListPath() const;
+    void setCodeListPath(const QString& absolutePath);
+
+    // The documents, absolute, in project order.
+    QStringList documentPaths() const;
+    qsizetype documentCount() const { return m_documents.size(); }
+
+    // Adds the documents at `absolutePaths` at the end, leaving out those the project names
+    // already; returns how many were added.
+    qsizetype addDocuments(const QStringList& absolutePaths);
+
+    // Takes the document at `index` out of the project; its file stays where it is.
+    void removeDocument(qsizetype index);
+
+    // The index of the document at `absolutePath`, or -1.
+    qsizetype indexOf(const QString& absolutePath) const;
+
+    // The name the list shows for each document: its file name, and where two documents
+    // share one, the folder (relative to the project) before it, so that they are told apart.
+    QStringList shownNames() const;
+
+private:
+    QString absolute(const QString& stored) const;
+    QString stored(const QString& absolutePath) const;
+
+    QString m_path;
+    QString m_codeList;      // as stored: relative to folder() where it can be
+    QStringList m_documents; // as stored
+};
