@@ -7,6 +7,7 @@
 #include "app/exportcommands.h"
 #include "app/finddialog.h"
 #include "app/flowlayout.h"
+#include "app/projectpane.h"
 #include "app/richeditor.h"
 #include "app/savepaths.h"
 #include "app/splitbuttonaccess.h"
@@ -18,6 +19,7 @@
 #include "highlight/autocodetext.h"
 #include "highlight/highlight.h"
 #include "highlight/manualcoding.h"
+#include "project/projectfile.h"
 #include "segments/tagpairs.h"
 #include "stats/elapsed.h"
 #include "stats/report.h"
@@ -216,6 +218,7 @@ void TForm1::buildWindow() {
     };
     btnOpen = addCommand(u"btnOpen"_s, u"Open File"_s, u"open"_s, &TForm1::btnOpenClick);
     btnOpen->setShortcut(QKeySequence::Open);
+    addProjectMenu();
     separator();
     btnLoadTag =
         addCommand(u"btnLoadTag"_s, u"Code List"_s, u"codelist"_s, &TForm1::btnLoadTagClick);
@@ -357,6 +360,7 @@ void TForm1::buildWindow() {
     m_noteTimer->setInterval(30000);
     connect(m_noteTimer, &QTimer::timeout, m_statusNote, &QLabel::clear);
     setStatusBar(status);
+    buildProjectPane();
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(u"OpenDialog1"_s);
@@ -425,6 +429,8 @@ void TForm1::setStatusWord(const QString& word) {
 
 void TForm1::showDocumentState() {
     setPanelText(2, m_modified ? m_documentPath + u'*' : m_documentPath);
+    if (m_project)
+        m_projectPane->setOpenDocument(m_documentPath, m_modified);
 }
 
 void TForm1::rdtTextChange() {
@@ -566,6 +572,7 @@ void TForm1::loadCodeList(const QString& path) {
     setStatusWord(u"Doc"_s);
     m_modified = modifiedBefore;
     showDocumentState();
+    projectCodeListLoaded(path);
 }
 
 void TForm1::actionTagExecute(QObject* sender) {
@@ -920,6 +927,7 @@ bool TForm1::writeDocument(const QString& path, SaveFormat format) {
     m_documentFormat = format;
     m_modified = false;
     showDocumentState();
+    countProjectDocuments(); // its counts may have changed
     return true;
 }
 

@@ -33,6 +33,10 @@ class RichEditor;
 
 // The main window: toolbar of seven commands, coding panel, document editor, status line.
 // Every handler runs inside one guard that shows an escaping error in the error box.
+class BackgroundWork;
+class Project;
+class ProjectPane;
+class QDockWidget;
 class WindowRunner;
 
 class TForm1 : public QMainWindow {
@@ -79,6 +83,25 @@ public:
     void rdtTextChange();
     void FindDialog1Find();
     void Timer1Timer();
+
+    // The project commands (the Open File button's menu).
+    void newProjectClick();
+    void openProjectClick();
+    void addDocumentsClick();
+    void removeFromProjectClick();
+    void closeProjectClick();
+    // Opens the project file at `path` and loads its code list as Code List does; throws
+    // AppError, changing nothing, when it is no project.
+    void openProject(const QString& path);
+    // Adds the documents at `paths` to the open project and writes it.
+    void addToProject(const QStringList& paths);
+    // Opens a document of the project as the Open command opens a chosen file, after its
+    // "Save the file?" question.
+    void openFromProject(const QString& path);
+    // The open project's file; empty when none is open.
+    QString projectPath() const;
+    // The document list beside the editor (shown while a project is open).
+    ProjectPane* projectPane() const { return m_projectPane; }
 
     // Opens the document at `path` as the Open command does once its dialog is answered (a
     // file given on the command line comes here); an error goes to the error box.
@@ -128,6 +151,14 @@ private:
     void addExportMenu();
     void addCodeListMenu();
     void addSaveMenu();
+    void addProjectMenu();
+    void buildProjectPane();
+    void fillRecentProjects();
+    void rememberProject(const QString& path);
+    void showProject(Project project);
+    void listProjectDocuments();
+    void countProjectDocuments();
+    void projectCodeListLoaded(const QString& path);
     // A menu arrow on a toolbar command, and the items in it.
     QMenu* attachMenu(QToolButton* button, const QString& name);
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& text,
@@ -174,6 +205,14 @@ private:
     QTimer* Timer1;
     // Handles the window's events during long commands and runs their work beside them.
     std::unique_ptr<WindowRunner> m_runner;
+    // The open project, its pane and the count of its documents under way.
+    std::unique_ptr<Project> m_project;
+    QDockWidget* m_projectDock = nullptr;
+    ProjectPane* m_projectPane = nullptr;
+    QMenu* m_recentProjectsMenu = nullptr;
+    QList<QAction*> m_projectItems;
+    std::unique_ptr<BackgroundWork> m_counting;
+    quint64 m_countGeneration = 0;
 
     // The window's state; the status line shows it and nothing reads it back from there.
     QString m_documentPath;  // the open document's file, as chosen or saved

@@ -93,3 +93,23 @@ void WindowRunner::parallelFor(qsizetype count, const std::function<void(qsizety
     if (failure)
         std::rethrow_exception(failure);
 }
+
+BackgroundWork::BackgroundWork(Work work, QObject* parent)
+    : QObject(parent), m_work(std::move(work)) {}
+
+BackgroundWork::~BackgroundWork() {
+    cancel();
+    if (m_thread)
+        m_thread->wait();
+}
+
+void BackgroundWork::start() {
+    m_thread.reset(QThread::create([this] { m_work(m_cancelled); }));
+    connect(m_thread.get(), &QThread::finished, this, &BackgroundWork::finished,
+            Qt::QueuedConnection);
+    m_thread->start();
+}
+
+bool BackgroundWork::isRunning() const {
+    return m_thread && m_thread->isRunning();
+}

@@ -2,6 +2,13 @@
 
 #include "text/workrunner.h"
 
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
 // The window's runner: the one place that handles the window's events during a long routine
 // and keeps threads beside it. A routine on the window's thread gives it turns, in which the
 // events are handled; work beside the window runs on another thread while the events go on.
@@ -24,4 +31,30 @@ public:
 
 private:
     int m_threads;
+};
+
+// Work that runs on a thread of its own while the window goes on as usual, input included:
+// counting a project's documents, searching them. It reports through queued calls to the
+// window's objects; `cancelled` tells it to stop early. Destroying it cancels the work and
+// waits for it to end.
+class BackgroundWork : public QObject {
+    Q_OBJECT
+
+public:
+    using Work = std::function<void(const std::atomic<bool>& cancelled)>;
+    explicit BackgroundWork(Work work, QObject* parent = nullptr);
+    ~BackgroundWork() override;
+
+    void start();
+    void cancel() { m_cancelled = true; }
+    bool isRunning() const;
+
+Q_SIGNALS:
+    // On the window's thread, once the work has ended (also when cancelled).
+    void finished();
+
+private:
+    Work m_work;
+    std::atomic<bool> m_cancelled = false;
+    std::unique_ptr<QThread> m_thread;
 };

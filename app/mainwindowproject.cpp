@@ -1,0 +1,296 @@
+// The window's project commands: a project's file, its document list, and opening its
+// documents through the Open command's own path.
+#include "app/mainwindow.h"
+
+#include "app/projectpane.h"
+#include "app/savepaths.h"
+#include "app/windowrunner.h"
+#include "project/projectcounts.h"
+#include "project/projectfile.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
+#include "text/messages.h"
+#include "text/programfiles.h"
+#include "text/textfile.h"
+
+#include <QDir>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QScreen>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRecentProjects = 8;
+
+QString projectFilter() {
+    return u"Tessmark Project (*.%1)"_s.arg(QString::fromUtf16(Project::kExtension));
+}
+
+QString recentProjectsPath() {
+    return programDataPath(u"recent-projects"_s);
+}
+
+QStringList readRecentProjects() {
+    try {
+        QStringList paths =
+            QString::fromUtf8(readFileBytes(recentProjectsPath())).split(u'\n', Qt::SkipEmptyParts);
+        return paths.mid(0, kRecentProjects);
+    } catch (const AppError&) {
+        return {}; // none yet
+    }
+}
+
+} // namespace
+
+void TForm1::buildProjectPane() {
+    m_projectPane = new ProjectPane(this);
+    m_projectDock = new QDockWidget(u"Project"_s, this);
+    m_projectDock->setObjectName(u"dckProject"_s);
+    m_projectDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    m_projectDock->setWidget(m_projectPane);
+    addDockWidget(Qt::LeftDockWidgetArea, m_projectDock);
+    m_projectDock->hide(); // only while a project is open
+    connect(m_projectPane, &ProjectPane::openRequested, this,
+            [this](const QString& path) { guarded([this, &path] { openFromProject(path); }); });
+    connect(m_projectPane, &ProjectPane::filesDropped, this,
+            [this](const QStringList& paths) { guarded([this, &paths] { addToProject(paths); }); });
+}
+
+void TForm1::addProjectMenu() {
+    // The click stays Open File; the arrow holds the project's commands.
+    QMenu* menu = attachMenu(btnOpen, u"mnuOpen"_s);
+    addMenuItem(menu, u"miOpenFile"_s, u"Open File\u2026"_s, &TForm1::btnOpenClick);
+    menu->addSeparator();
+    addMenuItem(menu, u"miNewProject"_s, u"New Project\u2026"_s, &TForm1::newProjectClick);
+    addMenuItem(menu, u"miOpenProject"_s, u"Open Project\u2026"_s, &TForm1::openProjectClick);
+    m_recentProjectsMenu = menu->addMenu(u"Recent Projects"_s);
+    m_recentProjectsMenu->setObjectName(u"mnuRecentProjects"_s);
+    connect(m_recentProjectsMenu, &QMenu::aboutToShow, this, [this] { fillRecentProjects(); });
+    menu->addSeparator();
+    m_projectItems.append(addMenuItem(menu, u"miAddDocuments"_s, u"Add Documents\u2026"_s,
+                                      &TForm1::addDocumentsClick));
+    m_projectItems.append(addMenuItem(menu, u"miRemoveFromProject"_s, u"Remove from Project"_s,
+                                      &TForm1::removeFromProjectClick));
+    m_projectItems.append(
+        addMenuItem(menu, u"miCloseProject"_s, u"Close Project"_s, &TForm1::closeProjectClick));
+    for (QAction* item : std::as_const(m_projectItems))
+        item->setEnabled(false);
+}
+
+void TForm1::fillRecentProjects() {
+    m_recentProjectsMenu->clear();
+    const QStringList recent = readRecentProjects();
+    for (const QString& path : recent) {
+        QAction* item = m_recentProjectsMenu->addAction(QDir::toNativeSeparators(path));
+        connect(item, &QAction::triggered, this,
+                [this, path] { guarded([this, &path] { openProject(path); }); });
+    }
+    if (recent.isEmpty())
+        m_recentProjectsMenu->addAction(u"(none)"_s)->setEnabled(false);
+}
+
+void TForm1::rememberProject(const QString& path) {
+    QStringList recent = readRecentProjects();
+    recent.removeAll(path);
+    recent.prepend(path);
+    try {
+        writeFileAtomically(recentProjectsPath(),
+                            recent.mid(0, kRecentProjects).join(u'\n').toUtf8());
+    } catch (const AppError&) {
+        // The list is a convenience: the project itself is open.
+    }
+}
+
+void TForm1::newProjectClick() {
+    ExportDialog1->setNameFilter(projectFilter());
+    ExportDialog1->setDefaultSuffix(QString::fromUtf16(Project::kExtension));
+    ExportDialog1->setDirectory(startFolder(m_lastOpenFolder));
+    ExportDialog1->selectFile(u"Project.%1"_s.arg(QString::fromUtf16(Project::kExtension)));
+    if (!runDialog(*ExportDialog1))
+        return;
+    const QString path =
+        QFileInfo(EnsureExtension(ExportDialog1->selectedFiles().value(0),
+                                  u"."_s + QString::fromUtf16(Project::kExtension)))
+            .absoluteFilePath();
+    Project project(path);
+    // The open document and the loaded code list start it.
+    if (!m_codeListPath.isEmpty())
+        project.setCodeListPath(QFileInfo(m_codeListPath).absoluteFilePath());
+    if (!m_documentPath.isEmpty())
+        project.addDocuments({QFileInfo(m_documentPath).absoluteFilePath()});
+    project.write();
+    showProject(std::move(project));
+    showNote(u"Project written to %1"_s.arg(QDir::toNativeSeparators(path)));
+}
+
+void TForm1::openProjectClick() {
+    OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
+    OpenDialog1->setNameFilter(projectFilter());
+    if (!runDialog(*OpenDialog1))
+        return;
+    const QString path = OpenDialog1->selectedFiles().value(0);
+    m_lastOpenFolder = QFileInfo(path).absolutePath();
+    openProject(path);
+}
+
+void TForm1::openProject(const QString& path) {
+    // Read whole first: a file that is no project changes nothing.
+    Project project = Project::read(path);
+    const QString codeList = project.codeListPath();
+    showProject(std::move(project));
+    // As Code List loads it; a list that fails leaves the project open, its documents listed.
+    if (!codeList.isEmpty() && codeList != m_codeListPath)
+        loadCodeList(codeList);
+}
+
+void TForm1::showProject(Project project) {
+    m_project = std::make_unique<Project>(std::move(project));
+    rememberProject(m_project->path());
+    for (QAction* item : std::as_const(m_projectItems))
+        item->setEnabled(true);
+    m_projectDock->setWindowTitle(
+        u"Project: %1"_s.arg(QFileInfo(m_project->path()).completeBaseName()));
+    const bool wasShown = m_projectDock->isVisible();
+    m_projectDock->show();
+    // A small window grows to make room for the list rather than squeezing the editor.
+    if (!wasShown && !isMaximized() && !isFullScreen()) {
+        const int room = m_projectDock->sizeHint().width();
+        const QScreen* shown = screen();
+        const int widest = shown ? shown->availableGeometry().width() : width() + room;
+        resize(std::min(width() + room, widest), height());
+    }
+    listProjectDocuments();
+}
+
+void TForm1::listProjectDocuments() {
+    m_projectPane->setDocuments(m_project->shownNames(), m_project->documentPaths());
+    m_projectPane->setOpenDocument(m_documentPath, m_modified);
+    countProjectDocuments();
+}
+
+void TForm1::countProjectDocuments() {
+    if (!m_project)
+        return;
+    m_counting.reset(); // a count under way is of an older list
+    m_projectPane->countsPending();
+    // What an older count posted before it ended is left out.
+    const quint64 generation = ++m_countGeneration;
+    const QStringList paths = m_project->documentPaths();
+    const TTagArray tags = Tags;
+    ProjectPane* pane = m_projectPane; // outlives the count: the window ends it first
+    // Counted beside the window, each document read, counted and let go in turn, on as many
+    // threads as there are cores.
+    m_counting = std::make_unique<BackgroundWork>([this, paths, tags, pane,
+                                                   generation](const std::atomic<bool>& cancelled) {
+        m_runner->parallelFor(paths.size(), [&](qsizetype i) {
+            if (cancelled)
+                return;
+            DocumentSummary summary = summarizeDocument(paths[i], tags, NarrowCodePage::system());
+            QMetaObject::invokeMethod(
+                pane,
+                [this, pane, i, generation, summary = std::move(summary)] {
+                    if (generation == m_countGeneration)
+                        pane->setSummary(i, summary);
+                },
+                Qt::QueuedConnection);
+        });
+    });
+    m_counting->start();
+}
+
+void TForm1::addDocumentsClick() {
+    if (!m_project)
+        return;
+    OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
+    OpenDialog1->setNameFilter(u"Text or Rich Text Format(*.txt;*.rtf) (*.txt *.rtf)"_s);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
+    const bool chosen = runDialog(*OpenDialog1);
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    if (!chosen)
+        return;
+    QStringList paths;
+    for (const QString& path : OpenDialog1->selectedFiles())
+        paths.append(QFileInfo(path).absoluteFilePath());
+    if (!paths.isEmpty())
+        m_lastOpenFolder = QFileInfo(paths.first()).absolutePath();
+    addToProject(paths);
+}
+
+void TForm1::addToProject(const QStringList& paths) {
+    if (!m_project)
+        return;
+    Project changed = *m_project;
+    const qsizetype added = changed.addDocuments(paths);
+    if (added == 0)
+        return;
+    changed.write(); // a project that cannot be written keeps its old list
+    *m_project = std::move(changed);
+    listProjectDocuments();
+    showNote(added == 1 ? u"1 document added to the project"_s
+                        : u"%1 documents added to the project"_s.arg(added));
+}
+
+void TForm1::removeFromProjectClick() {
+    if (!m_project)
+        return;
+    QList<qsizetype> chosen = m_projectPane->selectedIndexes();
+    if (chosen.isEmpty())
+        return;
+    Project changed = *m_project;
+    // From the last, so the indexes still to come stay where they are.
+    std::sort(chosen.rbegin(), chosen.rend());
+    for (const qsizetype index : std::as_const(chosen))
+        changed.removeDocument(index);
+    changed.write();
+    *m_project = std::move(changed);
+    listProjectDocuments();
+}
+
+void TForm1::closeProjectClick() {
+    m_counting.reset();
+    m_project.reset();
+    m_projectDock->hide();
+    for (QAction* item : std::as_const(m_projectItems))
+        item->setEnabled(false);
+}
+
+void TForm1::openFromProject(const QString& path) {
+    // The Open command's own path: its question first, so no edit is lost by switching.
+    if (QDir::cleanPath(path) == QDir::cleanPath(m_documentPath) && !m_modified)
+        return;
+    if (!mayDiscardChanges())
+        return;
+    m_lastOpenFolder = QFileInfo(path).absolutePath();
+    openDocument(path);
+}
+
+void TForm1::projectCodeListLoaded(const QString& path) {
+    if (!m_project)
+        return;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (m_project->codeListPath() != absolute) {
+        Project changed = *m_project;
+        changed.setCodeListPath(absolute);
+        try {
+            changed.write();
+            *m_project = std::move(changed);
+        } catch (const AppError& error) {
+            // The list is loaded; only the project does not remember it.
+            showMessage(MessageKind::Error, error.message());
+        }
+    }
+    countProjectDocuments();
+}
+
+QString TForm1::projectPath() const {
+    return m_project ? m_project->path() : QString();
+}

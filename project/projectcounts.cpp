@@ -1,0 +1,45 @@
+#include "project/projectcounts.h"
+
+#include "files/opendocument.h"
+#include "segments/codeddocument.h"
+#include "text/apperror.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+DocumentSummary summarizeDocument(const QString& path, const TTagArray& tags,
+                                  const NarrowCodePage& narrow) {
+    DocumentSummary summary;
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        summary.problem = u"missing"_s;
+        return summary;
+    }
+    if (file.isDir()) {
+        summary.problem = u"a folder, not a document"_s;
+        return summary;
+    }
+    try {
+        const QString text = readDocumentText(path, narrow);
+        // A text or RTF document holds no NUL; a picture or an archive does.
+        if (text.contains(QChar(0))) {
+            summary.problem = u"not a text or RTF document"_s;
+            return summary;
+        }
+        const CodedDocument document = codeDocument(tags, file.fileName(), text);
+        summary.perCode.fill(0, tags.size());
+        summary.segments = 0;
+        for (const CodedSegment& segment : document.segments) {
+            if (!segment.counted)
+                continue;
+            ++summary.segments;
+            ++summary.perCode[segment.code];
+        }
+    } catch (const AppError& error) {
+        summary.problem = error.message();
+        summary.segments = -1;
+        summary.perCode.clear();
+    }
+    return summary;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "codelist/taginfo.h"
+
+#include <QList>
+#include <QString>
+
+class NarrowCodePage;
+
+// What the document list shows of one document of a project.
+struct DocumentSummary {
+    // The segments of every code, as the statistics count them; -1 when it cannot be read.
+    qsizetype segments = -1;
+    // The same per code of the code table.
+    QList<qsizetype> perCode;
+    // Why it cannot be read: missing, unreadable, no text; empty when it was read.
+    QString problem;
+};
+
+// Reads the document at `path` as the Open command reads it and counts its segments of
+// `tags`. Never throws: what goes wrong is the summary's problem. Usable on any thread.
+DocumentSummary summarizeDocument(const QString& path, const TTagArray& tags,
+                                  const NarrowCodePage& narrow);

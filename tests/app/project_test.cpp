@@ -1,0 +1,187 @@
+// The project window: a project's file and list, counts that arrive beside the window, and
+// documents opened through the Open command's own path.
+#include "app/projectpane.h"
+#include "app/richeditor.h"
+#include "project/projectfile.h"
+#include "tests/app/mainwindowfixture.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char kCodes[] = "[Hardship]\nbegin=<H>\nend=</H>\ncolor=0000FF\n"
+                      "[Hope]\nbegin=<O>\nend=</O>\ncolor=FF0000\n";
+
+class ProjectTest : public MainWindowTest {
+protected:
+    ProjectPane* pane() { return form.projectPane(); }
+    QTreeWidget* list() { return pane()->list(); }
+    QAction* item(const QString& name) { return find<QAction>(name); }
+    // Types at the end of the document as the user would.
+    void type(const QString& text) {
+        auto* editor = find<RichEditor>(u"rdtText"_s);
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor, text);
+    }
+
+    // Waits, handling the window's events, until `done` holds; false after 20 s.
+    static bool waitUntil(const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done()) {
+            if (waited.elapsed() > 20'000)
+                return false;
+            QTest::qWait(5);
+        }
+        return true;
+    }
+    bool countsArrived() {
+        return waitUntil([this] { return pane()->summariesComplete(); });
+    }
+    // The list as shown: name and segments column, a row each.
+    QStringList rows() {
+        QStringList shown;
+        for (int i = 0; i < list()->topLevelItemCount(); ++i)
+            shown.append(list()->topLevelItem(i)->text(0) + u" | "_s +
+                         list()->topLevelItem(i)->text(1));
+        return shown;
+    }
+    void activate(int row) {
+        QTreeWidgetItem* target = list()->topLevelItem(row);
+        ASSERT_NE(target, nullptr);
+        Q_EMIT list()->itemActivated(target, 0);
+    }
+    // A project of three documents and the code list, made through the window's commands.
+    void makeProject() {
+        open(folder.write(u"anna.txt"_s, "I <H>lost my job</H> and <O>found another</O>\n"));
+        loadCodes(folder.write(u"codes.ini"_s, kCodes));
+        choice = folder.path(u"study.tessmark"_s);
+        item(u"miNewProject"_s)->trigger();
+        choice = folder.write(u"ben.txt"_s, "<H>rent</H>, <H>debts</H>\n");
+        item(u"miAddDocuments"_s)->trigger();
+        choice = folder.write(u"cleo.rtf"_s, "{\\rtf1 no codes here\\par}");
+        item(u"miAddDocuments"_s)->trigger();
+    }
+};
+
+TEST_F(ProjectTest, WithoutAProjectTheWindowShowsNoList) {
+    EXPECT_FALSE(find<QDockWidget>(u"dckProject"_s)->isVisible());
+    for (const QString& name : {u"miAddDocuments"_s, u"miRemoveFromProject"_s, u"miCloseProject"_s})
+        EXPECT_FALSE(item(name)->isEnabled()) << name.toStdString();
+}
+
+TEST_F(ProjectTest, ANewProjectListsItsDocumentsWithTheirSegments) {
+    makeProject();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(find<QDockWidget>(u"dckProject"_s)->isVisible());
+    EXPECT_EQ(list()->accessibleName(), u"Documents"_s);
+    ASSERT_TRUE(countsArrived());
+    EXPECT_EQ(rows(), (QStringList{u"anna.txt | 2"_s, u"ben.txt | 2"_s, u"cleo.rtf | 0"_s}));
+
+    // The file names the list and the documents relative to it.
+    const Project written = Project::read(folder.path(u"study.tessmark"_s));
+    EXPECT_EQ(written.codeListPath(), folder.path(u"codes.ini"_s));
+    EXPECT_EQ(written.documentCount(), 3);
+}
+
+TEST_F(ProjectTest, OpeningADocumentAsksAboutUnsavedEditsFirst) {
+    makeProject();
+    ASSERT_TRUE(countsArrived());
+    type(u"!"_s);
+    EXPECT_TRUE(list()->topLevelItem(0)->text(0).endsWith(u'*')) << "the open document's edits";
+
+    answers = {Answer::Closed}; // Escape: nothing is lost, nothing opened
+    activate(1);
+    EXPECT_EQ(questions, QStringList{u"Save the file?"_s});
+    EXPECT_TRUE(rich().text().contains(u"lost my job"_s));
+
+    answers = {Answer::No};
+    activate(1);
+    EXPECT_TRUE(rich().text().contains(u"debts"_s));
+    EXPECT_EQ(form.panelText(2), folder.path(u"ben.txt"_s));
+    EXPECT_EQ(rich().attributesAt(1).color, 0xFF0000) << "coloured with the project's list";
+}
+
+TEST_F(ProjectTest, ReopenedItLoadsItsCodeListAndShowsWhatCannotBeRead) {
+    makeProject();
+    ASSERT_TRUE(countsArrived());
+    item(u"miCloseProject"_s)->trigger();
+    EXPECT_FALSE(find<QDockWidget>(u"dckProject"_s)->isVisible());
+    // Broken documents: one gone, one a picture; the rest stays usable.
+    QFile::remove(folder.path(u"ben.txt"_s));
+    QFile::remove(folder.path(u"cleo.rtf"_s));
+    folder.write(u"cleo.rtf"_s, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+
+    TForm1 other;
+    choice = folder.path(u"study.tessmark"_s);
+    other.openProjectClick();
+    EXPECT_EQ(other.panelText(1), u"codes.ini"_s) << "the project's code list is loaded";
+    ProjectPane* shown = other.projectPane();
+    ASSERT_TRUE(waitUntil([shown] { return shown->summariesComplete(); }));
+    QStringList texts;
+    for (int i = 0; i < shown->list()->topLevelItemCount(); ++i)
+        texts.append(shown->list()->topLevelItem(i)->text(1));
+    EXPECT_EQ(texts, (QStringList{u"2"_s, u"missing"_s, u"not a text or RTF document"_s}));
+    EXPECT_EQ(Project::read(folder.path(u"study.tessmark"_s)).documentCount(), 3)
+        << "nothing dropped from the file";
+}
+
+TEST_F(ProjectTest, AFileThatIsNoProjectChangesNothing) {
+    makeProject();
+    ASSERT_TRUE(countsArrived());
+    const QStringList before = rows();
+    choice = folder.write(u"codes-again.tessmark"_s, kCodes);
+    item(u"miOpenProject"_s)->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(u"error: "_s)) << messages[0].toStdString();
+    EXPECT_EQ(form.projectPath(), folder.path(u"study.tessmark"_s));
+    EXPECT_EQ(rows(), before);
+}
+
+TEST_F(ProjectTest, RemovedDocumentsStayOnDiskAndRecentProjectsReopen) {
+    makeProject();
+    ASSERT_TRUE(countsArrived());
+    list()->topLevelItem(1)->setSelected(true);
+    item(u"miRemoveFromProject"_s)->trigger();
+    ASSERT_TRUE(countsArrived());
+    EXPECT_EQ(rows(), (QStringList{u"anna.txt | 2"_s, u"cleo.rtf | 0"_s}));
+    EXPECT_TRUE(QFile::exists(folder.path(u"ben.txt"_s)));
+
+    item(u"miCloseProject"_s)->trigger();
+    QMenu* recent = find<QMenu>(u"mnuRecentProjects"_s);
+    Q_EMIT recent->aboutToShow();
+    ASSERT_FALSE(recent->actions().isEmpty());
+    recent->actions().first()->trigger();
+    EXPECT_EQ(form.projectPath(), folder.path(u"study.tessmark"_s));
+    ASSERT_TRUE(countsArrived());
+    EXPECT_EQ(list()->topLevelItemCount(), 2);
+}
+
+TEST_F(ProjectTest, SavingADocumentRecountsIt) {
+    makeProject();
+    ASSERT_TRUE(countsArrived());
+    activate(1); // ben.txt, nothing unsaved
+    ASSERT_TRUE(rich().text().contains(u"debts"_s));
+    view().setSelStart(rich().textLength());
+    view().replaceSelection(u"<O>a way out</O>"_s);
+    choice = folder.path(u"ben.txt"_s);
+    filterChoice = 1;        // Unicode text
+    answers = {Answer::Yes}; // replace it
+    button(u"btnSaveAs"_s)->click();
+    ASSERT_TRUE(countsArrived());
+    EXPECT_EQ(list()->topLevelItem(1)->text(1), u"3"_s);
+}
+
+} // namespace
