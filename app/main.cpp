@@ -29,8 +29,8 @@ int main(int argc, char* argv[]) {
         u"Qualitative coding of texts: marks segments of a document with a code list's tags."_s);
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(u"file"_s, u"The document to open (plain text or RTF)."_s,
-                                 u"[FILE]"_s);
+    parser.addPositionalArgument(
+        u"file"_s, u"The document (plain text or RTF) or project to open."_s, u"[FILE]"_s);
     parser.process(app);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
@@ -64,7 +64,7 @@ int main(int argc, char* argv[]) {
         if (uncleanEnd && form.offerRecovery(session.lastCleanEnd()))
             return;
         if (!path.isEmpty())
-            form.openDocument(path);
+            form.openFileArgument(path);
     });
     const int status = app.exec();
     // Work the user has not decided about is still to be offered by the next run.

@@ -98,6 +98,9 @@ public:
     // Opens a document of the project as the Open command opens a chosen file, after its
     // "Save the file?" question.
     void openFromProject(const QString& path);
+    // Opens the file given on the command line: a project as Open Project does, any other as
+    // a document (see openDocument); an error goes to the error box.
+    void openFileArgument(const QString& path);
     // The open project's file; empty when none is open.
     QString projectPath() const;
     // The document list beside the editor (shown while a project is open).

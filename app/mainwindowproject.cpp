@@ -291,6 +291,14 @@ void TForm1::projectCodeListLoaded(const QString& path) {
     countProjectDocuments();
 }
 
+void TForm1::openFileArgument(const QString& path) {
+    if (QFileInfo(path).suffix().compare(QString::fromUtf16(Project::kExtension),
+                                         Qt::CaseInsensitive) == 0)
+        guarded([this, &path] { openProject(path); });
+    else
+        openDocument(path);
+}
+
 QString TForm1::projectPath() const {
     return m_project ? m_project->path() : QString();
 }

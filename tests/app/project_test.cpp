@@ -138,6 +138,17 @@ TEST_F(ProjectTest, ReopenedItLoadsItsCodeListAndShowsWhatCannotBeRead) {
         << "nothing dropped from the file";
 }
 
+TEST_F(ProjectTest, AProjectOnTheCommandLineOpensAsAProject) {
+    makeProject();
+    ASSERT_TRUE(countsArrived());
+    TForm1 other;
+    other.openFileArgument(folder.path(u"study.tessmark"_s));
+    EXPECT_EQ(other.projectPath(), folder.path(u"study.tessmark"_s));
+    EXPECT_EQ(other.panelText(2), QString()) << "no document opened from it";
+    other.openFileArgument(folder.path(u"ben.txt"_s));
+    EXPECT_EQ(other.panelText(2), folder.path(u"ben.txt"_s)) << "a document still opens";
+}
+
 TEST_F(ProjectTest, AFileThatIsNoProjectChangesNothing) {
     makeProject();
     ASSERT_TRUE(countsArrived());

@@ -121,11 +121,27 @@ layout)
     for name in copyright changelog.gz; do
         [ -f "$prefix/share/doc/tessmark/$name" ] || fail "share/doc/tessmark/$name missing"
     done
-    # Every icon has the size its folder claims.
+    # Every icon has the size its folder claims; the project file's type has its own.
     for size in "${sizes[@]}"; do
-        icon=$(only_file "$prefix/share/icons/hicolor/${size}x${size}/apps/"*.png)
-        [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "$icon is $(png_size "$icon")"
+        for kind in apps mimetypes; do
+            icon=$(only_file "$prefix/share/icons/hicolor/${size}x${size}/$kind/"*.png)
+            [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "$icon is $(png_size "$icon")"
+        done
     done
+    # Project files are a type of their own, which the menu entry opens.
+    python3 - "$prefix/share/mime/packages" "$prefix/share/applications" <<'EOF' || fail "mime"
+import glob, os, sys, xml.etree.ElementTree as tree
+packages, applications = sys.argv[1:]
+ns = {"m": "http://www.freedesktop.org/standards/shared-mime-info"}
+(package,) = glob.glob(os.path.join(packages, "*.xml"))
+(mime,) = tree.parse(package).getroot().findall("m:mime-type", ns)
+kind = mime.get("type")
+assert [g.get("pattern") for g in mime.findall("m:glob", ns)] == ["*.tessmark"], "glob"
+assert mime.find("m:icon", ns).get("name") == kind.replace("/", "-"), "icon name"
+(entry,) = glob.glob(os.path.join(applications, "*.desktop"))
+types = [line.split("=", 1)[1] for line in open(entry) if line.startswith("MimeType=")]
+assert kind in types[0].split(";"), "the menu entry does not open " + kind
+EOF
     # Each manual page renders without a warning and names its own program.
     need man man-db
     for program in tessmark tessmark-cli; do
