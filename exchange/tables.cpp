@@ -1,6 +1,7 @@
 #include "exchange/tables.h"
 
-#include <algorithm>
+#include "segments/overlaps.h"
+
 #include <optional>
 #include <vector>
 
@@ -129,31 +130,15 @@ public:
 
     void add(const CodedDocument& document) override {
         const size_t n = m_rows.codes.size();
-        std::vector<const CodedSegment*> segments;
-        for (const CodedSegment& segment : document.segments) {
-            if (segment.counted)
-                segments.push_back(&segment);
-        }
-        std::stable_sort(
-            segments.begin(), segments.end(),
-            [](const CodedSegment* a, const CodedSegment* b) { return a->start < b->start; });
-        // Every segment meets those still open where it starts; counted segments hold text,
-        // so sharing a code point is what overlapping means.
-        struct Open {
-            qint64 end;
-            size_t row;
-        };
-        std::vector<Open> open;
-        for (const CodedSegment* segment : segments) {
-            std::erase_if(open, [segment](const Open& o) { return o.end <= segment->start; });
-            const size_t row = size_t(m_rows.rowOf[size_t(segment->code)]);
-            for (const Open& other : open) {
-                ++m_cells[row * n + other.row];
-                if (other.row != row)
-                    ++m_cells[other.row * n + row];
-            }
-            open.push_back({segment->end, row});
-        }
+        forEachOverlap(
+            document, [](const CodedSegment&) { return true; },
+            [&](qsizetype a, qsizetype b) {
+                const size_t row = size_t(m_rows.rowOf[size_t(document.segments[a].code)]);
+                const size_t column = size_t(m_rows.rowOf[size_t(document.segments[b].code)]);
+                ++m_cells[row * n + column];
+                if (column != row)
+                    ++m_cells[column * n + row];
+            });
     }
 
     void finish() override {

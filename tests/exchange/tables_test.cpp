@@ -103,6 +103,16 @@ TEST(Tables, CooccurrenceCountsPairsThatShareText) {
               u"Family,1,1,0\r\n"_s);
 }
 
+TEST(Tables, CooccurrenceNeedsASharedCodePoint) {
+    // Family's text is nothing but Feeling's tags: counted, yet without a code point to share
+    // with the Reason around it.
+    EXPECT_EQ(table(writeCooccurrenceTable, {u"<R>x<M><F></F></M>y</R>"_s}),
+              u"code,Reason,\"Feeling, strong\",Family\r\n"
+              u"Reason,0,0,0\r\n"
+              u"\"Feeling, strong\",0,0,0\r\n"
+              u"Family,0,0,0\r\n"_s);
+}
+
 TEST(Tables, LargeTablesComeOutWhole) {
     // Far more than one buffer of rows.
     QString text;
