@@ -36,6 +36,10 @@ class RichEditor;
 class BackgroundWork;
 class Project;
 class ProjectPane;
+class RetrievalPane;
+class SearchPane;
+struct ProjectHit;
+struct RetrievedRow;
 class QDockWidget;
 class WindowRunner;
 
@@ -90,6 +94,10 @@ public:
     void addDocumentsClick();
     void removeFromProjectClick();
     void closeProjectClick();
+    // Shows the retrieval view of the project's coded segments.
+    void retrieveClick();
+    // Shows Find in Project.
+    void findInProjectClick();
     // Opens the project file at `path` and loads its code list as Code List does; throws
     // AppError, changing nothing, when it is no project.
     void openProject(const QString& path);
@@ -105,6 +113,8 @@ public:
     QString projectPath() const;
     // The document list beside the editor (shown while a project is open).
     ProjectPane* projectPane() const { return m_projectPane; }
+    RetrievalPane* retrievalPane() const;
+    SearchPane* searchPane() const;
 
     // Opens the document at `path` as the Open command does once its dialog is answered (a
     // file given on the command line comes here); an error goes to the error box.
@@ -162,6 +172,10 @@ private:
     void listProjectDocuments();
     void countProjectDocuments();
     void projectCodeListLoaded(const QString& path);
+    void runRetrieval();
+    void goToRetrievedRow(const RetrievedRow& row);
+    void runProjectSearch();
+    void goToProjectHit(const ProjectHit& hit);
     // A menu arrow on a toolbar command, and the items in it.
     QMenu* attachMenu(QToolButton* button, const QString& name);
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& text,
@@ -216,6 +230,14 @@ private:
     QList<QAction*> m_projectItems;
     std::unique_ptr<BackgroundWork> m_counting;
     quint64 m_countGeneration = 0;
+    QDockWidget* m_retrievalDock = nullptr;
+    RetrievalPane* m_retrievalPane = nullptr;
+    std::unique_ptr<BackgroundWork> m_retrieving;
+    quint64 m_retrievalGeneration = 0;
+    QDockWidget* m_searchDock = nullptr;
+    SearchPane* m_searchPane = nullptr;
+    std::unique_ptr<BackgroundWork> m_searching;
+    quint64 m_searchGeneration = 0;
 
     // The window's state; the status line shows it and nothing reads it back from there.
     QString m_documentPath;  // the open document's file, as chosen or saved

@@ -3,10 +3,17 @@
 #include "app/mainwindow.h"
 
 #include "app/projectpane.h"
+#include "app/retrievalpane.h"
+#include "app/richeditor.h"
 #include "app/savepaths.h"
+#include "app/searchpane.h"
 #include "app/windowrunner.h"
+#include "files/opendocument.h"
 #include "project/projectcounts.h"
 #include "project/projectfile.h"
+#include "project/projectsearch.h"
+#include "segments/codeddocument.h"
+#include "segments/retrieval.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/messages.h"
@@ -17,6 +24,8 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QScreen>
 #include <QToolButton>
@@ -59,6 +68,34 @@ void TForm1::buildProjectPane() {
     m_projectDock->setWidget(m_projectPane);
     addDockWidget(Qt::LeftDockWidgetArea, m_projectDock);
     m_projectDock->hide(); // only while a project is open
+
+    m_retrievalPane = new RetrievalPane(this);
+    m_retrievalDock = new QDockWidget(u"Coded Segments"_s, this);
+    m_retrievalDock->setObjectName(u"dckRetrieval"_s);
+    m_retrievalDock->setFeatures(QDockWidget::DockWidgetClosable);
+    m_retrievalDock->setWidget(m_retrievalPane);
+    addDockWidget(Qt::BottomDockWidgetArea, m_retrievalDock);
+    m_retrievalDock->hide();
+    connect(m_retrievalPane, &RetrievalPane::retrieveRequested, this,
+            [this] { guarded([this] { runRetrieval(); }); });
+    connect(m_retrievalPane, &RetrievalPane::rowChosen, this,
+            [this](const RetrievedRow& row) { guarded([this, &row] { goToRetrievedRow(row); }); });
+    m_searchPane = new SearchPane(this);
+    m_searchDock = new QDockWidget(u"Find in Project"_s, this);
+    m_searchDock->setObjectName(u"dckSearch"_s);
+    m_searchDock->setFeatures(QDockWidget::DockWidgetClosable);
+    m_searchDock->setWidget(m_searchPane);
+    addDockWidget(Qt::BottomDockWidgetArea, m_searchDock);
+    tabifyDockWidget(m_retrievalDock, m_searchDock);
+    m_searchDock->hide();
+    connect(m_searchPane, &SearchPane::findRequested, this,
+            [this] { guarded([this] { runProjectSearch(); }); });
+    connect(m_searchPane, &SearchPane::hitChosen, this,
+            [this](const ProjectHit& hit) { guarded([this, &hit] { goToProjectHit(hit); }); });
+    connect(m_retrievalPane, &RetrievalPane::firstCodeChanged, this, [this] {
+        const qint32 code = m_retrievalPane->firstCode();
+        m_projectPane->setCountedCode(code, code >= 0 ? Tags[code].Name : QString());
+    });
     connect(m_projectPane, &ProjectPane::openRequested, this,
             [this](const QString& path) { guarded([this, &path] { openFromProject(path); }); });
     connect(m_projectPane, &ProjectPane::filesDropped, this,
@@ -82,6 +119,11 @@ void TForm1::addProjectMenu() {
                                       &TForm1::removeFromProjectClick));
     m_projectItems.append(
         addMenuItem(menu, u"miCloseProject"_s, u"Close Project"_s, &TForm1::closeProjectClick));
+    menu->addSeparator();
+    m_projectItems.append(addMenuItem(menu, u"miRetrieve"_s, u"Retrieve Coded Segments\u2026"_s,
+                                      &TForm1::retrieveClick));
+    m_projectItems.append(addMenuItem(menu, u"miFindInProject"_s, u"Find in Project\u2026"_s,
+                                      &TForm1::findInProjectClick));
     for (QAction* item : std::as_const(m_projectItems))
         item->setEnabled(false);
 }
@@ -257,6 +299,12 @@ void TForm1::removeFromProjectClick() {
 
 void TForm1::closeProjectClick() {
     m_counting.reset();
+    m_retrieving.reset();
+    m_searching.reset();
+    m_searchDock->hide();
+    m_searchPane->clearHits(QString());
+    m_retrievalDock->hide();
+    m_retrievalPane->clearRows(QString());
     m_project.reset();
     m_projectDock->hide();
     for (QAction* item : std::as_const(m_projectItems))
@@ -301,4 +349,188 @@ void TForm1::openFileArgument(const QString& path) {
 
 QString TForm1::projectPath() const {
     return m_project ? m_project->path() : QString();
+}
+
+void TForm1::retrieveClick() {
+    if (!m_project)
+        return;
+    m_retrievalPane->setCodes(Tags);
+    m_retrievalDock->show();
+    m_retrievalPane->codes()->setFocus();
+}
+
+void TForm1::runRetrieval() {
+    if (!m_project)
+        return;
+    const RetrievalQuery query = m_retrievalPane->query();
+    if (query.codes.isEmpty()) {
+        m_retrievalPane->clearRows(u"Choose one or more codes first."_s);
+        return;
+    }
+    QList<qsizetype> chosen;
+    if (m_retrievalPane->selectedDocumentsOnly())
+        chosen = m_projectPane->selectedIndexes();
+    else
+        for (qsizetype i = 0; i < m_project->documentCount(); ++i)
+            chosen.append(i);
+    m_retrieving.reset();
+    m_retrievalPane->clearRows(u"Retrieving\u2026"_s);
+    const quint64 generation = ++m_retrievalGeneration;
+    const QStringList paths = m_project->documentPaths();
+    const QStringList names = m_project->shownNames();
+    const TTagArray tags = Tags;
+    // The open document as the editor holds it, unsaved codings included.
+    const QString openPath = QDir::cleanPath(m_documentPath);
+    const QString openText = rdtText->rich().text();
+    RetrievalPane* pane = m_retrievalPane;
+    // Beside the window, one document at a time, each let go once its rows are made.
+    m_retrieving = std::make_unique<BackgroundWork>([this, pane, generation, chosen, paths, names,
+                                                     tags, query, openPath,
+                                                     openText](const std::atomic<bool>& cancelled) {
+        qsizetype found = 0;
+        qsizetype unread = 0;
+        for (const qsizetype index : chosen) {
+            if (cancelled)
+                return;
+            QList<RetrievedRow> rows;
+            try {
+                const QString& path = paths[index];
+                const QString text = QDir::cleanPath(path) == openPath
+                                         ? openText
+                                         : readDocumentText(path, NarrowCodePage::system());
+                const CodedDocument document = codeDocument(tags, names[index], text);
+                for (const qsizetype kept : retrieveSegments(document, query)) {
+                    const CodedSegment& segment = document.segments[kept];
+                    rows.append({index, names[index], segment.code, segment.line, segment.textFrom,
+                                 segment.textTo, segmentInContext(document, segment)});
+                }
+            } catch (const AppError&) {
+                ++unread; // the document list says why
+            }
+            found += rows.size();
+            QMetaObject::invokeMethod(
+                pane,
+                [this, pane, generation, rows = std::move(rows)] {
+                    if (generation == m_retrievalGeneration)
+                        pane->appendRows(rows);
+                },
+                Qt::QueuedConnection);
+        }
+        QString status = found == 1 ? u"1 segment"_s : u"%1 segments"_s.arg(found);
+        status +=
+            chosen.size() == 1 ? u" in 1 document"_s : u" in %1 documents"_s.arg(chosen.size());
+        if (unread > 0)
+            status += u" (%1 could not be read)"_s.arg(unread);
+        QMetaObject::invokeMethod(
+            pane,
+            [this, pane, generation, status] {
+                if (generation == m_retrievalGeneration)
+                    pane->finishRows(status);
+            },
+            Qt::QueuedConnection);
+    });
+    m_retrieving->start();
+}
+
+void TForm1::goToRetrievedRow(const RetrievedRow& row) {
+    if (!m_project || row.document >= m_project->documentCount())
+        return;
+    const QString path = m_project->documentPaths()[row.document];
+    openFromProject(path);
+    if (QDir::cleanPath(m_documentPath) != QDir::cleanPath(path))
+        return; // the user kept the document that was open
+    rdtText->view().setSelStart(row.textFrom);
+    rdtText->view().setSelLength(row.textTo - row.textFrom);
+    rdtText->ensureCursorVisible();
+}
+
+RetrievalPane* TForm1::retrievalPane() const {
+    return m_retrievalPane;
+}
+
+void TForm1::findInProjectClick() {
+    if (!m_project)
+        return;
+    m_searchDock->show();
+    m_searchDock->raise();
+    m_searchPane->input()->setFocus();
+}
+
+void TForm1::runProjectSearch() {
+    if (!m_project)
+        return;
+    const SearchQuery query = m_searchPane->query();
+    m_searching.reset();
+    if (query.text.isEmpty()) {
+        m_searchPane->clearHits(QString());
+        return;
+    }
+    // A malformed expression is said at once, not once per document.
+    if (query.expression)
+        searchText(u" "_s, query);
+    m_searchPane->clearHits(u"Searching\u2026"_s);
+    const quint64 generation = ++m_searchGeneration;
+    const QStringList paths = m_project->documentPaths();
+    const QStringList names = m_project->shownNames();
+    const QString openPath = QDir::cleanPath(m_documentPath);
+    const QString openText = rdtText->rich().text();
+    SearchPane* pane = m_searchPane;
+    m_searching = std::make_unique<BackgroundWork>([this, pane, generation, paths, names, query,
+                                                    openPath,
+                                                    openText](const std::atomic<bool>& cancelled) {
+        qsizetype found = 0;
+        QString failure;
+        for (qsizetype index = 0; index < paths.size() && failure.isEmpty(); ++index) {
+            if (cancelled)
+                return;
+            QList<ProjectHit> hits;
+            try {
+                const QString text = QDir::cleanPath(paths[index]) == openPath
+                                         ? openText
+                                         : readDocumentText(paths[index], NarrowCodePage::system());
+                for (const SearchHit& hit : searchText(text, query))
+                    hits.append({index, names[index], hit});
+            } catch (const AppError& error) {
+                // A document that cannot be read is listed so; a search that runs away
+                // ends the search.
+                if (QFileInfo::exists(paths[index]))
+                    failure = error.message();
+            }
+            found += hits.size();
+            QMetaObject::invokeMethod(
+                pane,
+                [this, pane, generation, hits = std::move(hits)] {
+                    if (generation == m_searchGeneration)
+                        pane->appendHits(hits);
+                },
+                Qt::QueuedConnection);
+        }
+        const QString status = !failure.isEmpty() ? failure
+                               : found == 1       ? u"1 place found"_s
+                                                  : u"%1 places found"_s.arg(found);
+        QMetaObject::invokeMethod(
+            pane,
+            [this, pane, generation, status] {
+                if (generation == m_searchGeneration)
+                    pane->finishHits(status);
+            },
+            Qt::QueuedConnection);
+    });
+    m_searching->start();
+}
+
+void TForm1::goToProjectHit(const ProjectHit& hit) {
+    if (!m_project || hit.document >= m_project->documentCount())
+        return;
+    const QString path = m_project->documentPaths()[hit.document];
+    openFromProject(path);
+    if (QDir::cleanPath(m_documentPath) != QDir::cleanPath(path))
+        return;
+    rdtText->view().setSelStart(hit.hit.start);
+    rdtText->view().setSelLength(hit.hit.length);
+    rdtText->ensureCursorVisible();
+}
+
+SearchPane* TForm1::searchPane() const {
+    return m_searchPane;
 }

@@ -1,14 +1,22 @@
 // The project window: a project's file and list, counts that arrive beside the window, and
 // documents opened through the Open command's own path.
 #include "app/projectpane.h"
+#include "app/retrievalpane.h"
 #include "app/richeditor.h"
+#include "app/searchpane.h"
 #include "project/projectfile.h"
 #include "tests/app/mainwindowfixture.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -193,6 +201,102 @@ TEST_F(ProjectTest, SavingADocumentRecountsIt) {
     button(u"btnSaveAs"_s)->click();
     ASSERT_TRUE(countsArrived());
     EXPECT_EQ(list()->topLevelItem(1)->text(1), u"3"_s);
+}
+
+// The retrieval view, worked as a user does: tick codes, pick the condition, Retrieve.
+class RetrievalTest : public ProjectTest {
+protected:
+    RetrievalPane* retrieval() { return form.retrievalPane(); }
+    void choose(const QStringList& codes, int condition = 0, const QString& other = {}) {
+        item(u"miRetrieve"_s)->trigger();
+        QListWidget* list = retrieval()->codes();
+        EXPECT_EQ(list->accessibleName(), u"Codes"_s);
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(codes.contains(list->item(i)->text()) ? Qt::Checked
+                                                                               : Qt::Unchecked);
+        find<QComboBox>(u"cbRetrievalCondition"_s)->setCurrentIndex(condition);
+        if (!other.isEmpty()) {
+            auto* box = find<QComboBox>(u"cbRetrievalOther"_s);
+            box->setCurrentIndex(box->findText(other));
+        }
+        find<QPushButton>(u"btnRetrieve"_s)->click();
+        ASSERT_TRUE(waitUntil(
+            [this] { return find<QLabel>(u"lblRetrievalStatus"_s)->text().contains(u" in "_s); }));
+    }
+    // The list as shown: document, code, line, segment.
+    QStringList found() {
+        QStringList shown;
+        QTreeWidget* segments = retrieval()->list();
+        for (int i = 0; i < segments->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = segments->topLevelItem(i);
+            shown.append(
+                QStringList{row->text(0), row->text(1), row->text(2), row->text(4)}.join(u" | "_s));
+        }
+        return shown;
+    }
+};
+
+TEST_F(RetrievalTest, ACodeAcrossTheDocumentsAndAClickLandsOnItsSegment) {
+    makeProject();
+    ASSERT_TRUE(countsArrived());
+    choose({u"Hardship"_s});
+    EXPECT_EQ(retrieval()->list()->accessibleName(), u"Coded Segments"_s);
+    EXPECT_EQ(found(), (QStringList{u"anna.txt | Hardship | 1 | lost my job"_s,
+                                    u"ben.txt | Hardship | 1 | rent"_s,
+                                    u"ben.txt | Hardship | 1 | debts"_s}));
+    EXPECT_EQ(find<QLabel>(u"lblRetrievalStatus"_s)->text(), u"3 segments in 3 documents"_s);
+    EXPECT_EQ(list()->topLevelItem(1)->text(2), u"2"_s) << "the list counts the chosen code";
+
+    // Sorted by the segment's text, a row still leads to its own segment.
+    retrieval()->list()->sortByColumn(4, Qt::AscendingOrder);
+    EXPECT_EQ(found().first(), u"ben.txt | Hardship | 1 | debts"_s);
+    QTreeWidgetItem* debts = retrieval()->list()->topLevelItem(0);
+    Q_EMIT retrieval()->list()->itemClicked(debts, 0);
+    EXPECT_EQ(form.panelText(2), folder.path(u"ben.txt"_s));
+    EXPECT_EQ(view().selText(), u"debts"_s);
+}
+
+TEST_F(RetrievalTest, AndNotAndOrQueries) {
+    open(folder.write(u"anna.txt"_s,
+                      "<H>lost <O>hope</O> once</H> and <H>alone</H> <O>later</O>\n"));
+    loadCodes(folder.write(u"codes.ini"_s, kCodes));
+    choice = folder.path(u"study.tessmark"_s);
+    item(u"miNewProject"_s)->trigger();
+    ASSERT_TRUE(countsArrived());
+    choose({u"Hardship"_s}, 1, u"Hope"_s);
+    EXPECT_EQ(found(), QStringList{u"anna.txt | Hardship | 1 | lost hope once"_s});
+    choose({u"Hardship"_s}, 2, u"Hope"_s);
+    EXPECT_EQ(found(), QStringList{u"anna.txt | Hardship | 1 | alone"_s});
+    choose({u"Hardship"_s, u"Hope"_s});
+    EXPECT_EQ(found().size(), 4);
+}
+
+TEST_F(ProjectTest, FindInProjectListsEveryHitAndAClickOpensItsDocumentThere) {
+    makeProject();
+    ASSERT_TRUE(countsArrived());
+    item(u"miFindInProject"_s)->trigger();
+    SearchPane* search = form.searchPane();
+    search->input()->setText(u"<H>[a-z]+</H>"_s);
+    find<QCheckBox>(u"chkFindExpression"_s)->setChecked(true);
+    find<QPushButton>(u"btnFindInProject"_s)->click();
+    ASSERT_TRUE(waitUntil(
+        [this] { return find<QLabel>(u"lblSearchStatus"_s)->text().contains(u"found"_s); }));
+    QStringList hits;
+    for (int i = 0; i < search->list()->topLevelItemCount(); ++i)
+        hits.append(search->list()->topLevelItem(i)->text(0) + u" " +
+                    search->list()->topLevelItem(i)->text(3));
+    EXPECT_EQ(hits, (QStringList{u"ben.txt <H>rent</H>"_s, u"ben.txt <H>debts</H>"_s}));
+    EXPECT_EQ(find<QLabel>(u"lblSearchStatus"_s)->text(), u"2 places found"_s);
+
+    Q_EMIT search->list()->itemClicked(search->list()->topLevelItem(1), 0);
+    EXPECT_EQ(form.panelText(2), folder.path(u"ben.txt"_s));
+    EXPECT_EQ(view().selText(), u"<H>debts</H>"_s);
+
+    // A malformed expression is said once, in the error box.
+    search->input()->setText(u"(unclosed"_s);
+    find<QPushButton>(u"btnFindInProject"_s)->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(u"error: "_s)) << messages[0].toStdString();
 }
 
 } // namespace
