@@ -312,8 +312,10 @@ void TForm1::closeProjectClick() {
 }
 
 void TForm1::openFromProject(const QString& path) {
-    // The Open command's own path: its question first, so no edit is lost by switching.
-    if (QDir::cleanPath(path) == QDir::cleanPath(m_documentPath) && !m_modified)
+    // The open document stays as the editor has it, edits and all: retrieval and search read
+    // it from there. Any other opens through the Open command's own path, its question first,
+    // so that no edit is lost by switching.
+    if (QDir::cleanPath(path) == QDir::cleanPath(m_documentPath))
         return;
     if (!mayDiscardChanges())
         return;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -20,6 +21,18 @@ enum Column { kDocument, kCode, kLine, kBefore, kText, kAfter };
 enum Condition { kAny, kAnd, kNot };
 
 constexpr int kRowRole = Qt::UserRole;
+
+// The text before a segment is cut on its left, so that what touches the segment shows.
+class ElideLeft : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideLeft;
+    }
+};
 
 // A row's item; the line sorts as a number, the rest as text.
 class RowItem : public QTreeWidgetItem {
@@ -106,6 +119,7 @@ RetrievalPane::RetrievalPane(QWidget* parent) : QWidget(parent) {
     m_list->header()->setStretchLastSection(true);
     m_list->setColumnWidth(kBefore, 180);
     m_list->setColumnWidth(kText, 260);
+    m_list->setItemDelegateForColumn(kBefore, new ElideLeft(m_list));
     results->addWidget(m_list);
 
     connect(m_condition, &QComboBox::currentIndexChanged, this,

@@ -1,10 +1,14 @@
-// Makes the README's picture of the window (docs/screenshot.png): opens the sample interview
-// and code list, codes a few passages and saves the window as a PNG. Run by hand under Xvfb
-// after a visible change:
+// Makes the README's pictures of the window (docs/screenshot.png, docs/project.png): opens the
+// sample interview and code list, codes a few passages and saves the window as a PNG; then
+// opens the sample project and retrieves a code across its interviews for the second. Run by
+// hand under Xvfb after a visible change:
 //   xvfb-run -s "-screen 0 1280x800x24" build/assets/screenshot docs/screenshot.png
+//   docs/project.png
 // The samples are copied to ~/Documents/Interviews for the run, so that the status line
 // shows a path such as a user has.
 #include "app/mainwindow.h"
+#include "app/projectpane.h"
+#include "app/retrievalpane.h"
 #include "app/richeditor.h"
 #include "text/messages.h"
 #include "text/programfiles.h"
@@ -12,15 +16,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLayout>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QToolButton>
+#include <QTreeWidget>
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -93,11 +103,13 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(u"Tessmark"_s);
     QApplication::setApplicationDisplayName(programTitle());
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 2) {
-        err() << "usage: screenshot OUTPUT.png" << Qt::endl;
+    if (arguments.size() != 2 && arguments.size() != 3) {
+        err() << "usage: screenshot OUTPUT.png [PROJECT.png]" << Qt::endl;
         return 2;
     }
     const QString output = QFileInfo(arguments[1]).absoluteFilePath();
+    const QString projectOutput =
+        arguments.size() == 3 ? QFileInfo(arguments[2]).absoluteFilePath() : QString();
 
     const QString examples = QString::fromUtf8(TESSMARK_SOURCE_DIR) + u"/examples/"_s;
     SampleFolder samples(QDir::home().filePath(u"Documents/Interviews"_s));
@@ -173,6 +185,51 @@ int main(int argc, char* argv[]) {
         return 1;
     if (!form.grab().save(output, "PNG")) {
         err() << "cannot write " << output << Qt::endl;
+        return 1;
+    }
+    if (projectOutput.isEmpty())
+        return 0;
+
+    // The sample project: its interviews beside the one just coded, which is saved first.
+    std::optional<QString> project;
+    for (const QString& name : {u"interview-08.txt"_s, u"interview-11.txt"_s})
+        failed = failed || !samples.copy(examples + name);
+    project = samples.copy(examples + u"study.tessmark"_s);
+    if (failed || !project)
+        return 1;
+    form.resize(1180, 760);
+    form.openProject(*project);
+    const auto waitFor = [](const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 20000)
+            QTest::qWait(10);
+        return done();
+    };
+    ProjectPane* pane = form.projectPane();
+    if (!waitFor([pane] { return pane->summariesComplete(); }))
+        return 1;
+    form.retrieveClick();
+    RetrievalPane* retrieval = form.retrievalPane();
+    QListWidget* codeList = retrieval->codes();
+    for (int i = 0; i < codeList->count(); ++i) {
+        const bool chosen = codeList->item(i)->text() == u"Feeling"_s;
+        codeList->item(i)->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
+    }
+    if (auto* retrieve = child<QPushButton>(form, u"btnRetrieve"_s))
+        retrieve->click();
+    auto* status = child<QLabel>(form, u"lblRetrievalStatus"_s);
+    if (!status || !waitFor([status] { return status->text().contains(u" in "_s); }))
+        return 1;
+    QTreeWidget* rows = retrieval->list();
+    if (rows->topLevelItemCount() > 1)
+        Q_EMIT rows->itemClicked(rows->topLevelItem(1), 0);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    if (failed)
+        return 1;
+    if (!form.grab().save(projectOutput, "PNG")) {
+        err() << "cannot write " << projectOutput << Qt::endl;
         return 1;
     }
     return 0;

@@ -256,6 +256,19 @@ TEST_F(RetrievalTest, ACodeAcrossTheDocumentsAndAClickLandsOnItsSegment) {
     EXPECT_EQ(view().selText(), u"debts"_s);
 }
 
+TEST_F(RetrievalTest, TheOpenDocumentIsSearchedAsEditedAndStaysOpen) {
+    makeProject();
+    ASSERT_TRUE(countsArrived());
+    // An unsaved coding in the open document is found, and its row leads to it as it is.
+    view().setSelStart(rich().textLength());
+    view().replaceSelection(u" <H>no savings</H>"_s);
+    choose({u"Hardship"_s});
+    ASSERT_EQ(found().value(1), u"anna.txt | Hardship | 2 | no savings"_s);
+    Q_EMIT retrieval()->list()->itemClicked(retrieval()->list()->topLevelItem(1), 0);
+    EXPECT_TRUE(questions.isEmpty()) << "no question: the document is not opened again";
+    EXPECT_EQ(view().selText(), u"no savings"_s);
+}
+
 TEST_F(RetrievalTest, AndNotAndOrQueries) {
     open(folder.write(u"anna.txt"_s,
                       "<H>lost <O>hope</O> once</H> and <H>alone</H> <O>later</O>\n"));
