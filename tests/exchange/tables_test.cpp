@@ -153,14 +153,7 @@ TEST(Tables, LargeTablesComeOutWhole) {
 }
 
 TEST(Tables, WriteFailuresAreReported) {
-    // A device that takes nothing, as a full disk does.
-    class FullDevice : public QIODevice {
-    protected:
-        qint64 readData(char*, qint64) override { return -1; }
-        qint64 writeData(const char*, qint64) override { return -1; }
-    };
     FullDevice full;
-    full.open(QIODevice::WriteOnly);
     const CodedDocument document = codeDocument(kCodes, u"d.txt"_s, u"<R>x</R>"_s);
     EXPECT_THROW(writeSegmentTable(full, kCodes, {document}, TableFormat::Csv), AppError);
 }

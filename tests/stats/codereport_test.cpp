@@ -89,14 +89,7 @@ TEST(CodeReport, SaysSoWhenNothingWasKept) {
 }
 
 TEST(CodeReport, WriteFailuresAreReported) {
-    // A device that takes nothing, as a full disk does.
-    class FullDevice : public QIODevice {
-    protected:
-        qint64 readData(char*, qint64) override { return -1; }
-        qint64 writeData(const char*, qint64) override { return -1; }
-    };
     FullDevice full;
-    full.open(QIODevice::WriteOnly);
     CodeReport report(full, kCodes);
     const CodedDocument document = codeDocument(kCodes, u"d.txt"_s, u"<R>x</R>"_s);
     report.add(document, {0});
