@@ -94,6 +94,16 @@ bool takeOption(QStringList& args, const QString& name, QString& value) {
     return true;
 }
 
+bool takeRepeatedOption(QStringList& args, const QString& name, QStringList& values) {
+    for (qsizetype at = args.indexOf(name); at >= 0; at = args.indexOf(name, at)) {
+        if (at + 1 >= args.size())
+            return false;
+        values.append(args[at + 1]);
+        args.remove(at, 2);
+    }
+    return true;
+}
+
 std::optional<SaveFormat> saveFormatNamed(const QString& name) {
     if (name == u"rtf")
         return SaveFormat::Rtf;

@@ -35,6 +35,10 @@ void warnAboutCodeListDocuments(const QStringList& documents, QTextStream& err);
 // is absent; false when the option has no value.
 bool takeOption(QStringList& args, const QString& name, QString& value);
 
+// Takes every "--name VALUE" out of `args`, appending the values to `values` in their order;
+// false when one has no value.
+bool takeRepeatedOption(QStringList& args, const QString& name, QStringList& values);
+
 // The save format named "rtf", "unicode" or "ansi"; none for any other name.
 std::optional<SaveFormat> saveFormatNamed(const QString& name);
 

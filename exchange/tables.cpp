@@ -24,50 +24,44 @@ struct CodeRows {
     std::vector<qsizetype> codes;
 };
 
+// The segments the statistics count, every one.
 class SegmentTable final : public CorpusTable {
 public:
     SegmentTable(QIODevice& out, const TTagArray& tags, TableFormat format)
-        : m_out(out), m_tags(tags), m_format(format) {}
+        : m_rows(out, tags, format) {}
 
     void add(const CodedDocument& document) override {
-        DelimitedTable& table = started();
-        for (const CodedSegment& segment : document.segments) {
-            if (!segment.counted)
-                continue;
-            const TTagInfo& tag = m_tags[segment.code];
-            table.field(document.name);
-            table.field(tag.Name);
-            table.field(tag.Abbr);
-            table.field(segment.start);
-            table.field(segment.end);
-            table.field(segment.line);
-            table.field(segment.depth);
-            m_text.resize(0); // keeps its buffer
-            appendPlainTextBetween(document, segment.textFrom, segment.textTo, m_text);
-            table.field(m_text);
-            table.endRow();
+        m_counted.resize(0);
+        for (qsizetype i = 0; i < document.segments.size(); ++i) {
+            if (document.segments[i].counted)
+                m_counted.append(i);
         }
+        m_rows.add(document, m_counted);
     }
 
-    void finish() override { started().finish(); }
+    void finish() override { m_rows.finish(); }
 
 private:
-    DelimitedTable& started() {
-        if (!m_table) {
-            m_table.emplace(m_format, m_out);
-            for (const QString& title : {u"document"_s, u"code"_s, u"abbreviation"_s, u"start"_s,
-                                         u"end"_s, u"line"_s, u"depth"_s, u"text"_s})
-                m_table->field(title);
-            m_table->endRow();
-        }
-        return *m_table;
+    KeptSegmentTable m_rows;
+    QList<qsizetype> m_counted; // keeps its buffer from one document to the next
+};
+
+// The segments a retrieval keeps.
+class RetrievalTable final : public CorpusTable {
+public:
+    RetrievalTable(QIODevice& out, const TTagArray& tags, TableFormat format,
+                   const RetrievalQuery& query)
+        : m_rows(out, tags, format), m_query(query) {}
+
+    void add(const CodedDocument& document) override {
+        m_rows.add(document, retrieveSegments(document, m_query));
     }
 
-    QIODevice& m_out;
-    const TTagArray& m_tags;
-    TableFormat m_format;
-    std::optional<DelimitedTable> m_table;
-    QString m_text; // the segment being written
+    void finish() override { m_rows.finish(); }
+
+private:
+    KeptSegmentTable m_rows;
+    RetrievalQuery m_query;
 };
 
 class CodeDocumentMatrix final : public CorpusTable {
@@ -173,9 +167,51 @@ void writeWhole(CorpusTable& table, const QList<CodedDocument>& documents) {
 
 } // namespace
 
+KeptSegmentTable::KeptSegmentTable(QIODevice& out, const TTagArray& tags, TableFormat format)
+    : m_out(out), m_tags(tags), m_format(format) {}
+
+void KeptSegmentTable::add(const CodedDocument& document, const QList<qsizetype>& kept) {
+    DelimitedTable& table = started();
+    for (const qsizetype index : kept) {
+        const CodedSegment& segment = document.segments[index];
+        const TTagInfo& tag = m_tags[segment.code];
+        table.field(document.name);
+        table.field(tag.Name);
+        table.field(tag.Abbr);
+        table.field(segment.start);
+        table.field(segment.end);
+        table.field(segment.line);
+        table.field(segment.depth);
+        m_text.resize(0); // keeps its buffer
+        appendPlainTextBetween(document, segment.textFrom, segment.textTo, m_text);
+        table.field(m_text);
+        table.endRow();
+    }
+}
+
+void KeptSegmentTable::finish() {
+    started().finish();
+}
+
+DelimitedTable& KeptSegmentTable::started() {
+    if (!m_table) {
+        m_table.emplace(m_format, m_out);
+        for (const QString& title : {u"document"_s, u"code"_s, u"abbreviation"_s, u"start"_s,
+                                     u"end"_s, u"line"_s, u"depth"_s, u"text"_s})
+            m_table->field(title);
+        m_table->endRow();
+    }
+    return *m_table;
+}
+
 std::unique_ptr<CorpusTable> segmentTable(QIODevice& out, const TTagArray& tags,
                                           TableFormat format) {
     return std::make_unique<SegmentTable>(out, tags, format);
+}
+
+std::unique_ptr<CorpusTable> segmentTable(QIODevice& out, const TTagArray& tags, TableFormat format,
+                                          const RetrievalQuery& query) {
+    return std::make_unique<RetrievalTable>(out, tags, format, query);
 }
 
 std::unique_ptr<CorpusTable> codeDocumentMatrix(QIODevice& out, const TTagArray& tags,

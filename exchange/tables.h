@@ -2,10 +2,12 @@
 
 #include "exchange/delimited.h"
 #include "segments/codeddocument.h"
+#include "segments/retrieval.h"
 
 #include <QList>
 
 #include <memory>
+#include <optional>
 
 class QIODevice;
 
@@ -29,6 +31,32 @@ public:
 // Nothing reaches `out` before the first document is added or the table finished.
 std::unique_ptr<CorpusTable> segmentTable(QIODevice& out, const TTagArray& tags,
                                           TableFormat format);
+
+// The segment table of chosen segments, made one document at a time as a CorpusTable is:
+// the same header and columns, one row per chosen segment.
+class KeptSegmentTable {
+public:
+    KeptSegmentTable(QIODevice& out, const TTagArray& tags, TableFormat format);
+    // Writes the rows of the segments at the indices `kept` into document.segments, in that
+    // order.
+    void add(const CodedDocument& document, const QList<qsizetype>& kept);
+    // Writes the header if no document was added, and what is still buffered.
+    void finish();
+
+private:
+    DelimitedTable& started();
+
+    QIODevice& m_out;
+    const TTagArray& m_tags;
+    TableFormat m_format;
+    std::optional<DelimitedTable> m_table;
+    QString m_text; // the segment being written
+};
+
+// The segment table of only the segments `query` keeps in each document (see
+// retrieveSegments).
+std::unique_ptr<CorpusTable> segmentTable(QIODevice& out, const TTagArray& tags, TableFormat format,
+                                          const RetrievalQuery& query);
 
 // One row per named code in list order and one column per document: the number of the
 // code's segments in it; a total column and a total row. Written when finished.

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -40,6 +41,16 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// A device open for writing that takes nothing, as a full disk does.
+class FullDevice : public QIODevice {
+public:
+    FullDevice() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
 };
 
 // A separator entry of the code table.

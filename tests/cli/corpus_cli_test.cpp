@@ -119,6 +119,28 @@ TEST(CorpusCli, TablesAreTheSameWithAnyNumberOfJobs) {
     }
 }
 
+// A query that keeps every segment, or the report asked for beside, leaves the table as the
+// plain command writes it, byte for byte.
+TEST(CorpusCli, SegmentsOfEveryCodeAreTheWholeTable) {
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, kCodeList);
+    const QStringList documents = writeCorpus(folder);
+    const QString html = folder.path(u"report.htm"_s);
+    const QStringList queries[] = {
+        {u"--code"_s, u"Good"_s, u"--code"_s, u"Paren (x)"_s, u"--code"_s, u"Topic"_s, u"--code"_s,
+         u"Never"_s},
+        {u"--not-overlapping"_s, u"Never"_s, u"--jobs"_s, u"4"_s},
+        {u"--html"_s, html},
+    };
+    for (const QStringList& query : queries) {
+        SCOPED_TRACE(query.join(u' ').toStdString());
+        const CliRun run = runTessmarkCli(QStringList{u"segments"_s, codes} + documents + query);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(sha256(run.out), golden(u"corpus-segments.sha256"_s));
+    }
+    EXPECT_TRUE(QFile::exists(html));
+}
+
 // A document that cannot be read or a code that cannot be searched ends the run as before,
 // however many jobs there are: the message of the first failure in document order, status 2,
 // no report, nothing on standard output, and the --jobs value checked.

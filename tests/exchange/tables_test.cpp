@@ -113,6 +113,31 @@ TEST(Tables, CooccurrenceNeedsASharedCodePoint) {
               u"Family,0,0,0\r\n"_s);
 }
 
+TEST(Tables, SegmentsOfARetrievalKeepTheColumnsAndTheOrder) {
+    const QList<CodedDocument> documents{
+        codeDocument(kCodes, u"doc1.txt"_s, u"<M>mum</M> <R>why <M>dad</M></R> <F>x</F>"_s),
+        codeDocument(kCodes, u"doc2.txt"_s, u"<R>a<F>b</F></R> <M>c</M>"_s)};
+    const auto written = [&documents](const RetrievalQuery& query) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const std::unique_ptr<CorpusTable> table =
+            segmentTable(out, kCodes, TableFormat::Csv, query);
+        for (const CodedDocument& document : documents)
+            table->add(document);
+        table->finish();
+        EXPECT_TRUE(out.data().startsWith("\xEF\xBB\xBF"));
+        return QString::fromUtf8(out.data().sliced(3));
+    };
+    const QString header = u"document,code,abbreviation,start,end,line,depth,text\r\n"_s;
+    // Family not inside a Reason, and Reason overlapping Feeling, in document order.
+    EXPECT_EQ(written({{3}, {}, {0}}), QString(header + u"doc1.txt,Family,Fam,0,3,1,0,mum\r\n"
+                                                        u"doc2.txt,Family,Fam,3,4,1,0,c\r\n"_s));
+    EXPECT_EQ(written({{0, 3}, {2}, {}}),
+              QString(header + u"doc2.txt,Reason,Reas,0,2,1,0,ab\r\n"_s));
+    // Nothing kept: the header alone, as for a corpus without segments.
+    EXPECT_EQ(written({{2}, {3}, {}}), header);
+}
+
 TEST(Tables, LargeTablesComeOutWhole) {
     // Far more than one buffer of rows.
     QString text;
@@ -128,14 +153,7 @@ TEST(Tables, LargeTablesComeOutWhole) {
 }
 
 TEST(Tables, WriteFailuresAreReported) {
-    // A device that takes nothing, as a full disk does.
-    class FullDevice : public QIODevice {
-    protected:
-        qint64 readData(char*, qint64) override { return -1; }
-        qint64 writeData(const char*, qint64) override { return -1; }
-    };
     FullDevice full;
-    full.open(QIODevice::WriteOnly);
     const CodedDocument document = codeDocument(kCodes, u"d.txt"_s, u"<R>x</R>"_s);
     EXPECT_THROW(writeSegmentTable(full, kCodes, {document}, TableFormat::Csv), AppError);
 }
