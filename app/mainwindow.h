@@ -174,6 +174,9 @@ private:
     void projectCodeListLoaded(const QString& path);
     void runRetrieval();
     void goToRetrievedRow(const RetrievedRow& row);
+    QList<qsizetype> retrievalDocuments() const;
+    // Writes what the retrieval view lists as CSV, or as the code report (then opened).
+    void exportRetrieval(bool report);
     void runProjectSearch();
     void goToProjectHit(const ProjectHit& hit);
     // A menu arrow on a toolbar command, and the items in it.

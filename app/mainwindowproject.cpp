@@ -2,24 +2,28 @@
 // documents through the Open command's own path.
 #include "app/mainwindow.h"
 
+#include "app/busyindicator.h"
 #include "app/projectpane.h"
 #include "app/retrievalpane.h"
 #include "app/richeditor.h"
 #include "app/savepaths.h"
 #include "app/searchpane.h"
 #include "app/windowrunner.h"
+#include "exchange/tables.h"
 #include "files/opendocument.h"
 #include "project/projectcounts.h"
 #include "project/projectfile.h"
 #include "project/projectsearch.h"
 #include "segments/codeddocument.h"
 #include "segments/retrieval.h"
+#include "stats/codereport.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/messages.h"
 #include "text/programfiles.h"
 #include "text/textfile.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -28,11 +32,14 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -92,6 +99,10 @@ void TForm1::buildProjectPane() {
             [this] { guarded([this] { runProjectSearch(); }); });
     connect(m_searchPane, &SearchPane::hitChosen, this,
             [this](const ProjectHit& hit) { guarded([this, &hit] { goToProjectHit(hit); }); });
+    connect(m_retrievalPane, &RetrievalPane::exportCsvRequested, this,
+            [this] { guarded([this] { exportRetrieval(false); }); });
+    connect(m_retrievalPane, &RetrievalPane::exportReportRequested, this,
+            [this] { guarded([this] { exportRetrieval(true); }); });
     connect(m_retrievalPane, &RetrievalPane::firstCodeChanged, this, [this] {
         const qint32 code = m_retrievalPane->firstCode();
         m_projectPane->setCountedCode(code, code >= 0 ? Tags[code].Name : QString());
@@ -369,12 +380,7 @@ void TForm1::runRetrieval() {
         m_retrievalPane->clearRows(u"Choose one or more codes first."_s);
         return;
     }
-    QList<qsizetype> chosen;
-    if (m_retrievalPane->selectedDocumentsOnly())
-        chosen = m_projectPane->selectedIndexes();
-    else
-        for (qsizetype i = 0; i < m_project->documentCount(); ++i)
-            chosen.append(i);
+    const QList<qsizetype> chosen = retrievalDocuments();
     m_retrieving.reset();
     m_retrievalPane->clearRows(u"Retrieving\u2026"_s);
     const quint64 generation = ++m_retrievalGeneration;
@@ -535,4 +541,76 @@ void TForm1::goToProjectHit(const ProjectHit& hit) {
 
 SearchPane* TForm1::searchPane() const {
     return m_searchPane;
+}
+
+QList<qsizetype> TForm1::retrievalDocuments() const {
+    if (m_retrievalPane->selectedDocumentsOnly())
+        return m_projectPane->selectedIndexes();
+    QList<qsizetype> all;
+    for (qsizetype i = 0; i < m_project->documentCount(); ++i)
+        all.append(i);
+    return all;
+}
+
+void TForm1::exportRetrieval(bool report) {
+    if (!m_project)
+        return;
+    const RetrievalQuery query = m_retrievalPane->query();
+    if (query.codes.isEmpty()) {
+        m_retrievalPane->clearRows(u"Choose one or more codes first."_s);
+        return;
+    }
+    const QString path = report ? chooseExportFile(u"Web page (*.htm)"_s, u".htm"_s)
+                                : chooseExportFile(u"Comma-separated values (*.csv)"_s, u".csv"_s);
+    if (path.isEmpty())
+        return;
+    const QList<qsizetype> chosen = retrievalDocuments();
+    const QStringList paths = m_project->documentPaths();
+    const QStringList names = m_project->shownNames();
+    const TTagArray tags = Tags;
+    const QString openPath = QDir::cleanPath(m_documentPath);
+    const QString openText = rdtText->rich().text();
+    qsizetype unread = 0;
+    {
+        const BusyIndicator busy(statusBar());
+        // The documents are read again one at a time, as the list was made, and the file is
+        // written as they come.
+        m_runner->beside([&] {
+            AtomicFileWriter file(path);
+            std::optional<CodeReport> codeReport;
+            std::unique_ptr<CorpusTable> table;
+            if (report)
+                codeReport.emplace(file.device(), tags);
+            else
+                table = segmentTable(file.device(), tags, TableFormat::Csv, query);
+            for (const qsizetype index : chosen) {
+                QString text;
+                try {
+                    text = QDir::cleanPath(paths[index]) == openPath
+                               ? openText
+                               : readDocumentText(paths[index], NarrowCodePage::system());
+                } catch (const AppError&) {
+                    ++unread; // the document list says why
+                    continue;
+                }
+                const CodedDocument document = codeDocument(tags, names[index], text);
+                if (codeReport)
+                    codeReport->add(document, retrieveSegments(document, query));
+                else
+                    table->add(document);
+            }
+            if (codeReport)
+                codeReport->finish();
+            else
+                table->finish();
+            file.commit();
+        });
+    }
+    QString note = report ? u"Code report written to %1"_s.arg(QDir::toNativeSeparators(path))
+                          : u"Segments written to %1"_s.arg(QDir::toNativeSeparators(path));
+    if (unread > 0)
+        note += u" (%1 documents could not be read)"_s.arg(unread);
+    showNote(note);
+    if (report)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

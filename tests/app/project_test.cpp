@@ -6,6 +6,7 @@
 #include "app/searchpane.h"
 #include "project/projectfile.h"
 #include "tests/app/mainwindowfixture.h"
+#include "tests/cli/clirun.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 using namespace Qt::StringLiterals;
 
@@ -267,6 +269,103 @@ TEST_F(RetrievalTest, TheOpenDocumentIsSearchedAsEditedAndStaysOpen) {
     Q_EMIT retrieval()->list()->itemClicked(retrieval()->list()->topLevelItem(1), 0);
     EXPECT_TRUE(questions.isEmpty()) << "no question: the document is not opened again";
     EXPECT_EQ(view().selText(), u"no savings"_s);
+}
+
+// The window and the command line give the same rows: a generated corpus of crossing and
+// nested codes, each query in both, and the window's CSV export byte for byte.
+TEST_F(RetrievalTest, TheWindowAndTheCommandLineGiveTheSameRows) {
+    std::mt19937 random(7);
+    const QStringList pieces{u"<H>"_s,   u"</H>"_s,  u"<O>"_s,      u"</O>"_s,
+                             u"word "_s, u"two\n"_s, u"<H>a</H>"_s, u"<O><H>in</H></O>"_s};
+    QStringList documents;
+    for (int d = 0; d < 4; ++d) {
+        QString text;
+        for (int i = 0; i < 120; ++i)
+            text += pieces[int(random() % pieces.size())];
+        documents.append(folder.write(u"d%1.txt"_s.arg(d), text.toUtf8()));
+    }
+    const QString codes = folder.write(u"codes.ini"_s, kCodes);
+    open(documents[0]);
+    loadCodes(codes);
+    choice = folder.path(u"corpus.tessmark"_s);
+    item(u"miNewProject"_s)->trigger();
+    choice = documents[1];
+    item(u"miAddDocuments"_s)->trigger();
+    choice = documents[2];
+    item(u"miAddDocuments"_s)->trigger();
+    choice = documents[3];
+    item(u"miAddDocuments"_s)->trigger();
+    ASSERT_TRUE(countsArrived());
+
+    const struct {
+        const char* name;
+        QStringList codes;
+        int condition;
+        QStringList cli;
+    } cases[] = {
+        {"any",
+         {u"Hardship"_s, u"Hope"_s},
+         0,
+         {u"--code"_s, u"Hardship"_s, u"--code"_s, u"Hope"_s}},
+        {"and", {u"Hardship"_s}, 1, {u"--code"_s, u"Hardship"_s, u"--overlapping"_s, u"Hope"_s}},
+        {"not",
+         {u"Hardship"_s},
+         2,
+         {u"--code"_s, u"Hardship"_s, u"--not-overlapping"_s, u"Hope"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(c.codes, c.condition, u"Hope"_s);
+        QStringList window;
+        for (const RetrievedRow& row : retrieval()->rows())
+            window.append(u"%1,%2,%3,%4"_s.arg(row.documentName, form.tags()[row.code].Name)
+                              .arg(row.line)
+                              .arg(row.context.text));
+        const CliRun cli = runTessmarkCli(QStringList{u"segments"_s, codes} + documents + c.cli);
+        ASSERT_EQ(cli.status, 0) << cli.err.toStdString();
+        // The CSV's records: fields in quotes may hold line breaks and doubled quotes.
+        QList<QStringList> records{QStringList()};
+        QString field;
+        bool quoted = false;
+        const QString csv = QString::fromUtf8(cli.out);
+        for (qsizetype i = 0; i < csv.size(); ++i) {
+            const QChar ch = csv[i];
+            if (quoted) {
+                if (ch == u'"' && i + 1 < csv.size() && csv[i + 1] == u'"')
+                    field += csv[++i];
+                else if (ch == u'"')
+                    quoted = false;
+                else
+                    field += ch;
+            } else if (ch == u'"') {
+                quoted = true;
+            } else if (ch == u',') {
+                records.last().append(std::exchange(field, {}));
+            } else if (ch == u'\r' && i + 1 < csv.size() && csv[i + 1] == u'\n') {
+                records.last().append(std::exchange(field, {}));
+                records.append(QStringList());
+                ++i;
+            } else {
+                field += ch;
+            }
+        }
+        records.removeLast(); // after the last line end
+        ASSERT_FALSE(records.isEmpty());
+        records.removeFirst(); // the header
+        QStringList command;
+        // document, code, abbreviation, start, end, line, depth, text
+        for (const QStringList& f : records) {
+            ASSERT_EQ(f.size(), 8) << f.join(u'|').toStdString();
+            command.append(u"%1,%2,%3,%4"_s.arg(f[0], f[1], f[5], f[7]));
+        }
+        EXPECT_FALSE(window.isEmpty());
+        EXPECT_EQ(window, command);
+
+        // The window's CSV export is the command line's table.
+        choice = folder.path(u"%1.csv"_s.arg(QString::fromLatin1(c.name)));
+        find<QPushButton>(u"btnRetrievalCsv"_s)->click();
+        EXPECT_EQ(TempFolder::read(*choice), cli.out);
+    }
 }
 
 TEST_F(RetrievalTest, AndNotAndOrQueries) {
