@@ -1010,6 +1010,9 @@ void TForm1::addExportMenu() {
     // The click stays the report; the arrow holds the report again and the exports.
     QMenu* menu = attachMenu(btnStat, u"mnuStat"_s);
     addMenuItem(menu, u"miStatReport"_s, u"Statistics Report"_s, &TForm1::btnStatClick);
+    m_projectItems.append(addMenuItem(menu, u"miProjectStatReport"_s,
+                                      u"Project Statistics Report"_s,
+                                      &TForm1::projectStatisticsClick));
     menu->addSeparator();
     addMenuItem(menu, u"miExportSegments"_s, u"Export Segments (CSV)\u2026"_s,
                 &TForm1::exportSegmentsClick);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CodeListEditor;
 class CodeListFile;
@@ -98,6 +99,9 @@ public:
     void retrieveClick();
     // Shows Find in Project.
     void findInProjectClick();
+    // The statistics report over every document of the project, counted beside the window
+    // with its progress shown and a Cancel button.
+    void projectStatisticsClick();
     // Opens the project file at `path` and loads its code list as Code List does; throws
     // AppError, changing nothing, when it is no project.
     void openProject(const QString& path);
@@ -177,6 +181,7 @@ private:
     QList<qsizetype> retrievalDocuments() const;
     // Writes what the retrieval view lists as CSV, or as the code report (then opened).
     void exportRetrieval(bool report);
+    void writeProjectReport(std::vector<SegmentCounts>& counts, int unread);
     void runProjectSearch();
     void goToProjectHit(const ProjectHit& hit);
     // A menu arrow on a toolbar command, and the items in it.
@@ -241,6 +246,7 @@ private:
     SearchPane* m_searchPane = nullptr;
     std::unique_ptr<BackgroundWork> m_searching;
     quint64 m_searchGeneration = 0;
+    std::unique_ptr<BackgroundWork> m_reportCounting; // the project report's count
 
     // The window's state; the status line shows it and nothing reads it back from there.
     QString m_documentPath;  // the open document's file, as chosen or saved

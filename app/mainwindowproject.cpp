@@ -17,6 +17,8 @@
 #include "segments/codeddocument.h"
 #include "segments/retrieval.h"
 #include "stats/codereport.h"
+#include "stats/report.h"
+#include "stats/statistics.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/messages.h"
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
@@ -312,6 +315,8 @@ void TForm1::closeProjectClick() {
     m_counting.reset();
     m_retrieving.reset();
     m_searching.reset();
+    if (m_reportCounting)
+        m_reportCounting->cancel(); // its report is not written
     m_searchDock->hide();
     m_searchPane->clearHits(QString());
     m_retrievalDock->hide();
@@ -613,4 +618,81 @@ void TForm1::exportRetrieval(bool report) {
     showNote(note);
     if (report)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TForm1::projectStatisticsClick() {
+    if (!m_project || m_reportCounting)
+        return;
+    const QStringList paths = m_project->documentPaths();
+    const TTagArray tags = Tags;
+    const QString openPath = QDir::cleanPath(m_documentPath);
+    const QString openText = rdtText->rich().text();
+    auto* progress = new QProgressDialog(u"Counting the project's documents\u2026"_s, u"Cancel"_s,
+                                         0, int(paths.size()), this);
+    progress->setObjectName(u"dlgProjectStatistics"_s);
+    progress->setWindowTitle(u"Project Statistics Report"_s);
+    progress->setMinimumDuration(300);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setValue(0);
+    // Each document is counted and let go on a core of its own; the counts are added in
+    // document order once all are in.
+    auto counts = std::make_shared<std::vector<SegmentCounts>>(size_t(paths.size()));
+    auto unread = std::make_shared<std::atomic<int>>(0);
+    m_reportCounting =
+        std::make_unique<BackgroundWork>([this, paths, tags, openPath, openText, counts, unread,
+                                          progress](const std::atomic<bool>& cancelled) {
+            std::atomic<int> done = 0;
+            m_runner->parallelFor(paths.size(), [&](qsizetype i) {
+                if (cancelled)
+                    return;
+                try {
+                    const QString text = QDir::cleanPath(paths[i]) == openPath
+                                             ? openText
+                                             : readDocumentText(paths[i], NarrowCodePage::system());
+                    (*counts)[size_t(i)] = CountSegments(tags, text);
+                } catch (const AppError&) {
+                    ++*unread; // the document list says why
+                }
+                const int now = ++done;
+                QMetaObject::invokeMethod(
+                    progress, [progress, now] { progress->setValue(now); }, Qt::QueuedConnection);
+            });
+        });
+    connect(progress, &QProgressDialog::canceled, m_reportCounting.get(), &BackgroundWork::cancel);
+    connect(m_reportCounting.get(), &BackgroundWork::finished, this,
+            [this, progress, counts, unread] {
+                const bool cancelled = progress->wasCanceled();
+                progress->deleteLater();
+                m_reportCounting.release()->deleteLater();
+                if (cancelled || !m_project)
+                    return;
+                guarded([this, &counts, &unread] { writeProjectReport(*counts, *unread); });
+            });
+    m_reportCounting->start();
+}
+
+void TForm1::writeProjectReport(std::vector<SegmentCounts>& counts, int unread) {
+    SegmentCounts total;
+    for (SegmentCounts& one : counts)
+        AddSegmentCounts(total, std::move(one));
+    TStatArray stats;
+    StatisticsFromCounts(Tags, total, stats);
+    const QString report = programDataPath(reportFileName());
+    bool written = false;
+    {
+        const BusyIndicator busy(statusBar());
+        const QString templatePath = reportTemplatePath();
+        m_runner->beside(
+            [&] { written = WriteReport(stats, templatePath, report, NarrowCodePage::system()); });
+    }
+    if (!written) {
+        showMessage(MessageKind::Plain, u"Failed!"_s);
+        return;
+    }
+    QString note = u"Project report written to %1"_s.arg(QDir::toNativeSeparators(report));
+    if (unread > 0)
+        note += u" (%1 documents could not be read)"_s.arg(unread);
+    showNote(note);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(report));
 }

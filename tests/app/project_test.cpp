@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -381,6 +382,34 @@ TEST_F(RetrievalTest, AndNotAndOrQueries) {
     EXPECT_EQ(found(), QStringList{u"anna.txt | Hardship | 1 | alone"_s});
     choose({u"Hardship"_s, u"Hope"_s});
     EXPECT_EQ(found().size(), 4);
+}
+
+TEST_F(ProjectTest, TheProjectReportCountsEveryDocumentAndCancelWritesNone) {
+    makeProject();
+    ASSERT_TRUE(countsArrived());
+    type(u" <H>unsaved</H>"_s); // the open document counts as the editor has it
+    item(u"miProjectStatReport"_s)->trigger();
+    ASSERT_TRUE(waitUntil([this] { return !urls.opened.isEmpty(); }));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    const QString report = programDataPath(u"result.htm"_s);
+    EXPECT_EQ(urls.opened, QList<QUrl>{QUrl::fromLocalFile(report)});
+    const QByteArray bytes = TempFolder::read(report);
+    const QString html = QString::fromUtf16(
+        reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    for (const QString& row : {u"lost my job (1) <br>"_s, u"rent (1) <br>"_s, u"debts (1) <br>"_s,
+                               u"unsaved (1) <br>"_s, u"found another (1) <br>"_s})
+        EXPECT_TRUE(html.contains(row)) << row.toStdString();
+
+    // Cancelled at once: no report, nothing opened.
+    QFile::remove(report);
+    urls.opened.clear();
+    item(u"miProjectStatReport"_s)->trigger();
+    auto* progress = form.findChild<QProgressDialog*>(u"dlgProjectStatistics"_s);
+    ASSERT_NE(progress, nullptr);
+    progress->cancel();
+    QTest::qWait(300);
+    EXPECT_TRUE(urls.opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(report));
 }
 
 TEST_F(ProjectTest, FindInProjectListsEveryHitAndAClickOpensItsDocumentThere) {
