@@ -242,15 +242,21 @@ void TForm1::countProjectDocuments() {
     const quint64 generation = ++m_countGeneration;
     const QStringList paths = m_project->documentPaths();
     const TTagArray tags = Tags;
+    // The open document as the editor holds it, as retrieval and the report count it.
+    const QString openPath = QDir::cleanPath(m_documentPath);
+    const QString openText = rdtText->rich().text();
     ProjectPane* pane = m_projectPane; // outlives the count: the window ends it first
     // Counted beside the window, each document read, counted and let go in turn, on as many
     // threads as there are cores.
-    m_counting = std::make_unique<BackgroundWork>([this, paths, tags, pane,
-                                                   generation](const std::atomic<bool>& cancelled) {
+    m_counting = std::make_unique<BackgroundWork>([this, paths, tags, pane, generation, openPath,
+                                                   openText](const std::atomic<bool>& cancelled) {
         m_runner->parallelFor(paths.size(), [&](qsizetype i) {
             if (cancelled)
                 return;
-            DocumentSummary summary = summarizeDocument(paths[i], tags, NarrowCodePage::system());
+            DocumentSummary summary =
+                QDir::cleanPath(paths[i]) == openPath
+                    ? summarizeText(openText, QFileInfo(paths[i]).fileName(), tags)
+                    : summarizeDocument(paths[i], tags, NarrowCodePage::system());
             QMetaObject::invokeMethod(
                 pane,
                 [this, pane, i, generation, summary = std::move(summary)] {

@@ -27,7 +27,17 @@ DocumentSummary summarizeDocument(const QString& path, const TTagArray& tags,
             summary.problem = u"not a text or RTF document"_s;
             return summary;
         }
-        const CodedDocument document = codeDocument(tags, file.fileName(), text);
+        return summarizeText(text, file.fileName(), tags);
+    } catch (const AppError& error) {
+        summary.problem = error.message();
+    }
+    return summary;
+}
+
+DocumentSummary summarizeText(const QString& text, const QString& name, const TTagArray& tags) {
+    DocumentSummary summary;
+    try {
+        const CodedDocument document = codeDocument(tags, name, text);
         summary.perCode.fill(0, tags.size());
         summary.segments = 0;
         for (const CodedSegment& segment : document.segments) {
@@ -37,9 +47,8 @@ DocumentSummary summarizeDocument(const QString& path, const TTagArray& tags,
             ++summary.perCode[segment.code];
         }
     } catch (const AppError& error) {
+        summary = {};
         summary.problem = error.message();
-        summary.segments = -1;
-        summary.perCode.clear();
     }
     return summary;
 }

@@ -21,3 +21,6 @@ struct DocumentSummary {
 // `tags`. Never throws: what goes wrong is the summary's problem. Usable on any thread.
 DocumentSummary summarizeDocument(const QString& path, const TTagArray& tags,
                                   const NarrowCodePage& narrow);
+
+// The same for a document's text as the editor holds it.
+DocumentSummary summarizeText(const QString& text, const QString& name, const TTagArray& tags);
