@@ -50,6 +50,11 @@ namespace {
 
 constexpr int kRecentProjects = 8;
 
+// Documents read and counted at once: each is held whole while it is counted, so the
+// memory of a large project stays that of a few documents; more threads than these gain
+// little, as reading them waits for the disk.
+constexpr int kDocumentsAtOnce = 4;
+
 QString projectFilter() {
     return u"Tessmark Project (*.%1)"_s.arg(QString::fromUtf16(Project::kExtension));
 }
@@ -246,11 +251,11 @@ void TForm1::countProjectDocuments() {
     const QString openPath = QDir::cleanPath(m_documentPath);
     const QString openText = rdtText->rich().text();
     ProjectPane* pane = m_projectPane; // outlives the count: the window ends it first
-    // Counted beside the window, each document read, counted and let go in turn, on as many
-    // threads as there are cores.
+    // Counted beside the window, each document read, counted and let go in turn, a few at
+    // once.
     m_counting = std::make_unique<BackgroundWork>([this, paths, tags, pane, generation, openPath,
                                                    openText](const std::atomic<bool>& cancelled) {
-        m_runner->parallelFor(paths.size(), [&](qsizetype i) {
+        forEachOnShares(*m_runner, paths.size(), kDocumentsAtOnce, [&](qsizetype i) {
             if (cancelled)
                 return;
             DocumentSummary summary =
@@ -402,15 +407,20 @@ void TForm1::runRetrieval() {
     const QString openPath = QDir::cleanPath(m_documentPath);
     const QString openText = rdtText->rich().text();
     RetrievalPane* pane = m_retrievalPane;
-    // Beside the window, one document at a time, each let go once its rows are made.
+    // Beside the window, a few documents at once, each let go once its rows are made; the
+    // rows reach the list in document order.
     m_retrieving = std::make_unique<BackgroundWork>([this, pane, generation, chosen, paths, names,
                                                      tags, query, openPath,
                                                      openText](const std::atomic<bool>& cancelled) {
+        std::mutex lock;
+        std::vector<std::optional<QList<RetrievedRow>>> ready(size_t(chosen.size()));
+        size_t delivered = 0;
         qsizetype found = 0;
-        qsizetype unread = 0;
-        for (const qsizetype index : chosen) {
+        std::atomic<qsizetype> unread = 0;
+        forEachOnShares(*m_runner, chosen.size(), kDocumentsAtOnce, [&](qsizetype k) {
             if (cancelled)
                 return;
+            const qsizetype index = chosen[k];
             QList<RetrievedRow> rows;
             try {
                 const QString& path = paths[index];
@@ -426,15 +436,22 @@ void TForm1::runRetrieval() {
             } catch (const AppError&) {
                 ++unread; // the document list says why
             }
-            found += rows.size();
-            QMetaObject::invokeMethod(
-                pane,
-                [this, pane, generation, rows = std::move(rows)] {
-                    if (generation == m_retrievalGeneration)
-                        pane->appendRows(rows);
-                },
-                Qt::QueuedConnection);
-        }
+            const std::lock_guard hold(lock);
+            ready[size_t(k)] = std::move(rows);
+            for (; delivered < ready.size() && ready[delivered]; ++delivered) {
+                found += ready[delivered]->size();
+                QMetaObject::invokeMethod(
+                    pane,
+                    [this, pane, generation, rows = std::move(*ready[delivered])] {
+                        if (generation == m_retrievalGeneration)
+                            pane->appendRows(rows);
+                    },
+                    Qt::QueuedConnection);
+                ready[delivered].emplace(); // delivered: nothing held
+            }
+        });
+        if (cancelled)
+            return;
         QString status = found == 1 ? u"1 segment"_s : u"%1 segments"_s.arg(found);
         status +=
             chosen.size() == 1 ? u" in 1 document"_s : u" in %1 documents"_s.arg(chosen.size());
@@ -649,7 +666,7 @@ void TForm1::projectStatisticsClick() {
         std::make_unique<BackgroundWork>([this, paths, tags, openPath, openText, counts, unread,
                                           progress](const std::atomic<bool>& cancelled) {
             std::atomic<int> done = 0;
-            m_runner->parallelFor(paths.size(), [&](qsizetype i) {
+            forEachOnShares(*m_runner, paths.size(), kDocumentsAtOnce, [&](qsizetype i) {
                 if (cancelled)
                     return;
                 try {

@@ -1,5 +1,7 @@
 #include "text/workrunner.h"
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
 
 void WorkRunner::parallelFor(qsizetype count, const std::function<void(qsizetype)>& body) {
@@ -14,6 +16,16 @@ void WorkRunner::parallelFor(qsizetype count, const std::function<void(qsizetype
     }
     if (first)
         std::rethrow_exception(first);
+}
+
+void forEachOnShares(WorkRunner& runner, qsizetype count, int shares,
+                     const std::function<void(qsizetype)>& body) {
+    std::atomic<qsizetype> next = 0;
+    runner.parallelFor(std::clamp<qsizetype>(shares, 1, std::max<qsizetype>(count, 1)),
+                       [&](qsizetype) {
+                           for (qsizetype i; (i = next++) < count;)
+                               body(i);
+                       });
 }
 
 WorkRunner& serialRunner() {

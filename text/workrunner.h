@@ -37,6 +37,13 @@ public:
 // The runner of a program without events or threads to spare: everything here, in order.
 WorkRunner& serialRunner();
 
+// Runs `body(i)` for every i in [0, count) on at most `shares` of the runner's threads, each
+// taking the next i when it is done with one: what the bodies hold at once (a whole document
+// each) stays within `shares` of them however many cores there are. A body that throws ends
+// its share; the exception is thrown here as parallelFor throws it.
+void forEachOnShares(WorkRunner& runner, qsizetype count, int shares,
+                     const std::function<void(qsizetype)>& body);
+
 // The turns a routine gives while it works on the owner's thread: one is due every
 // `intervalMs` since the routine started or last gave one, and never when the runner takes
 // none.
