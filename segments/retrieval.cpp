@@ -13,9 +13,11 @@ enum Role : unsigned char { Kept = 1, Overlapping = 2, NotOverlapping = 4 };
 // Up to `count` code points of the document's plain text right before `at` (a UTF-16
 // position) or right after it.
 QString plainCodePoints(const CodedDocument& document, qsizetype at, qsizetype count, bool before) {
+    const QString& text = document.text;
+    // No stretch holds more code points than units.
+    count = std::min(count, text.size());
     if (count <= 0)
         return {};
-    const QString& text = document.text;
     // Tags hold no plain text, so the stretch read widens until it has enough or reaches the
     // document's edge; a surrogate pair at its far end is read whole.
     for (qsizetype width = 2 * count + 2;; width *= 2) {

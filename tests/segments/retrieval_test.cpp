@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -269,6 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
         ContextCase{"AsManyCodePointsAsAsked", u"0123456789<A>x</A>abcdefghij"_s, 3, u"789"_s,
                     u"x"_s, u"abc"_s},
         ContextCase{"NoneAsked", u"ab<A>cd</A>ef"_s, 0, {}, u"cd"_s, {}},
+        ContextCase{"AllThereIs", u"ab<A>cd</A>ef"_s, std::numeric_limits<qsizetype>::max(),
+                    u"ab"_s, u"cd"_s, u"ef"_s},
         ContextCase{"OtherSegmentsTagsLeftOut", u"a<B>b</B>c<A>x<C>y</C></A>d<B>e</B>f"_s, 3,
                     u"abc"_s, u"xy"_s, u"def"_s},
         ContextCase{"SurrogatePairsCountOneAndStayWhole",
