@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -62,7 +63,8 @@ protected:
         return waitUntil([this] { return pane()->summariesComplete(); });
     }
     // The list as shown: name and segments column, a row each.
-    QStringList rows() {
+    QStringList rows() { return rows_(); }
+    QStringList rows_() {
         QStringList shown;
         for (int i = 0; i < list()->topLevelItemCount(); ++i)
             shown.append(list()->topLevelItem(i)->text(0) + u" | "_s +
@@ -367,6 +369,89 @@ TEST_F(RetrievalTest, TheWindowAndTheCommandLineGiveTheSameRows) {
         find<QPushButton>(u"btnRetrievalCsv"_s)->click();
         EXPECT_EQ(TempFolder::read(*choice), cli.out);
     }
+}
+
+// The whole workflow with the keyboard and the mouse, as a user works it: a new project,
+// three documents (one dropped from a file manager), each opened from the list with Enter,
+// a coding in one, a retrieval whose row a click leads to, an AND query, the code report,
+// the project report, Find in Project, and the project closed and opened again.
+TEST_F(RetrievalTest, TheWholeWorkflowWithRealEvents) {
+    open(folder.write(u"anna.txt"_s, "I lost my job and <O>found another</O>\n"));
+    loadCodes(folder.write(u"codes.ini"_s, kCodes));
+    choice = folder.path(u"study.tessmark"_s);
+    item(u"miNewProject"_s)->trigger();
+    choice = folder.write(u"ben.txt"_s, "<H>rent</H>, <H>debts <O>and a plan</O></H>\n");
+    item(u"miAddDocuments"_s)->trigger();
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(folder.write(u"cleo.txt"_s, "<H>alone</H>\n"))});
+    // What a file manager's drag delivers: the drag entering the pane, then the drop.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane(), &drop);
+    ASSERT_TRUE(countsArrived());
+    ASSERT_EQ(list()->topLevelItemCount(), 3);
+
+    // Each document opens from the list with Enter.
+    for (int row : {1, 2, 0}) {
+        list()->setFocus();
+        list()->setCurrentItem(list()->topLevelItem(row));
+        QTest::keyClick(list()->viewport(), Qt::Key_Return);
+        EXPECT_EQ(QFileInfo(form.panelText(2)).fileName(),
+                  QStringList({u"anna.txt"_s, u"ben.txt"_s, u"cleo.txt"_s})[row]);
+    }
+    // A coding in anna.txt, with the code's button.
+    view().setSelStart(rich().text().indexOf(u"lost my job"_s));
+    view().setSelLength(11);
+    QTest::mouseClick(qobject_cast<QToolButton*>(codeBar()->layout()->itemAt(0)->widget()),
+                      Qt::LeftButton);
+    ASSERT_TRUE(rich().text().contains(u"<H>lost my job</H>"_s));
+
+    // Hardship across the three: a click on ben's second row lands on it (after the question
+    // about anna's unsaved coding, answered Yes: saved).
+    choose({u"Hardship"_s});
+    EXPECT_EQ(found().size(), 4);
+    QTreeWidget* rows = retrieval()->list();
+    QTreeWidgetItem* debts = rows->topLevelItem(2);
+    ASSERT_EQ(debts->text(4), u"debts and a plan"_s);
+    answers = {Answer::Yes, Answer::Yes}; // save it, replacing the file
+    choice = folder.path(u"anna.txt"_s);
+    filterChoice = 1; // Unicode text
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(debts).center());
+    EXPECT_EQ(questions.value(questions.size() - 2), u"Save the file?"_s);
+    const QByteArray saved = TempFolder::read(folder.path(u"anna.txt"_s));
+    EXPECT_TRUE(
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.constData()), saved.size() / 2)
+            .contains(u"<H>lost my job</H>"_s));
+    EXPECT_EQ(QFileInfo(form.panelText(2)).fileName(), u"ben.txt"_s);
+    EXPECT_EQ(view().selText(), u"debts <O>and a plan</O>"_s) << "the segment as the editor has it";
+
+    choose({u"Hardship"_s}, 1, u"Hope"_s);
+    EXPECT_EQ(found(), QStringList{u"ben.txt | Hardship | 1 | debts and a plan"_s});
+
+    choice = folder.path(u"report.htm"_s);
+    QTest::mouseClick(find<QPushButton>(u"btnCodeReport"_s), Qt::LeftButton);
+    EXPECT_TRUE(TempFolder::read(*choice).contains("debts and a plan"));
+    EXPECT_TRUE(urls.opened.contains(QUrl::fromLocalFile(*choice)));
+
+    item(u"miProjectStatReport"_s)->trigger();
+    ASSERT_TRUE(waitUntil([this] {
+        return urls.opened.contains(QUrl::fromLocalFile(programDataPath(u"result.htm"_s)));
+    }));
+
+    item(u"miFindInProject"_s)->trigger();
+    QTest::keyClicks(form.searchPane()->input(), u"alone"_s);
+    QTest::keyClick(form.searchPane()->input(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil(
+        [this] { return find<QLabel>(u"lblSearchStatus"_s)->text() == u"1 place found"_s; }));
+
+    item(u"miCloseProject"_s)->trigger();
+    choice = folder.path(u"study.tessmark"_s);
+    item(u"miOpenProject"_s)->trigger();
+    ASSERT_TRUE(countsArrived());
+    EXPECT_EQ(rows_(), (QStringList{u"anna.txt | 2"_s, u"ben.txt | 3"_s, u"cleo.txt | 1"_s}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
 TEST_F(RetrievalTest, AndNotAndOrQueries) {
