@@ -178,6 +178,20 @@ private:
     void projectCodeListLoaded(const QString& path);
     void runRetrieval();
     void goToRetrievedRow(const RetrievedRow& row);
+    // Opens the project's document at `document` (see openFromProject) and selects the text
+    // from `start`, unless the user kept the open one.
+    void showInProjectDocument(qsizetype document, qsizetype start, qsizetype length);
+    // The project's documents as its commands read them beside the window: the open document
+    // as the editor holds it, unsaved codings included; the others from their files.
+    struct DocumentTexts {
+        QStringList paths;
+        QString openPath;
+        QString openText;
+        bool isOpen(qsizetype index) const;
+        // Throws AppError as readDocumentText does.
+        QString text(qsizetype index) const;
+    };
+    DocumentTexts documentTexts() const;
     QList<qsizetype> retrievalDocuments() const;
     // Writes what the retrieval view lists as CSV, or as the code report (then opened).
     void exportRetrieval(bool report);

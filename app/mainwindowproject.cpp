@@ -55,6 +55,19 @@ constexpr int kRecentProjects = 8;
 // little, as reading them waits for the disk.
 constexpr int kDocumentsAtOnce = 4;
 
+// Runs `apply` on the thread of `context` unless a newer run has begun since `generation`:
+// what an older run posted before it ended is left out.
+template <typename Apply>
+void deliver(QObject* context, const quint64& current, quint64 generation, Apply apply) {
+    QMetaObject::invokeMethod(
+        context,
+        [&current, generation, apply = std::move(apply)]() mutable {
+            if (generation == current)
+                apply();
+        },
+        Qt::QueuedConnection);
+}
+
 QString projectFilter() {
     return u"Tessmark Project (*.%1)"_s.arg(QString::fromUtf16(Project::kExtension));
 }
@@ -243,32 +256,23 @@ void TForm1::countProjectDocuments() {
         return;
     m_counting.reset(); // a count under way is of an older list
     m_projectPane->countsPending();
-    // What an older count posted before it ended is left out.
     const quint64 generation = ++m_countGeneration;
-    const QStringList paths = m_project->documentPaths();
+    const DocumentTexts texts = documentTexts();
     const TTagArray tags = Tags;
-    // The open document as the editor holds it, as retrieval and the report count it.
-    const QString openPath = QDir::cleanPath(m_documentPath);
-    const QString openText = rdtText->rich().text();
     ProjectPane* pane = m_projectPane; // outlives the count: the window ends it first
     // Counted beside the window, each document read, counted and let go in turn, a few at
     // once.
-    m_counting = std::make_unique<BackgroundWork>([this, paths, tags, pane, generation, openPath,
-                                                   openText](const std::atomic<bool>& cancelled) {
-        forEachOnShares(*m_runner, paths.size(), kDocumentsAtOnce, [&](qsizetype i) {
+    m_counting = std::make_unique<BackgroundWork>([this, texts, tags, pane,
+                                                   generation](const std::atomic<bool>& cancelled) {
+        forEachOnShares(*m_runner, texts.paths.size(), kDocumentsAtOnce, [&](qsizetype i) {
             if (cancelled)
                 return;
+            const QString& path = texts.paths[i];
             DocumentSummary summary =
-                QDir::cleanPath(paths[i]) == openPath
-                    ? summarizeText(openText, QFileInfo(paths[i]).fileName(), tags)
-                    : summarizeDocument(paths[i], tags, NarrowCodePage::system());
-            QMetaObject::invokeMethod(
-                pane,
-                [this, pane, i, generation, summary = std::move(summary)] {
-                    if (generation == m_countGeneration)
-                        pane->setSummary(i, summary);
-                },
-                Qt::QueuedConnection);
+                texts.isOpen(i) ? summarizeText(texts.openText, QFileInfo(path).fileName(), tags)
+                                : summarizeDocument(path, tags, NarrowCodePage::system());
+            deliver(pane, m_countGeneration, generation,
+                    [pane, i, summary = std::move(summary)] { pane->setSummary(i, summary); });
         });
     });
     m_counting->start();
@@ -400,18 +404,15 @@ void TForm1::runRetrieval() {
     m_retrieving.reset();
     m_retrievalPane->clearRows(u"Retrieving\u2026"_s);
     const quint64 generation = ++m_retrievalGeneration;
-    const QStringList paths = m_project->documentPaths();
+    const DocumentTexts texts = documentTexts();
     const QStringList names = m_project->shownNames();
     const TTagArray tags = Tags;
-    // The open document as the editor holds it, unsaved codings included.
-    const QString openPath = QDir::cleanPath(m_documentPath);
-    const QString openText = rdtText->rich().text();
     RetrievalPane* pane = m_retrievalPane;
     // Beside the window, a few documents at once, each let go once its rows are made; the
     // rows reach the list in document order.
-    m_retrieving = std::make_unique<BackgroundWork>([this, pane, generation, chosen, paths, names,
-                                                     tags, query, openPath,
-                                                     openText](const std::atomic<bool>& cancelled) {
+    m_retrieving = std::make_unique<BackgroundWork>([this, pane, generation, chosen, texts, names,
+                                                     tags,
+                                                     query](const std::atomic<bool>& cancelled) {
         std::mutex lock;
         std::vector<std::optional<QList<RetrievedRow>>> ready(size_t(chosen.size()));
         size_t delivered = 0;
@@ -423,11 +424,7 @@ void TForm1::runRetrieval() {
             const qsizetype index = chosen[k];
             QList<RetrievedRow> rows;
             try {
-                const QString& path = paths[index];
-                const QString text = QDir::cleanPath(path) == openPath
-                                         ? openText
-                                         : readDocumentText(path, NarrowCodePage::system());
-                const CodedDocument document = codeDocument(tags, names[index], text);
+                const CodedDocument document = codeDocument(tags, names[index], texts.text(index));
                 for (const qsizetype kept : retrieveSegments(document, query)) {
                     const CodedSegment& segment = document.segments[kept];
                     rows.append({index, names[index], segment.code, segment.line, segment.textFrom,
@@ -440,13 +437,8 @@ void TForm1::runRetrieval() {
             ready[size_t(k)] = std::move(rows);
             for (; delivered < ready.size() && ready[delivered]; ++delivered) {
                 found += ready[delivered]->size();
-                QMetaObject::invokeMethod(
-                    pane,
-                    [this, pane, generation, rows = std::move(*ready[delivered])] {
-                        if (generation == m_retrievalGeneration)
-                            pane->appendRows(rows);
-                    },
-                    Qt::QueuedConnection);
+                deliver(pane, m_retrievalGeneration, generation,
+                        [pane, rows = std::move(*ready[delivered])] { pane->appendRows(rows); });
                 ready[delivered].emplace(); // delivered: nothing held
             }
         });
@@ -457,27 +449,38 @@ void TForm1::runRetrieval() {
             chosen.size() == 1 ? u" in 1 document"_s : u" in %1 documents"_s.arg(chosen.size());
         if (unread > 0)
             status += u" (%1 could not be read)"_s.arg(unread);
-        QMetaObject::invokeMethod(
-            pane,
-            [this, pane, generation, status] {
-                if (generation == m_retrievalGeneration)
-                    pane->finishRows(status);
-            },
-            Qt::QueuedConnection);
+        deliver(pane, m_retrievalGeneration, generation,
+                [pane, status] { pane->finishRows(status); });
     });
     m_retrieving->start();
 }
 
 void TForm1::goToRetrievedRow(const RetrievedRow& row) {
-    if (!m_project || row.document >= m_project->documentCount())
+    showInProjectDocument(row.document, row.textFrom, row.textTo - row.textFrom);
+}
+
+void TForm1::showInProjectDocument(qsizetype document, qsizetype start, qsizetype length) {
+    if (!m_project || document >= m_project->documentCount())
         return;
-    const QString path = m_project->documentPaths()[row.document];
+    const QString path = m_project->documentPaths()[document];
     openFromProject(path);
     if (QDir::cleanPath(m_documentPath) != QDir::cleanPath(path))
         return; // the user kept the document that was open
-    rdtText->view().setSelStart(row.textFrom);
-    rdtText->view().setSelLength(row.textTo - row.textFrom);
+    rdtText->view().setSelStart(start);
+    rdtText->view().setSelLength(length);
     rdtText->ensureCursorVisible();
+}
+
+TForm1::DocumentTexts TForm1::documentTexts() const {
+    return {m_project->documentPaths(), QDir::cleanPath(m_documentPath), rdtText->rich().text()};
+}
+
+bool TForm1::DocumentTexts::isOpen(qsizetype index) const {
+    return QDir::cleanPath(paths[index]) == openPath;
+}
+
+QString TForm1::DocumentTexts::text(qsizetype index) const {
+    return isOpen(index) ? openText : readDocumentText(paths[index], NarrowCodePage::system());
 }
 
 RetrievalPane* TForm1::retrievalPane() const {
@@ -506,14 +509,12 @@ void TForm1::runProjectSearch() {
         searchText(u" "_s, query);
     m_searchPane->clearHits(u"Searching\u2026"_s);
     const quint64 generation = ++m_searchGeneration;
-    const QStringList paths = m_project->documentPaths();
+    const DocumentTexts texts = documentTexts();
     const QStringList names = m_project->shownNames();
-    const QString openPath = QDir::cleanPath(m_documentPath);
-    const QString openText = rdtText->rich().text();
     SearchPane* pane = m_searchPane;
-    m_searching = std::make_unique<BackgroundWork>([this, pane, generation, paths, names, query,
-                                                    openPath,
-                                                    openText](const std::atomic<bool>& cancelled) {
+    m_searching = std::make_unique<BackgroundWork>([this, pane, generation, texts, names,
+                                                    query](const std::atomic<bool>& cancelled) {
+        const QStringList& paths = texts.paths;
         qsizetype found = 0;
         QString failure;
         for (qsizetype index = 0; index < paths.size() && failure.isEmpty(); ++index) {
@@ -521,10 +522,7 @@ void TForm1::runProjectSearch() {
                 return;
             QList<ProjectHit> hits;
             try {
-                const QString text = QDir::cleanPath(paths[index]) == openPath
-                                         ? openText
-                                         : readDocumentText(paths[index], NarrowCodePage::system());
-                for (const SearchHit& hit : searchText(text, query))
+                for (const SearchHit& hit : searchText(texts.text(index), query))
                     hits.append({index, names[index], hit});
             } catch (const AppError& error) {
                 // A document that cannot be read is listed so; a search that runs away
@@ -533,38 +531,19 @@ void TForm1::runProjectSearch() {
                     failure = error.message();
             }
             found += hits.size();
-            QMetaObject::invokeMethod(
-                pane,
-                [this, pane, generation, hits = std::move(hits)] {
-                    if (generation == m_searchGeneration)
-                        pane->appendHits(hits);
-                },
-                Qt::QueuedConnection);
+            deliver(pane, m_searchGeneration, generation,
+                    [pane, hits = std::move(hits)] { pane->appendHits(hits); });
         }
         const QString status = !failure.isEmpty() ? failure
                                : found == 1       ? u"1 place found"_s
                                                   : u"%1 places found"_s.arg(found);
-        QMetaObject::invokeMethod(
-            pane,
-            [this, pane, generation, status] {
-                if (generation == m_searchGeneration)
-                    pane->finishHits(status);
-            },
-            Qt::QueuedConnection);
+        deliver(pane, m_searchGeneration, generation, [pane, status] { pane->finishHits(status); });
     });
     m_searching->start();
 }
 
 void TForm1::goToProjectHit(const ProjectHit& hit) {
-    if (!m_project || hit.document >= m_project->documentCount())
-        return;
-    const QString path = m_project->documentPaths()[hit.document];
-    openFromProject(path);
-    if (QDir::cleanPath(m_documentPath) != QDir::cleanPath(path))
-        return;
-    rdtText->view().setSelStart(hit.hit.start);
-    rdtText->view().setSelLength(hit.hit.length);
-    rdtText->ensureCursorVisible();
+    showInProjectDocument(hit.document, hit.hit.start, hit.hit.length);
 }
 
 SearchPane* TForm1::searchPane() const {
@@ -593,11 +572,9 @@ void TForm1::exportRetrieval(bool report) {
     if (path.isEmpty())
         return;
     const QList<qsizetype> chosen = retrievalDocuments();
-    const QStringList paths = m_project->documentPaths();
+    const DocumentTexts texts = documentTexts();
     const QStringList names = m_project->shownNames();
     const TTagArray tags = Tags;
-    const QString openPath = QDir::cleanPath(m_documentPath);
-    const QString openText = rdtText->rich().text();
     qsizetype unread = 0;
     {
         const BusyIndicator busy(statusBar());
@@ -614,9 +591,7 @@ void TForm1::exportRetrieval(bool report) {
             for (const qsizetype index : chosen) {
                 QString text;
                 try {
-                    text = QDir::cleanPath(paths[index]) == openPath
-                               ? openText
-                               : readDocumentText(paths[index], NarrowCodePage::system());
+                    text = texts.text(index);
                 } catch (const AppError&) {
                     ++unread; // the document list says why
                     continue;
@@ -646,12 +621,10 @@ void TForm1::exportRetrieval(bool report) {
 void TForm1::projectStatisticsClick() {
     if (!m_project || m_reportCounting)
         return;
-    const QStringList paths = m_project->documentPaths();
+    const DocumentTexts texts = documentTexts();
     const TTagArray tags = Tags;
-    const QString openPath = QDir::cleanPath(m_documentPath);
-    const QString openText = rdtText->rich().text();
     auto* progress = new QProgressDialog(u"Counting the project's documents\u2026"_s, u"Cancel"_s,
-                                         0, int(paths.size()), this);
+                                         0, int(texts.paths.size()), this);
     progress->setObjectName(u"dlgProjectStatistics"_s);
     progress->setWindowTitle(u"Project Statistics Report"_s);
     progress->setMinimumDuration(300);
@@ -660,20 +633,16 @@ void TForm1::projectStatisticsClick() {
     progress->setValue(0);
     // Each document is counted and let go on a core of its own; the counts are added in
     // document order once all are in.
-    auto counts = std::make_shared<std::vector<SegmentCounts>>(size_t(paths.size()));
+    auto counts = std::make_shared<std::vector<SegmentCounts>>(size_t(texts.paths.size()));
     auto unread = std::make_shared<std::atomic<int>>(0);
-    m_reportCounting =
-        std::make_unique<BackgroundWork>([this, paths, tags, openPath, openText, counts, unread,
-                                          progress](const std::atomic<bool>& cancelled) {
+    m_reportCounting = std::make_unique<BackgroundWork>(
+        [this, texts, tags, counts, unread, progress](const std::atomic<bool>& cancelled) {
             std::atomic<int> done = 0;
-            forEachOnShares(*m_runner, paths.size(), kDocumentsAtOnce, [&](qsizetype i) {
+            forEachOnShares(*m_runner, texts.paths.size(), kDocumentsAtOnce, [&](qsizetype i) {
                 if (cancelled)
                     return;
                 try {
-                    const QString text = QDir::cleanPath(paths[i]) == openPath
-                                             ? openText
-                                             : readDocumentText(paths[i], NarrowCodePage::system());
-                    (*counts)[size_t(i)] = CountSegments(tags, text);
+                    (*counts)[size_t(i)] = CountSegments(tags, texts.text(i));
                 } catch (const AppError&) {
                     ++*unread; // the document list says why
                 }

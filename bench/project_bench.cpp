@@ -9,6 +9,7 @@
 #include "app/projectpane.h"
 #include "app/retrievalpane.h"
 #include "bench/corpus.h"
+#include "bench/eventgaps.h"
 #include "bench/widgetmain.h"
 #include "codelist/codelistfile.h"
 #include "project/projectfile.h"
@@ -42,28 +43,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kCodes = 30;
-
-// The longest time between two passes of the event loop while it lives.
-class EventGaps {
-public:
-    EventGaps() {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { note(); });
-        m_sinceLast.start();
-        m_timer.start();
-    }
-    qint64 longest() {
-        note();
-        return m_longest;
-    }
-
-private:
-    void note() { m_longest = std::max(m_longest, m_sinceLast.restart()); }
-
-    QTimer m_timer;
-    QElapsedTimer m_sinceLast;
-    qint64 m_longest = 0;
-};
 
 double peakMegabytes() {
     rusage usage{};
