@@ -162,6 +162,25 @@ TEST_F(ProjectTest, AProjectOnTheCommandLineOpensAsAProject) {
     EXPECT_EQ(other.panelText(2), folder.path(u"ben.txt"_s)) << "a document still opens";
 }
 
+TEST_F(ProjectTest, ACodeListThatFailsLeavesTheProjectOpenAndItsFileAsItWas) {
+    makeProject();
+    ASSERT_TRUE(countsArrived());
+    item(u"miCloseProject"_s)->trigger();
+    QFile::remove(folder.path(u"codes.ini"_s));
+    const QByteArray before = TempFolder::read(folder.path(u"study.tessmark"_s));
+    TForm1 other;
+    choice = folder.path(u"study.tessmark"_s);
+    messages.clear();
+    other.findChild<QAction*>(u"miOpenProject"_s)->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(u"codes.ini"_s)) << messages[0].toStdString();
+    EXPECT_EQ(other.projectPath(), folder.path(u"study.tessmark"_s));
+    ProjectPane* shown = other.projectPane();
+    ASSERT_TRUE(waitUntil([shown] { return shown->summariesComplete(); }));
+    EXPECT_EQ(shown->list()->topLevelItemCount(), 3);
+    EXPECT_EQ(TempFolder::read(folder.path(u"study.tessmark"_s)), before);
+}
+
 TEST_F(ProjectTest, AFileThatIsNoProjectChangesNothing) {
     makeProject();
     ASSERT_TRUE(countsArrived());
