@@ -115,7 +115,7 @@ layout)
     for program in tessmark tessmark-cli; do
         [ -x "$prefix/bin/$program" ] || fail "bin/$program missing or not executable"
     done
-    for name in interview.txt codes.ini result.tpl; do
+    for name in interview.txt interview-08.txt interview-11.txt study.tessmark codes.ini result.tpl; do
         [ -f "$share/$name" ] || fail "share/tessmark/$name missing"
     done
     for name in copyright changelog.gz; do
@@ -186,9 +186,9 @@ window)
     status=0
     "$tessmark" one.txt two.txt 2>/dev/null || status=$?
     [ $status -eq 2 ] || fail "two files: exit status $status, not 2"
-    # With a document, and with a missing one (its error box waits for the user), the
-    # window stays up until it is stopped.
-    for file in "$share/interview.txt" "$work/missing.txt"; do
+    # With a document, with a missing one (its error box waits for the user) and with the
+    # sample project, the window stays up until it is stopped.
+    for file in "$share/interview.txt" "$work/missing.txt" "$share/study.tessmark"; do
         status=0
         timeout 5 "$tessmark" "$file" 2>"$work/stderr" || status=$?
         [ $status -eq 124 ] || fail "tessmark $file ended with $status: $(cat "$work/stderr")"
