@@ -235,12 +235,13 @@ void TForm1::showProject(Project project) {
         u"Project: %1"_s.arg(QFileInfo(m_project->path()).completeBaseName()));
     const bool wasShown = m_projectDock->isVisible();
     m_projectDock->show();
-    // A small window grows to make room for the list rather than squeezing the editor.
-    if (!wasShown && !isMaximized() && !isFullScreen()) {
-        const int room = m_projectDock->sizeHint().width();
-        const QScreen* shown = screen();
-        const int widest = shown ? shown->availableGeometry().width() : width() + room;
-        resize(std::min(width() + room, widest), height());
+    // A window narrower than its screen grows to make room for the list rather than
+    // squeezing the editor; one that fills the screen gives the list its share.
+    const QScreen* shown = screen();
+    const int widest = shown ? shown->availableGeometry().width() : 0;
+    if (!wasShown && !isFullScreen() && frameGeometry().width() < widest) {
+        const int wanted = width() + m_projectDock->sizeHint().width();
+        resize(std::min(wanted, widest - (frameGeometry().width() - width())), height());
     }
     listProjectDocuments();
 }

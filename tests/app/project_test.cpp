@@ -95,6 +95,20 @@ TEST_F(ProjectTest, WithoutAProjectTheWindowShowsNoList) {
         EXPECT_FALSE(item(name)->isEnabled()) << name.toStdString();
 }
 
+TEST_F(ProjectTest, ASmallWindowGrowsToMakeRoomForTheList) {
+    form.resize(420, 400);
+    const int before = form.width();
+    makeProject();
+    const int screenWidth = form.screen()->availableGeometry().width();
+    EXPECT_GT(form.width(), before);
+    EXPECT_LE(form.frameGeometry().width(), screenWidth);
+    // Opened again, it grows no further than the screen.
+    item(u"miCloseProject"_s)->trigger();
+    choice = folder.path(u"study.tessmark"_s);
+    item(u"miOpenProject"_s)->trigger();
+    EXPECT_LE(form.frameGeometry().width(), screenWidth);
+}
+
 TEST_F(ProjectTest, ANewProjectListsItsDocumentsWithTheirSegments) {
     makeProject();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
