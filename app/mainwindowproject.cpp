@@ -639,7 +639,8 @@ void TForm1::projectStatisticsClick() {
     m_reportCounting = std::make_unique<BackgroundWork>(
         [this, texts, tags, counts, unread, progress](const std::atomic<bool>& cancelled) {
             std::atomic<int> done = 0;
-            forEachOnShares(*m_runner, texts.paths.size(), kDocumentsAtOnce, [&](qsizetype i) {
+            // Every core: what each holds once counted is its distinct texts, not the document.
+            forEachOnShares(*m_runner, texts.paths.size(), m_runner->threads(), [&](qsizetype i) {
                 if (cancelled)
                     return;
                 try {
