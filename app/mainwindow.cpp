@@ -429,8 +429,10 @@ void TForm1::setStatusWord(const QString& word) {
 
 void TForm1::showDocumentState() {
     setPanelText(2, m_modified ? m_documentPath + u'*' : m_documentPath);
-    if (m_project)
+    if (m_project) {
         m_projectPane->setOpenDocument(m_documentPath, m_modified);
+        showProjectMemo();
+    }
 }
 
 void TForm1::rdtTextChange() {
@@ -1084,6 +1086,7 @@ void TForm1::btnStatClick() {
 }
 
 void TForm1::FormClose() {
+    guarded([this] { saveMemo(); }); // a memo typed just before closing
     TagIni.reset();
     Tags.clear();
     Stats.clear();

@@ -176,6 +176,9 @@ private:
     void listProjectDocuments();
     void countProjectDocuments();
     void projectCodeListLoaded(const QString& path);
+    // The open document's memo in the pane, and writing an edited one to the project.
+    void showProjectMemo();
+    void saveMemo();
     void runRetrieval();
     void goToRetrievedRow(const RetrievedRow& row);
     // Opens the project's document at `document` (see openFromProject) and selects the text
@@ -251,6 +254,9 @@ private:
     QMenu* m_recentProjectsMenu = nullptr;
     QList<QAction*> m_projectItems;
     std::unique_ptr<BackgroundWork> m_counting;
+    QTimer* m_memoTimer = nullptr;
+    std::optional<QString> m_pendingMemo; // typed, not yet in the project file
+    QString m_memoDocument;               // the document the memo pane shows
     quint64 m_countGeneration = 0;
     QDockWidget* m_retrievalDock = nullptr;
     RetrievalPane* m_retrievalPane = nullptr;

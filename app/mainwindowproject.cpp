@@ -36,6 +36,7 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -130,6 +131,15 @@ void TForm1::buildProjectPane() {
     });
     connect(m_projectPane, &ProjectPane::openRequested, this,
             [this](const QString& path) { guarded([this, &path] { openFromProject(path); }); });
+    // A memo is written to the project a moment after the typing pauses.
+    m_memoTimer = new QTimer(this);
+    m_memoTimer->setSingleShot(true);
+    m_memoTimer->setInterval(600);
+    connect(m_memoTimer, &QTimer::timeout, this, [this] { guarded([this] { saveMemo(); }); });
+    connect(m_projectPane, &ProjectPane::memoEdited, this, [this](const QString& memo) {
+        m_pendingMemo = memo;
+        m_memoTimer->start();
+    });
     connect(m_projectPane, &ProjectPane::filesDropped, this,
             [this](const QStringList& paths) { guarded([this, &paths] { addToProject(paths); }); });
 }
@@ -249,6 +259,7 @@ void TForm1::showProject(Project project) {
 void TForm1::listProjectDocuments() {
     m_projectPane->setDocuments(m_project->shownNames(), m_project->documentPaths());
     m_projectPane->setOpenDocument(m_documentPath, m_modified);
+    showProjectMemo();
     countProjectDocuments();
 }
 
@@ -327,7 +338,33 @@ void TForm1::removeFromProjectClick() {
     listProjectDocuments();
 }
 
+void TForm1::saveMemo() {
+    m_memoTimer->stop();
+    if (!m_project || !m_pendingMemo)
+        return;
+    const QString memo = *std::exchange(m_pendingMemo, std::nullopt);
+    const qsizetype index = m_project->indexOf(m_memoDocument);
+    if (index < 0 || m_project->memo(index) == memo)
+        return;
+    Project changed = *m_project;
+    changed.setMemo(index, memo);
+    changed.write(); // a project that cannot be written keeps its old memo
+    *m_project = std::move(changed);
+}
+
+void TForm1::showProjectMemo() {
+    if (!m_project)
+        return;
+    // What was typed for the document before goes to the project first.
+    if (m_pendingMemo && m_memoDocument != m_documentPath)
+        guarded([this] { saveMemo(); });
+    m_memoDocument = m_documentPath;
+    const qsizetype index = m_documentPath.isEmpty() ? -1 : m_project->indexOf(m_documentPath);
+    m_projectPane->showMemo(index >= 0 ? m_project->memo(index) : QString(), index >= 0);
+}
+
 void TForm1::closeProjectClick() {
+    guarded([this] { saveMemo(); });
     m_counting.reset();
     m_retrieving.reset();
     m_searching.reset();

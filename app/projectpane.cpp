@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -50,12 +52,34 @@ ProjectPane::ProjectPane(QWidget* parent) : QWidget(parent) {
     m_list->header()->setSectionResizeMode(kName, QHeaderView::Stretch);
     m_list->header()->setSectionResizeMode(kSegments, QHeaderView::ResizeToContents);
     m_list->header()->setSectionResizeMode(kCode, QHeaderView::ResizeToContents);
-    layout->addWidget(m_list);
+    layout->addWidget(m_list, 3);
+    auto* memoLabel = new QLabel(u"Memo of the open document"_s, this);
+    layout->addWidget(memoLabel);
+    m_memo = new QPlainTextEdit(this);
+    m_memo->setObjectName(u"edtDocumentMemo"_s);
+    m_memo->setAccessibleName(u"Document Memo"_s);
+    memoLabel->setBuddy(m_memo);
+    m_memo->setTabChangesFocus(true);
+    layout->addWidget(m_memo, 1);
+    connect(m_memo, &QPlainTextEdit::textChanged, this,
+            [this] { Q_EMIT memoEdited(m_memo->toPlainText()); });
+    showMemo(QString(), false);
     connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const qsizetype index = m_list->indexOfTopLevelItem(item);
         if (index >= 0 && index < m_paths.size())
             Q_EMIT openRequested(m_paths[index]);
     });
+}
+
+void ProjectPane::showMemo(const QString& memo, bool editable) {
+    const QSignalBlocker quiet(m_memo);
+    if (m_memo->toPlainText() != memo)
+        m_memo->setPlainText(memo);
+    m_memo->setReadOnly(!editable);
+    m_memo->setEnabled(editable);
+    m_memo->setPlaceholderText(editable
+                                   ? u"Who was interviewed, how it went\u2026"_s
+                                   : u"Open one of the project's documents to write its memo."_s);
 }
 
 void ProjectPane::setDocuments(const QStringList& names, const QStringList& paths) {

@@ -8,6 +8,7 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class QLabel;
+class QPlainTextEdit;
 
 // The pane beside the editor while a project is open: the project's documents, with their
 // segments for the loaded code list and, for the code chosen in the retrieval view, that
@@ -34,6 +35,11 @@ public:
     QList<qsizetype> selectedIndexes() const;
 
     QTreeWidget* list() const { return m_list; }
+    QPlainTextEdit* memo() const { return m_memo; }
+
+    // Shows the memo of the open document, or, when it is not one of the project's (`memo`
+    // empty, not `editable`), says so instead.
+    void showMemo(const QString& memo, bool editable);
     // Whether every listed document has its counts (or its problem).
     bool summariesComplete() const { return !m_pending.contains(true); }
 
@@ -44,6 +50,8 @@ Q_SIGNALS:
     void filesDropped(const QStringList& paths);
     // The last of the listed documents has its counts.
     void summariesArrived();
+    // The user changed the open document's memo.
+    void memoEdited(const QString& memo);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -54,6 +62,7 @@ private:
 
     QLabel* m_heading;
     QTreeWidget* m_list;
+    QPlainTextEdit* m_memo;
     QStringList m_paths;
     QStringList m_names;
     QList<DocumentSummary> m_summaries;

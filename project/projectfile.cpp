@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +22,35 @@ const QString kProjectSection = u"Project"_s;
 const QString kDocumentsSection = u"Documents"_s;
 const QString kCodeListKey = u"codelist"_s;
 const QString kDocumentKey = u"document"_s;
+const QString kMemoSection = u"Memo"_s;
+const QString kTextKey = u"text"_s;
+
+// A memo as one ini value: line breaks as "\n", backslashes as "\\".
+QString escapedMemo(const QString& memo) {
+    QString escaped;
+    for (const QChar c : memo) {
+        if (c == u'\\')
+            escaped += u"\\\\"_s;
+        else if (c == u'\n')
+            escaped += u"\\n"_s;
+        else if (c != u'\r')
+            escaped += c;
+    }
+    return escaped;
+}
+
+QString unescapedMemo(const QString& value) {
+    QString memo;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u'\\' && i + 1 < value.size()) {
+            const QChar next = value[++i];
+            memo += next == u'n' ? QChar(u'\n') : next;
+        } else {
+            memo += value[i];
+        }
+    }
+    return memo;
+}
 
 // The value of a "key=value" line whose key is `key` (regardless of case), or nothing.
 std::optional<QString> valueOf(const QString& line, const QString& key) {
@@ -71,6 +101,7 @@ Project Project::read(const QString& path) {
     const std::vector<IniSection> sections = parseIniText(text);
     Project project(absolutePath);
     bool isProject = false;
+    QList<std::pair<QString, QString>> memos;
     for (const IniSection& section : sections) {
         const QString name = trimBlank(section.name);
         if (name.compare(kProjectSection, Qt::CaseInsensitive) == 0) {
@@ -79,6 +110,18 @@ Project Project::read(const QString& path) {
                 if (const std::optional<QString> value = valueOf(line, kCodeListKey))
                     project.m_codeList = fromFile(*value);
             }
+        } else if (name.compare(kMemoSection, Qt::CaseInsensitive) == 0) {
+            std::optional<QString> document;
+            std::optional<QString> memo;
+            for (const QString& line : section.lines) {
+                if (const std::optional<QString> value = valueOf(line, kDocumentKey))
+                    document = fromFile(*value);
+                else if (const std::optional<QString> value = valueOf(line, kTextKey))
+                    memo = unescapedMemo(*value);
+            }
+            // Memos may come before their documents' list: taken once all is read.
+            if (document && memo)
+                memos.append({project.absolute(*document), *memo});
         } else if (name.compare(kDocumentsSection, Qt::CaseInsensitive) == 0) {
             for (const QString& line : section.lines) {
                 const std::optional<QString> value = valueOf(line, kDocumentKey);
@@ -86,6 +129,10 @@ Project Project::read(const QString& path) {
                     project.addDocuments({project.absolute(fromFile(*value))});
             }
         }
+    }
+    for (const auto& [document, memo] : memos) {
+        if (const qsizetype index = project.indexOf(document); index >= 0)
+            project.m_memos[index] = memo;
     }
     if (!isProject)
         throw AppError(u"\"%1\" is not a Tessmark project: it has no [Project] section"_s.arg(
@@ -101,6 +148,11 @@ void Project::write() const {
     text += u"[%1]\n"_s.arg(kDocumentsSection);
     for (const QString& document : m_documents)
         text += u"%1=%2\n"_s.arg(kDocumentKey, document);
+    for (qsizetype i = 0; i < m_documents.size(); ++i) {
+        if (!m_memos[i].isEmpty())
+            text += u"[%1]\n%2=%3\n%4=%5\n"_s.arg(kMemoSection, kDocumentKey, m_documents[i],
+                                                  kTextKey, escapedMemo(m_memos[i]));
+    }
     // With the signature, it reads as UTF-8 whatever the code page of the system reading it.
     QByteArray bytes("\xEF\xBB\xBF");
     bytes += text.toUtf8();
@@ -138,14 +190,29 @@ qsizetype Project::addDocuments(const QStringList& absolutePaths) {
         if (path.isEmpty() || indexOf(path) >= 0)
             continue;
         m_documents.append(stored(path));
+        m_memos.append(QString());
         ++added;
     }
     return added;
 }
 
 void Project::removeDocument(qsizetype index) {
-    if (index >= 0 && index < m_documents.size())
+    if (index >= 0 && index < m_documents.size()) {
         m_documents.removeAt(index);
+        m_memos.removeAt(index);
+    }
+}
+
+QString Project::memo(qsizetype index) const {
+    return m_memos.value(index);
+}
+
+void Project::setMemo(qsizetype index, const QString& memo) {
+    if (index >= 0 && index < m_memos.size()) {
+        QString normal = memo;
+        normal.remove(u'\r');
+        m_memos[index] = normal;
+    }
 }
 
 QStringList Project::shownNames() const {

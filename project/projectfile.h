@@ -12,10 +12,14 @@
 //   [Documents]
 //   document=interviews/anna.txt
 //   document=interviews/ben.rtf
+//   [Memo]
+//   document=interviews/anna.txt
+//   text=Tired, we stopped after 40 minutes.\nShe asked for the transcript.
 //
 // A path that cannot be written relative to the project's folder (another drive) is kept
 // absolute; "\\" in a path written by hand reads as "/". Documents keep their order; one
-// is named once.
+// is named once. A document's memo lives here too, so that it moves with the folder: a [Memo]
+// section per document that has one, its line breaks written "\n" and its backslashes "\\".
 class Project {
 public:
     // The extension of project files, without the dot.
@@ -49,8 +53,12 @@ public:
     // already; returns how many were added.
     qsizetype addDocuments(const QStringList& absolutePaths);
 
-    // Takes the document at `index` out of the project; its file stays where it is.
+    // Takes the document at `index` out of the project, with its memo; its file stays.
     void removeDocument(qsizetype index);
+
+    // The memo of the document at `index` (lines apart by LF), empty when it has none.
+    QString memo(qsizetype index) const;
+    void setMemo(qsizetype index, const QString& memo);
 
     // The index of the document at `absolutePath`, or -1.
     qsizetype indexOf(const QString& absolutePath) const;
@@ -66,4 +74,5 @@ private:
     QString m_path;
     QString m_codeList;      // as stored: relative to folder() where it can be
     QStringList m_documents; // as stored
+    QStringList m_memos;     // one per document
 };

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -163,6 +164,36 @@ TEST_F(ProjectTest, ReopenedItLoadsItsCodeListAndShowsWhatCannotBeRead) {
     EXPECT_EQ(texts, (QStringList{u"2"_s, u"missing"_s, u"not a text or RTF document"_s}));
     EXPECT_EQ(Project::read(folder.path(u"study.tessmark"_s)).documentCount(), 3)
         << "nothing dropped from the file";
+}
+
+TEST_F(ProjectTest, EachDocumentKeepsItsMemoInTheProject) {
+    makeProject();
+    ASSERT_TRUE(countsArrived());
+    QPlainTextEdit* memo = pane()->memo();
+    EXPECT_EQ(memo->accessibleName(), u"Document Memo"_s);
+    ASSERT_TRUE(memo->isEnabled()) << "anna.txt is open and in the project";
+    memo->setFocus();
+    QTest::keyClicks(memo, u"Tired."_s);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, u"Stopped early."_s);
+    // Switching writes what was typed at once; the other document shows its own (none).
+    activate(1);
+    EXPECT_EQ(memo->toPlainText(), QString());
+    EXPECT_EQ(Project::read(folder.path(u"study.tessmark"_s)).memo(0), u"Tired.\nStopped early."_s);
+    QTest::keyClicks(memo, u"Ben's"_s);
+    ASSERT_TRUE(waitUntil([this] {
+        return Project::read(folder.path(u"study.tessmark"_s)).memo(1) == u"Ben's"_s;
+    })) << "written once the typing pauses";
+
+    // A document outside the project has no memo to write.
+    open(folder.write(u"elsewhere.txt"_s, "x"));
+    EXPECT_FALSE(memo->isEnabled());
+
+    TForm1 other;
+    choice = folder.path(u"study.tessmark"_s);
+    other.openProjectClick();
+    other.openFromProject(folder.path(u"anna.txt"_s));
+    EXPECT_EQ(other.projectPane()->memo()->toPlainText(), u"Tired.\nStopped early."_s);
 }
 
 TEST_F(ProjectTest, AProjectOnTheCommandLineOpensAsAProject) {

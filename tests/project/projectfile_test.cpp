@@ -88,6 +88,28 @@ TEST(ProjectFile, AFailedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(TempFolder::read(blocker), "a file, not a folder");
 }
 
+TEST(ProjectFile, MemosKeepTheirLinesAndGoWithTheirDocuments) {
+    TempFolder folder;
+    const QString root = folder.path({});
+    Project project(root + u"/p.tessmark"_s);
+    project.addDocuments({root + u"/anna.txt"_s, root + u"/ben.txt"_s, root + u"/cleo.txt"_s});
+    const QString memo =
+        u"Tired; we stopped early.\r\n[Ask again] a=b \\ C:\\path\n\u4E2D\U0001F600"_s;
+    project.setMemo(0, memo);
+    project.setMemo(2, u"third"_s);
+    project.write();
+    const Project read = Project::read(project.path());
+    EXPECT_EQ(read.memo(0), QString(memo).remove(u'\r')) << "CR LF kept as one line break";
+    EXPECT_EQ(read.memo(1), QString());
+    EXPECT_EQ(read.memo(2), u"third"_s);
+    EXPECT_EQ(read.documentCount(), 3) << "a memo's lines are not documents";
+
+    Project changed = read;
+    changed.removeDocument(0);
+    EXPECT_EQ(changed.memo(0), QString());
+    EXPECT_EQ(changed.memo(1), u"third"_s) << "the memo goes with its document";
+}
+
 TEST(ProjectFile, SharedNamesAreToldApartByTheirFolder) {
     TempFolder folder;
     const QString root = folder.path({});
