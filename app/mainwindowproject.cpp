@@ -613,6 +613,10 @@ void TForm1::exportRetrieval(bool report) {
     const DocumentTexts texts = documentTexts();
     const QStringList names = m_project->shownNames();
     const TTagArray tags = Tags;
+    guarded([this] { saveMemo(); }); // the report prints the memos as written
+    QStringList memos;
+    for (qsizetype i = 0; i < m_project->documentCount(); ++i)
+        memos.append(m_project->memo(i));
     qsizetype unread = 0;
     {
         const BusyIndicator busy(statusBar());
@@ -636,7 +640,7 @@ void TForm1::exportRetrieval(bool report) {
                 }
                 const CodedDocument document = codeDocument(tags, names[index], text);
                 if (codeReport)
-                    codeReport->add(document, retrieveSegments(document, query));
+                    codeReport->add(document, retrieveSegments(document, query), memos[index]);
                 else
                     table->add(document);
             }

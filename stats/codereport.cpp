@@ -28,6 +28,7 @@ blockquote { margin: 0 0 0.8em; padding: 0.2em 0.8em; border-left: 3px solid #bb
              break-inside: avoid; page-break-inside: avoid; }
 blockquote p { white-space: pre-wrap; margin: 0.2em 0; }
 blockquote footer { color: #555; font-size: 0.85em; }
+p.memo { white-space: pre-wrap; font-style: italic; color: #444; margin: 0 0 0.6em; }
 @media print {
   body { max-width: none; margin: 0; padding: 0; }
   * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
@@ -50,7 +51,8 @@ CodeReport::CodeReport(QIODevice& out, const TTagArray& tags)
     : m_out(out), m_tags(tags), m_quotations(size_t(tags.size())),
       m_lastDocument(size_t(tags.size()), -1) {}
 
-void CodeReport::add(const CodedDocument& document, const QList<qsizetype>& kept) {
+void CodeReport::add(const CodedDocument& document, const QList<qsizetype>& kept,
+                     const QString& memo) {
     const qsizetype number = m_documents++;
     if (kept.isEmpty())
         return;
@@ -65,6 +67,11 @@ void CodeReport::add(const CodedDocument& document, const QList<qsizetype>& kept
             html += "<h3>";
             appendUtf8(html, name);
             html += "</h3>\n";
+            if (!memo.isEmpty()) {
+                html += "<p class=\"memo\">";
+                appendUtf8(html, escapeHtml(memo));
+                html += "</p>\n";
+            }
         }
         html += "<blockquote><p>";
         appendUtf8(html, escapeHtml(segmentText(document, segment)));

@@ -22,8 +22,9 @@ public:
     CodeReport(QIODevice& out, const TTagArray& tags);
 
     // Adds the next document's segments at the indices `kept` into document.segments, in
-    // that order.
-    void add(const CodedDocument& document, const QList<qsizetype>& kept);
+    // that order. A document's `memo`, when it has one, is printed under its name wherever
+    // its segments are.
+    void add(const CodedDocument& document, const QList<qsizetype>& kept, const QString& memo = {});
 
     // Writes the page. Throws AppError when the device refuses it.
     void finish();

@@ -185,6 +185,15 @@ TEST_F(ProjectTest, EachDocumentKeepsItsMemoInTheProject) {
         return Project::read(folder.path(u"study.tessmark"_s)).memo(1) == u"Ben's"_s;
     })) << "written once the typing pauses";
 
+    // The code report prints a document's memo with its segments.
+    item(u"miRetrieve"_s)->trigger();
+    QListWidget* codes = form.retrievalPane()->codes();
+    codes->item(0)->setCheckState(Qt::Checked); // Hardship
+    choice = folder.path(u"report.htm"_s);
+    find<QPushButton>(u"btnCodeReport"_s)->click();
+    const QString report = QString::fromUtf8(TempFolder::read(*choice));
+    EXPECT_TRUE(report.contains(u"<p class=\"memo\">Tired.\nStopped early.</p>"_s));
+
     // A document outside the project has no memo to write.
     open(folder.write(u"elsewhere.txt"_s, "x"));
     EXPECT_FALSE(memo->isEnabled());

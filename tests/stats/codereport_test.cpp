@@ -71,6 +71,22 @@ TEST(CodeReport, GroupsByCodeInListOrderThenByDocumentEscapingWhatItQuotes) {
     EXPECT_TRUE(bytes.contains("caf\xC3\xA9"));
 }
 
+TEST(CodeReport, ADocumentsMemoStandsUnderItsNameInEachOfItsCodes) {
+    const CodedDocument first = codeDocument(kCodes, u"a.txt"_s, u"<R>one</R> <F>two</F>"_s);
+    const CodedDocument second = codeDocument(kCodes, u"b.txt"_s, u"<R>three</R>"_s);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    CodeReport report(out, kCodes);
+    report.add(first, {0, 1}, u"Tired <& late>\nsecond line"_s);
+    report.add(second, {0});
+    report.finish();
+    const QString text = body(out.data());
+    const QString memo = u"<p class=\"memo\">Tired &lt;&amp; late&gt;\nsecond line</p>\n"_s;
+    EXPECT_EQ(text.count(memo), 2) << "under a.txt in Reason and in Fear";
+    EXPECT_TRUE(text.contains(u"<h3>a.txt</h3>\n"_s + memo));
+    EXPECT_TRUE(text.contains(u"<h3>b.txt</h3>\n<blockquote>"_s)) << "b.txt has none";
+}
+
 TEST(CodeReport, IsOnePageThatNeedsNothingElse) {
     const QString text =
         QString::fromUtf8(page({{codeDocument(kCodes, u"d.txt"_s, u"<R>x</R>"_s), {0}}}));
