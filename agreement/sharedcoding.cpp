@@ -1,0 +1,238 @@
+#include "agreement/sharedcoding.h"
+
+#include "segments/leftovertags.h"
+#include "text/apperror.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A stretch of a copy's document left out of its shared text: a segment's tag, or a tag
+// that opens or closes no segment.
+struct LeftOut {
+    qsizetype from = 0;
+    qsizetype to = 0;
+    bool leftover = false;
+};
+
+QList<LeftOut> leftOutOf(const CodedDocument& copy, const QList<TextRange>& leftovers) {
+    QList<LeftOut> all;
+    all.reserve(copy.tags.size() + leftovers.size());
+    qsizetype l = 0;
+    for (const TextRange& tag : copy.tags) {
+        for (; l < leftovers.size() && leftovers[l].from < tag.from; ++l)
+            all.append({leftovers[l].from, leftovers[l].to, true});
+        all.append({tag.from, tag.to, false});
+    }
+    for (; l < leftovers.size(); ++l)
+        all.append({leftovers[l].from, leftovers[l].to, true});
+    return all;
+}
+
+// Walks a copy's shared text as the runs of its document between what is left out.
+class SharedRuns {
+public:
+    SharedRuns(const CodedDocument& copy, const QList<LeftOut>& leftOut)
+        : m_text(copy.text), m_leftOut(leftOut) {
+        settle();
+    }
+
+    bool atEnd() const { return m_at >= m_text.size(); }
+    // The rest of the current run, from the current place in the document.
+    QStringView run() const { return QStringView(m_text).sliced(m_at, m_runEnd - m_at); }
+    qsizetype place() const { return m_at; }
+    void advance(qsizetype units) {
+        m_at += units;
+        settle();
+    }
+
+private:
+    // Moves past what is left out at the current place and finds where the run ends.
+    void settle() {
+        while (m_next < m_leftOut.size() && m_leftOut[m_next].from <= m_at) {
+            m_at = std::max(m_at, m_leftOut[m_next].to);
+            ++m_next;
+        }
+        m_runEnd = m_next < m_leftOut.size() ? m_leftOut[m_next].from : m_text.size();
+    }
+
+    const QString& m_text;
+    const QList<LeftOut>& m_leftOut;
+    qsizetype m_next = 0;
+    qsizetype m_at = 0;
+    qsizetype m_runEnd = 0;
+};
+
+// Up to 20 characters of the shared text from `runs`' place, line breaks shown.
+QString contextAt(SharedRuns runs) {
+    QString context;
+    while (!runs.atEnd() && context.size() < 20) {
+        const QStringView piece = runs.run().first(std::min<qsizetype>(runs.run().size(), 20));
+        context += piece;
+        runs.advance(piece.size());
+    }
+    context.replace(u"\r\n"_s, u"\u21B5"_s).replace(u'\r', u'\u21B5').replace(u'\n', u'\u21B5');
+    return context;
+}
+
+// "line L, column C" of the UTF-16 place `at` in `text`, both from 1, columns in code points.
+QString lineAndColumn(const QString& text, qsizetype at) {
+    qsizetype line = 1;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < at; ++i) {
+        if (text[i] == u'\n' ||
+            (text[i] == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n'))) {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return u"line %1, column %2"_s.arg(line).arg(
+        codePointCount(QStringView(text).sliced(lineStart, at - lineStart)) + 1);
+}
+
+// Throws AppError at the first place where the shared texts of `a` and `b` differ.
+void requireSameText(const CodedDocument& a, const QList<LeftOut>& aLeftOut, const CodedDocument& b,
+                     const QList<LeftOut>& bLeftOut) {
+    SharedRuns x(a, aLeftOut);
+    SharedRuns y(b, bLeftOut);
+    while (!x.atEnd() && !y.atEnd()) {
+        const qsizetype length = std::min(x.run().size(), y.run().size());
+        const QStringView first = x.run().first(length);
+        const QStringView second = y.run().first(length);
+        if (first != second) {
+            const qsizetype same =
+                std::mismatch(first.begin(), first.end(), second.begin()).first - first.begin();
+            x.advance(same);
+            y.advance(same);
+            break;
+        }
+        x.advance(length);
+        y.advance(length);
+    }
+    if (x.atEnd() && y.atEnd())
+        return;
+    const auto where = [](const CodedDocument& copy, const SharedRuns& runs) {
+        const QString context = contextAt(runs);
+        return u"\"%1\" %2 (%3)"_s.arg(copy.name, lineAndColumn(copy.text, runs.place()),
+                                       context.isEmpty() ? u"the end of the text"_s
+                                                         : u"\"%1\""_s.arg(context));
+    };
+    throw AppError(u"The copies' texts differ: %1 against %2."_s.arg(where(a, x), where(b, y)));
+}
+
+// A tag left in a copy's plain text, in its code points: where it starts and how many it has.
+struct LeftoverPlace {
+    qint64 start = 0;
+    qint64 length = 0;
+};
+
+QList<LeftoverPlace> leftoverPlaces(const CodedDocument& copy, const QList<LeftOut>& leftOut) {
+    QList<LeftoverPlace> places;
+    qint64 plain = 0;
+    qsizetype at = 0;
+    for (const LeftOut& range : leftOut) {
+        plain += codePointCount(QStringView(copy.text).sliced(at, range.from - at));
+        at = range.to;
+        if (range.leftover) {
+            const qint64 length =
+                codePointCount(QStringView(copy.text).sliced(range.from, range.to - range.from));
+            places.append({plain, length});
+            plain += length;
+        }
+    }
+    return places;
+}
+
+// The place in the shared text of the plain text's code point `p`: what the leftover tags
+// before it took, taken off.
+qint64 sharedPlace(const QList<LeftoverPlace>& leftovers, qint64 p) {
+    qint64 shift = 0;
+    for (const LeftoverPlace& tag : leftovers) {
+        if (tag.start >= p)
+            break;
+        shift += std::min(tag.length, p - tag.start);
+    }
+    return p - shift;
+}
+
+qsizetype lineOf(const QString& text, qsizetype at) {
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < at; ++i) {
+        if (text[i] == u'\n' ||
+            (text[i] == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n')))
+            ++line;
+    }
+    return line;
+}
+
+} // namespace
+
+QList<Stretch> joinStretches(QList<Stretch> sorted) {
+    qsizetype kept = 0;
+    for (const Stretch& stretch : std::as_const(sorted)) {
+        if (stretch.end <= stretch.start)
+            continue;
+        if (kept > 0 && stretch.start <= sorted[kept - 1].end)
+            sorted[kept - 1].end = std::max(sorted[kept - 1].end, stretch.end);
+        else
+            sorted[kept++] = stretch;
+    }
+    sorted.resize(kept);
+    return sorted;
+}
+
+SharedCoding lineUpCopies(const TTagArray& tags, const QList<CodedDocument>& copies) {
+    SharedCoding shared;
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        if (!tags[i].Name.isEmpty() && !tags[i].isSeparator())
+            shared.codes.append(qint32(i));
+    }
+    QList<QList<LeftOut>> leftOut;
+    for (const CodedDocument& copy : copies) {
+        const QList<TextRange> leftovers = leftoverTags(tags, copy);
+        leftOut.append(leftOutOf(copy, leftovers));
+        shared.leftoverCounts.append(leftovers.size());
+        shared.leftoverLines.append(
+            leftovers.isEmpty() ? 0 : lineOf(copy.text, leftovers.front().from));
+    }
+    for (qsizetype i = 1; i < copies.size(); ++i)
+        requireSameText(copies[0], leftOut[0], copies[i], leftOut[i]);
+    if (!copies.isEmpty()) {
+        for (SharedRuns runs(copies[0], leftOut[0]); !runs.atEnd(); runs.advance(runs.run().size()))
+            shared.characters += codePointCount(runs.run());
+    }
+    for (qsizetype c = 0; c < copies.size(); ++c) {
+        const QList<LeftoverPlace> leftovers = shared.leftoverCounts[c] > 0
+                                                   ? leftoverPlaces(copies[c], leftOut[c])
+                                                   : QList<LeftoverPlace>();
+        CoderCoding coder;
+        coder.segments.resize(tags.size());
+        for (const CodedSegment& segment : copies[c].segments) {
+            if (!segment.counted)
+                continue;
+            coder.segments[segment.code].append(leftovers.isEmpty()
+                                                    ? Stretch{segment.start, segment.end}
+                                                    : Stretch{sharedPlace(leftovers, segment.start),
+                                                              sharedPlace(leftovers, segment.end)});
+        }
+        coder.coded.resize(tags.size());
+        for (qsizetype code = 0; code < tags.size(); ++code) {
+            QList<Stretch>& segments = coder.segments[code];
+            std::stable_sort(segments.begin(), segments.end(),
+                             [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
+            coder.coded[code] = joinStretches(segments);
+        }
+        shared.coders.append(std::move(coder));
+    }
+    return shared;
+}
+
+QString sharedText(const TTagArray& tags, const CodedDocument& copy) {
+    const QList<LeftOut> leftOut = leftOutOf(copy, leftoverTags(tags, copy));
+    QString text;
+    for (SharedRuns runs(copy, leftOut); !runs.atEnd(); runs.advance(runs.run().size()))
+        text += runs.run();
+    return text;
+}

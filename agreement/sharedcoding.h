@@ -1,0 +1,50 @@
+#pragma once
+
+#include "codelist/taginfo.h"
+#include "segments/codeddocument.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A stretch of the text the copies share, in code points counted from 0, end exclusive.
+struct Stretch {
+    qint64 start = 0;
+    qint64 end = 0;
+    friend bool operator==(const Stretch&, const Stretch&) = default;
+};
+
+// What one coder coded in the shared text.
+struct CoderCoding {
+    // By code index of the table: the characters coded with the code, as sorted stretches
+    // that neither overlap nor touch (nested and repeated segments of one code count once).
+    QList<QList<Stretch>> coded;
+    // By code index: the counted segments of the code, by start.
+    QList<QList<Stretch>> segments;
+};
+
+// Several coders' copies of one document lined up on the text they share: the text without
+// the segments' tags and without tags that open or close no segment.
+struct SharedCoding {
+    qint64 characters = 0; // code points of the shared text
+    QList<qint32> codes;   // the named codes of the table, in list order
+    QList<CoderCoding> coders;
+    // Per copy, the tags left out of its text that open or close no segment: the line of the
+    // first and how many there are (0: none).
+    QList<qsizetype> leftoverLines;
+    QList<qsizetype> leftoverCounts;
+};
+
+// Lines the `copies`, each coded with `tags` (see codeDocument), up on their shared text. Only
+// the segments the statistics count take part, and a copy's tags that open or close no
+// segment are left out of its text (see leftoverTags). Throws AppError when two copies'
+// texts differ, naming the first place where they do in both, by line and column of the
+// files (from 1, in code points) with some text of each from there.
+SharedCoding lineUpCopies(const TTagArray& tags, const QList<CodedDocument>& copies);
+
+// The shared text of `copy`, one of the copies lineUpCopies lined up with `tags`.
+QString sharedText(const TTagArray& tags, const CodedDocument& copy);
+
+// The stretches of `sorted` (by start) joined where they overlap or touch, the empty ones
+// left out.
+QList<Stretch> joinStretches(QList<Stretch> sorted);
