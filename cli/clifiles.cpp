@@ -141,3 +141,17 @@ bool outputIsAnInput(const QString& output, const QStringList& inputs, QTextStre
     }
     return false;
 }
+
+bool namesAnInputTwice(const QStringList& inputs, QTextStream& err) {
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        const auto identity = fileIdentity(inputs[i]);
+        for (qsizetype j = 0; identity && j < i; ++j) {
+            if (fileIdentity(inputs[j]) == identity) {
+                err << u"\"%1\" is named twice (as \"%2\"): each coder's copy must be a file of "
+                       "its own.\n"_s.arg(inputs[i], inputs[j]);
+                return true;
+            }
+        }
+    }
+    return false;
+}

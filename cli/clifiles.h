@@ -51,3 +51,7 @@ bool takeJobsOption(QStringList& args, int& jobs);
 // is reached: links, "..", other spellings), so that a command never overwrites what it reads.
 bool outputIsAnInput(const QString& output, const QStringList& inputs, QTextStream& err,
                      const char* name = "OUTPUT");
+
+// True, with `"<path>" is named twice (as "<first>").` written to `err`, when two of `inputs`
+// name one file (see outputIsAnInput for what counts as the same file).
+bool namesAnInputTwice(const QStringList& inputs, QTextStream& err);

@@ -16,4 +16,6 @@ int runQdc(const QStringList& args, QTextStream& out, QTextStream& err);
 int runCodelistFromQdc(const QStringList& args, QTextStream& out, QTextStream& err);
 int runQdpx(const QStringList& args, QTextStream& out, QTextStream& err);
 int runFromQdpx(const QStringList& args, QTextStream& out, QTextStream& err);
+int runAgree(const QStringList& args, QTextStream& out, QTextStream& err);
+int runMerge(const QStringList& args, QTextStream& out, QTextStream& err);
 int runCheck(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -67,6 +67,19 @@ const char kUsage[] =
     "  from-qdpx IN.qdpx OUTDIR\n"
     "      Writes the code list (codes.ini) and every text source of a REFI-QDA\n"
     "      project, its codings written as tags, into OUTDIR.\n"
+    "  agree CODELIST DOCUMENT DOCUMENT [DOCUMENT...] [--overlap PERCENT]\n"
+    "        [--csv FILE] [--html FILE] [--differences FILE]\n"
+    "      Compares coders' copies of one document (the same text without tags)\n"
+    "      code by code: characters both, only one or neither coded, agreement in\n"
+    "      percent, Cohen's kappa, Krippendorff's alpha, and segments matched\n"
+    "      (overlap at least PERCENT of their union, default 90). With three\n"
+    "      coders or more, every pair and alpha over all. --csv writes the\n"
+    "      figures, --differences every stretch where the coders differ, --html\n"
+    "      a page of the text with each coder's codes coloured.\n"
+    "  merge CODELIST DOCUMENT DOCUMENT [DOCUMENT...] OUTPUT\n"
+    "        [--format rtf|unicode|ansi]\n"
+    "      Writes the shared text with every code around exactly what any coder\n"
+    "      coded with it (default format: unicode for a \".txt\" OUTPUT, else rtf).\n"
     "  check [--strict] CODELIST [DOCUMENT...]\n"
     "      Reads the code list as the window does and prints every problem as\n"
     "      CODELIST:LINE: error|warning: [CODE] message: errors for a colour or\n"
@@ -141,6 +154,10 @@ int main(int argc, char* argv[]) try {
         return runQdpx(rest, out, err);
     if (command == u"from-qdpx")
         return runFromQdpx(rest, out, err);
+    if (command == u"agree")
+        return runAgree(rest, out, err);
+    if (command == u"merge")
+        return runMerge(rest, out, err);
     if (command == u"check")
         return runCheck(rest, out, err);
     err << u"tessmark-cli: unknown command \"%1\"; see tessmark-cli --help\n"_s.arg(command);
