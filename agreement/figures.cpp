@@ -161,21 +161,34 @@ PairCounts comparePair(const SharedCoding& shared, qsizetype first, qsizetype se
 AlphaCounts alphaCounts(const SharedCoding& shared, qint32 code) {
     const qint64 m = shared.coders.size();
     AlphaCounts counts{shared.characters, m, 0, 0};
-    // One event per stretch boundary: the number of coders coding changes there.
-    std::vector<std::pair<qint64, int>> events;
+    // Each coder's boundaries are in order already: merging them by always taking the nearest
+    // next one walks the text from boundary to boundary, k coders coding between two.
+    std::vector<const QList<Stretch>*> coded;
     for (const CoderCoding& coder : shared.coders) {
-        for (const Stretch& stretch : coder.coded[code]) {
-            events.emplace_back(stretch.start, 1);
-            events.emplace_back(stretch.end, -1);
+        coded.push_back(&coder.coded[code]);
+        for (const Stretch& stretch : coder.coded[code])
             counts.ones += stretch.end - stretch.start;
-        }
     }
-    std::sort(events.begin(), events.end());
+    std::vector<qsizetype> next(coded.size(), 0); // boundary index: stretch * 2, + 1 for its end
+    const auto boundary = [&](size_t c) {
+        const Stretch& stretch = (*coded[c])[next[c] / 2];
+        return next[c] % 2 == 0 ? stretch.start : stretch.end;
+    };
     qint64 k = 0;
     qint64 from = 0;
-    for (const auto& [at, change] : events) {
+    for (;;) {
+        size_t nearest = coded.size();
+        for (size_t c = 0; c < coded.size(); ++c) {
+            if (next[c] < 2 * coded[c]->size() &&
+                (nearest == coded.size() || boundary(c) < boundary(nearest)))
+                nearest = c;
+        }
+        if (nearest == coded.size())
+            break;
+        const qint64 at = boundary(nearest);
         counts.differingPairs += (at - from) * k * (m - k);
-        k += change;
+        k += next[nearest] % 2 == 0 ? 1 : -1;
+        ++next[nearest];
         from = at;
     }
     return counts;

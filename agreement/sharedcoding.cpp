@@ -183,31 +183,39 @@ QList<Stretch> joinStretches(QList<Stretch> sorted) {
     return sorted;
 }
 
-SharedCoding lineUpCopies(const TTagArray& tags, const QList<CodedDocument>& copies) {
+SharedCoding lineUpCopies(const TTagArray& tags, const QList<CodedDocument>& copies,
+                          WorkRunner& runner) {
     SharedCoding shared;
     for (qsizetype i = 0; i < tags.size(); ++i) {
         if (!tags[i].Name.isEmpty() && !tags[i].isSeparator())
             shared.codes.append(qint32(i));
     }
-    QList<QList<LeftOut>> leftOut;
-    for (const CodedDocument& copy : copies) {
-        const QList<TextRange> leftovers = leftoverTags(tags, copy);
-        leftOut.append(leftOutOf(copy, leftovers));
-        shared.leftoverCounts.append(leftovers.size());
-        shared.leftoverLines.append(
-            leftovers.isEmpty() ? 0 : lineOf(copy.text, leftovers.front().from));
-    }
-    for (qsizetype i = 1; i < copies.size(); ++i)
-        requireSameText(copies[0], leftOut[0], copies[i], leftOut[i]);
-    if (!copies.isEmpty()) {
+    const qsizetype count = copies.size();
+    QList<QList<LeftOut>> leftOut(count);
+    shared.leftoverCounts.resize(count);
+    shared.leftoverLines.resize(count);
+    runner.parallelFor(count, [&](qsizetype c) {
+        const QList<TextRange> leftovers = leftoverTags(tags, copies[c]);
+        leftOut[c] = leftOutOf(copies[c], leftovers);
+        shared.leftoverCounts[c] = leftovers.size();
+        shared.leftoverLines[c] =
+            leftovers.isEmpty() ? 0 : lineOf(copies[c].text, leftovers.front().from);
+    });
+    // Copy 0 is counted while the others are compared with it.
+    runner.parallelFor(count, [&](qsizetype c) {
+        if (c > 0) {
+            requireSameText(copies[0], leftOut[0], copies[c], leftOut[c]);
+            return;
+        }
         for (SharedRuns runs(copies[0], leftOut[0]); !runs.atEnd(); runs.advance(runs.run().size()))
             shared.characters += codePointCount(runs.run());
-    }
-    for (qsizetype c = 0; c < copies.size(); ++c) {
+    });
+    shared.coders.resize(count);
+    runner.parallelFor(count, [&](qsizetype c) {
         const QList<LeftoverPlace> leftovers = shared.leftoverCounts[c] > 0
                                                    ? leftoverPlaces(copies[c], leftOut[c])
                                                    : QList<LeftoverPlace>();
-        CoderCoding coder;
+        CoderCoding& coder = shared.coders[c];
         coder.segments.resize(tags.size());
         for (const CodedSegment& segment : copies[c].segments) {
             if (!segment.counted)
@@ -224,8 +232,7 @@ SharedCoding lineUpCopies(const TTagArray& tags, const QList<CodedDocument>& cop
                              [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
             coder.coded[code] = joinStretches(segments);
         }
-        shared.coders.append(std::move(coder));
-    }
+    });
     return shared;
 }
 

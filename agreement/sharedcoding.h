@@ -2,6 +2,7 @@
 
 #include "codelist/taginfo.h"
 #include "segments/codeddocument.h"
+#include "text/workrunner.h"
 
 #include <QList>
 #include <QString>
@@ -39,8 +40,10 @@ struct SharedCoding {
 // the segments the statistics count take part, and a copy's tags that open or close no
 // segment are left out of its text (see leftoverTags). Throws AppError when two copies'
 // texts differ, naming the first place where they do in both, by line and column of the
-// files (from 1, in code points) with some text of each from there.
-SharedCoding lineUpCopies(const TTagArray& tags, const QList<CodedDocument>& copies);
+// files (from 1, in code points) with some text of each from there. The copies are worked on
+// side by side on the runner's threads.
+SharedCoding lineUpCopies(const TTagArray& tags, const QList<CodedDocument>& copies,
+                          WorkRunner& runner = serialRunner());
 
 // The shared text of `copy`, one of the copies lineUpCopies lined up with `tags`.
 QString sharedText(const TTagArray& tags, const CodedDocument& copy);

@@ -22,7 +22,7 @@ CodersCopies readCodersCopies(const TTagArray& tags, const QStringList& paths, Q
             return codeDocument(tags, QFileInfo(path).fileName(), text, pairRunner());
         },
         [&read](qsizetype i, CodedDocument&& copy) { read.copies[i] = std::move(copy); });
-    read.shared = lineUpCopies(tags, read.copies);
+    read.shared = lineUpCopies(tags, read.copies, cliRunner());
     for (qsizetype i = 0; i < paths.size(); ++i) {
         if (const qsizetype count = read.shared.leftoverCounts[i]) {
             err << u"Warning: \"%1\", line %2: %3 that opens or closes no segment; the "

@@ -25,6 +25,9 @@ QList<TextRange> leftoverTags(const TTagArray& tags, const CodedDocument& docume
     std::vector<bool> starts(0x10000, false);
     for (const QString& piece : written)
         starts[piece.front().unicode()] = true;
+    const bool oneStart = std::all_of(written.begin(), written.end(), [&written](const QString& p) {
+        return p.front() == written.front().front();
+    });
     const QString& text = document.text;
     const QChar* units = text.constData();
     qsizetype nextTag = 0;
@@ -39,7 +42,12 @@ QList<TextRange> leftoverTags(const TTagArray& tags, const CodedDocument& docume
             continue;
         }
         if (!starts[units[i].unicode()]) {
-            ++i;
+            // Where every tag starts with one character (as "<" mostly), the search for it
+            // skips the text between in wide steps.
+            const qsizetype next =
+                oneStart ? QStringView(text).first(tagFrom).indexOf(written.front().front(), i)
+                         : i + 1;
+            i = next < 0 ? tagFrom : next;
             continue;
         }
         const QStringView rest = QStringView(text).sliced(i, tagFrom - i);
