@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/about.h"
+#include "app/agreementpane.h"
 #include "app/busyindicator.h"
 #include "app/codelisteditor.h"
 #include "app/codeviews.h"
@@ -20,6 +21,7 @@
 #include "highlight/highlight.h"
 #include "highlight/manualcoding.h"
 #include "project/projectfile.h"
+#include "segments/codeddocument.h"
 #include "segments/tagpairs.h"
 #include "stats/elapsed.h"
 #include "stats/report.h"
@@ -361,6 +363,7 @@ void TForm1::buildWindow() {
     connect(m_noteTimer, &QTimer::timeout, m_statusNote, &QLabel::clear);
     setStatusBar(status);
     buildProjectPane();
+    buildAgreementPane();
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(u"OpenDialog1"_s);
@@ -1015,6 +1018,8 @@ void TForm1::addExportMenu() {
     m_projectItems.append(addMenuItem(menu, u"miProjectStatReport"_s,
                                       u"Project Statistics Report"_s,
                                       &TForm1::projectStatisticsClick));
+    addMenuItem(menu, u"miCompareCoding"_s, u"Compare Coding\u2026"_s, &TForm1::compareCodingClick);
+    addMenuItem(menu, u"miMergeCoding"_s, u"Merge Coding From\u2026"_s, &TForm1::mergeCodingClick);
     menu->addSeparator();
     addMenuItem(menu, u"miExportSegments"_s, u"Export Segments (CSV)\u2026"_s,
                 &TForm1::exportSegmentsClick);

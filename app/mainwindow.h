@@ -34,7 +34,10 @@ class RichEditor;
 
 // The main window: toolbar of seven commands, coding panel, document editor, status line.
 // Every handler runs inside one guard that shows an escaping error in the error box.
+class AgreementPane;
 class BackgroundWork;
+struct CodedDocument;
+struct TextRange;
 class Project;
 class ProjectPane;
 class RetrievalPane;
@@ -102,6 +105,12 @@ public:
     // The statistics report over every document of the project, counted beside the window
     // with its progress shown and a Cancel button.
     void projectStatisticsClick();
+    // Compare Coding: the open document as the first coder against other coders' copies of it,
+    // the figures and the differences shown beside the editor. Merge Coding From: another
+    // coder's segments added to the open document as one undo step.
+    void compareCodingClick();
+    void mergeCodingClick();
+    AgreementPane* agreementPane() const { return m_agreementPane; }
     // Opens the project file at `path` and loads its code list as Code List does; throws
     // AppError, changing nothing, when it is no project.
     void openProject(const QString& path);
@@ -178,6 +187,10 @@ private:
     void projectCodeListLoaded(const QString& path);
     // The open document's memo in the pane, and writing an edited one to the project.
     void showProjectMemo();
+    void buildAgreementPane();
+    QStringList chooseCoderCopies(bool several);
+    QList<CodedDocument> coderCopies(const QStringList& paths);
+    void selectSharedStretch(qint64 start, qint64 end);
     void saveMemo();
     void runRetrieval();
     void goToRetrievedRow(const RetrievedRow& row);
@@ -267,6 +280,13 @@ private:
     std::unique_ptr<BackgroundWork> m_searching;
     quint64 m_searchGeneration = 0;
     std::unique_ptr<BackgroundWork> m_reportCounting; // the project report's count
+    QDockWidget* m_agreementDock = nullptr;
+    AgreementPane* m_agreementPane = nullptr;
+    // The last comparison's shared text, what the open document left out of it, and the
+    // document's revision then.
+    QString m_sharedText;
+    QList<TextRange> m_sharedRemoved;
+    quint64 m_sharedRevision = 0;
 
     // The window's state; the status line shows it and nothing reads it back from there.
     QString m_documentPath;  // the open document's file, as chosen or saved

@@ -1,0 +1,110 @@
+#include "app/agreementpane.h"
+
+#include "agreement/agreementoutput.h"
+#include "document/charattributes.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The figures' row of one code (or of all), as the agree table names its columns.
+QStringList figureRow(const QString& name, const PairCounts& counts, const AlphaCounts& alpha) {
+    return {name,
+            QString::number(counts.characters),
+            QString::number(counts.both),
+            QString::number(counts.firstOnly),
+            QString::number(counts.secondOnly),
+            QString::number(counts.neither),
+            QString::number(agreementPercent(counts), 'f', 2),
+            fourDecimals(cohensKappa(counts)),
+            fourDecimals(krippendorffsAlpha(alpha)),
+            QString::number(counts.segmentsFirst),
+            QString::number(counts.segmentsSecond),
+            QString::number(counts.segmentsMatched)};
+}
+
+QString oneLine(QString text) {
+    text.replace(u"\r\n"_s, u" "_s);
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
+} // namespace
+
+AgreementPane::AgreementPane(QWidget* parent) : QWidget(parent) {
+    setObjectName(u"plAgreement"_s);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(u"lblAgreement"_s);
+    layout->addWidget(m_heading);
+    auto* lists = new QHBoxLayout;
+    layout->addLayout(lists, 1);
+    m_figures = new QTreeWidget(this);
+    m_figures->setObjectName(u"lstAgreement"_s);
+    m_figures->setAccessibleName(u"Agreement"_s);
+    m_figures->setRootIsDecorated(false);
+    m_figures->setHeaderLabels({u"code"_s, u"characters"_s, u"both"_s, u"first_only"_s,
+                                u"second_only"_s, u"neither"_s, u"agreement"_s, u"kappa"_s,
+                                u"alpha"_s, u"segments_first"_s, u"segments_second"_s,
+                                u"segments_matched"_s});
+    m_figures->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    lists->addWidget(m_figures, 3);
+    m_differences = new QTreeWidget(this);
+    m_differences->setObjectName(u"lstDifferences"_s);
+    m_differences->setAccessibleName(u"Differences"_s);
+    m_differences->setRootIsDecorated(false);
+    m_differences->setHeaderLabels({u"Code"_s, u"Line"_s, u"Text"_s, u"Coded by"_s});
+    lists->addWidget(m_differences, 2);
+    const auto choose = [this](QTreeWidgetItem* item) {
+        const int index = item ? m_differences->indexOfTopLevelItem(item) : -1;
+        if (index >= 0 && index < m_stretches.size())
+            Q_EMIT differenceChosen(m_stretches[index].start, m_stretches[index].end);
+    };
+    connect(m_differences, &QTreeWidget::itemClicked, this, choose);
+    connect(m_differences, &QTreeWidget::itemActivated, this, choose);
+}
+
+void AgreementPane::show(const TTagArray& tags, const SharedCoding& shared,
+                         const AgreementFigures& figures, const QList<Difference>& differences,
+                         const CodePointPlaces& places, const QStringList& coderNames) {
+    m_figures->clear();
+    m_differences->clear();
+    m_stretches.clear();
+    if (figures.pairs.isEmpty())
+        return;
+    const PairFigures& pair = figures.pairs.first();
+    m_heading->setText(u"%1 against %2: %3 characters"_s
+                           .arg(coderNames.value(pair.first), coderNames.value(pair.second))
+                           .arg(shared.characters));
+    for (qsizetype i = 0; i < shared.codes.size(); ++i) {
+        const TTagInfo& tag = tags[shared.codes[i]];
+        auto* item = new QTreeWidgetItem(
+            m_figures, figureRow(tag.Name, pair.codes[i], figures.alpha.value(i)));
+        item->setForeground(0, toQColor(tag.Color));
+    }
+    auto* all =
+        new QTreeWidgetItem(m_figures, figureRow(u"(all codes)"_s, pair.all, figures.allAlpha));
+    QFont bold = all->font(0);
+    bold.setBold(true);
+    for (int column = 0; column < all->columnCount(); ++column)
+        all->setFont(column, bold);
+    for (const Difference& difference : differences) {
+        QStringList coders;
+        for (const qsizetype coder : difference.coders)
+            coders.append(coderNames.value(coder));
+        const TTagInfo& tag = tags[difference.code];
+        auto* item = new QTreeWidgetItem(
+            m_differences, {tag.Name, QString::number(places.lineAt(difference.stretch.start)),
+                            oneLine(places.textOf(difference.stretch)), coders.join(u", "_s)});
+        item->setForeground(0, toQColor(tag.Color));
+        m_stretches.append(difference.stretch);
+    }
+}

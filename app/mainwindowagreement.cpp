@@ -1,0 +1,152 @@
+// The window's comparison of coders: the open document against other coders' copies of it.
+#include "app/mainwindow.h"
+
+#include "agreement/differences.h"
+#include "agreement/figures.h"
+#include "agreement/mergecoding.h"
+#include "agreement/sharedcoding.h"
+#include "app/agreementpane.h"
+#include "app/richeditor.h"
+#include "app/windowrunner.h"
+#include "exchange/tagwriter.h"
+#include "files/opendocument.h"
+#include "segments/codeddocument.h"
+#include "segments/leftovertags.h"
+#include "text/apperror.h"
+#include "text/codepage.h"
+#include "text/messages.h"
+#include "text/programfiles.h"
+
+#include <QDir>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The document's UTF-16 position of UTF-16 position `unit` of its shared text (the text
+// without `removed`, sorted and disjoint): a removed stretch at the position itself is
+// passed over when `afterRemoved`, so that a start lands after a begin tag and an end before
+// an end tag.
+qsizetype documentUnit(qsizetype unit, const QList<TextRange>& removed, bool afterRemoved) {
+    qsizetype at = unit;
+    for (const TextRange& range : removed) {
+        if (range.from < at || (afterRemoved && range.from == at))
+            at += range.to - range.from;
+        else
+            break;
+    }
+    return at;
+}
+
+} // namespace
+
+void TForm1::buildAgreementPane() {
+    m_agreementPane = new AgreementPane(this);
+    m_agreementDock = new QDockWidget(u"Compare Coding"_s, this);
+    m_agreementDock->setObjectName(u"dckAgreement"_s);
+    m_agreementDock->setFeatures(QDockWidget::DockWidgetClosable);
+    m_agreementDock->setWidget(m_agreementPane);
+    addDockWidget(Qt::BottomDockWidgetArea, m_agreementDock);
+    m_agreementDock->hide();
+    connect(
+        m_agreementPane, &AgreementPane::differenceChosen, this,
+        [this](qint64 start, qint64 end) { guarded([&] { selectSharedStretch(start, end); }); });
+}
+
+QStringList TForm1::chooseCoderCopies(bool several) {
+    OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
+    OpenDialog1->setNameFilter(u"Text or Rich Text Format(*.txt;*.rtf) (*.txt *.rtf)"_s);
+    OpenDialog1->setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    const bool chosen = runDialog(*OpenDialog1);
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    if (!chosen)
+        return {};
+    QStringList paths;
+    for (const QString& path : OpenDialog1->selectedFiles())
+        paths.append(QFileInfo(path).absoluteFilePath());
+    return paths;
+}
+
+// The open document as the first coder's copy, the files at `paths` as the others'.
+QList<CodedDocument> TForm1::coderCopies(const QStringList& paths) {
+    const QString open = QDir::cleanPath(QFileInfo(m_documentPath).absoluteFilePath());
+    for (const QString& path : paths) {
+        if (!m_documentPath.isEmpty() && QDir::cleanPath(path) == open)
+            throw AppError(
+                u"\"%1\" is the open document itself: choose the other coders' copies"_s.arg(
+                    QDir::toNativeSeparators(path)));
+    }
+    QList<CodedDocument> copies;
+    const QString name =
+        m_documentPath.isEmpty() ? u"Untitled"_s : QFileInfo(m_documentPath).fileName();
+    copies.append(codeDocument(Tags, name, rdtText->rich().text(), *m_runner));
+    for (const QString& path : paths)
+        copies.append(codeDocument(Tags, QFileInfo(path).fileName(),
+                                   readDocumentText(path, NarrowCodePage::system()), *m_runner));
+    return copies;
+}
+
+void TForm1::compareCodingClick() {
+    const QStringList paths = chooseCoderCopies(true);
+    if (paths.isEmpty())
+        return;
+    const QList<CodedDocument> copies = coderCopies(paths);
+    // Texts that differ are an error naming where: nothing is shown then.
+    const SharedCoding shared = lineUpCopies(Tags, copies, *m_runner);
+    const AgreementFigures figures = compareCoders(shared);
+    const QList<Difference> differences = findDifferences(shared);
+    const QString text = sharedText(Tags, copies.first());
+    const CodePointPlaces places(text);
+    QStringList names;
+    for (const CodedDocument& copy : copies)
+        names.append(copy.name);
+    m_agreementPane->show(Tags, shared, figures, differences, places, names);
+    // What the open document leaves out of the shared text, for going from it to the editor.
+    m_sharedText = text;
+    m_sharedRemoved = copies.first().tags;
+    m_sharedRemoved.append(leftoverTags(Tags, copies.first()));
+    std::sort(m_sharedRemoved.begin(), m_sharedRemoved.end(),
+              [](const TextRange& a, const TextRange& b) { return a.from < b.from; });
+    m_sharedRevision = rdtText->rich().textRevision();
+    m_agreementDock->show();
+    m_agreementDock->raise();
+}
+
+void TForm1::selectSharedStretch(qint64 start, qint64 end) {
+    if (rdtText->rich().textRevision() != m_sharedRevision) {
+        showMessage(MessageKind::Plain,
+                    u"The document changed since the comparison: compare again."_s);
+        return;
+    }
+    const CodePointPlaces places(m_sharedText);
+    const qsizetype from = documentUnit(places.unitAt(start), m_sharedRemoved, true);
+    const qsizetype to = documentUnit(places.unitAt(end), m_sharedRemoved, false);
+    rdtText->view().setSelStart(from);
+    rdtText->view().setSelLength(std::max<qsizetype>(to - from, 0));
+    rdtText->ensureCursorVisible();
+}
+
+void TForm1::mergeCodingClick() {
+    const QStringList paths = chooseCoderCopies(false);
+    if (paths.isEmpty())
+        return;
+    const QList<CodedDocument> copies = coderCopies(paths);
+    const SharedCoding shared = lineUpCopies(Tags, copies, *m_runner);
+    const QString merged =
+        textWithTags(sharedText(Tags, copies.first()), mergedCoding(shared), Tags);
+    RichText& rich = rdtText->rich();
+    if (merged == rich.text())
+        return;
+    {
+        const RichText::EditStep step(rich, -1, false, true); // one step, coloured again below
+        rich.setText(merged);
+    }
+    if (!Tags.isEmpty())
+        colourDocument();
+    showNote(u"Coding merged from %1"_s.arg(QDir::toNativeSeparators(paths.first())));
+}

@@ -1,0 +1,79 @@
+// Compare Coding and Merge Coding From in the window: the open document is the first coder.
+#include "app/agreementpane.h"
+#include "app/richeditor.h"
+#include "tests/app/mainwindowfixture.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char kCodes[] = "[Hardship]\nbegin=<H>\nend=</H>\ncolor=0000FF\n"
+                      "[Hope]\nbegin=<O>\nend=</O>\ncolor=FF0000\n";
+
+class AgreementWindowTest : public MainWindowTest {
+protected:
+    QAction* item(const QString& name) { return find<QAction>(name); }
+    void ready(const QByteArray& mine) {
+        open(folder.write(u"mine.txt"_s, mine));
+        loadCodes(folder.write(u"codes.ini"_s, kCodes));
+        ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    }
+    QStringList row(QTreeWidget* list, int index) {
+        QStringList cells;
+        const QTreeWidgetItem* item = list->topLevelItem(index);
+        for (int column = 0; item && column < item->columnCount(); ++column)
+            cells.append(item->text(column));
+        return cells;
+    }
+};
+
+TEST_F(AgreementWindowTest, ComparesTheOpenDocumentWithACopyAndGoesToADifference) {
+    // 22 characters (the line's CR LF two of them); Hardship: both 4 (rent), mine only 6
+    // (debts ), theirs only 0.
+    ready("<H>rent</H> and <H>debts </H>soon.");
+    choice = folder.write(u"theirs.txt"_s, "<H>rent</H> and debts <O>soon</O>.");
+    item(u"miCompareCoding"_s)->trigger();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(find<QDockWidget>(u"dckAgreement"_s)->isVisible());
+    AgreementPane* pane = form.agreementPane();
+    EXPECT_EQ(pane->figures()->accessibleName(), u"Agreement"_s);
+    EXPECT_EQ(row(pane->figures(), 0).mid(0, 6),
+              (QStringList{u"Hardship"_s, u"22"_s, u"4"_s, u"6"_s, u"0"_s, u"12"_s}));
+    ASSERT_EQ(pane->differences()->topLevelItemCount(), 2);
+    EXPECT_EQ(row(pane->differences(), 0),
+              (QStringList{u"Hardship"_s, u"1"_s, u"debts "_s, u"mine.txt"_s}));
+
+    // The difference is selected in the editor between its tags.
+    Q_EMIT pane->differences()->itemClicked(pane->differences()->topLevelItem(0), 0);
+    EXPECT_EQ(view().selText(), u"debts "_s);
+    Q_EMIT pane->differences()->itemClicked(pane->differences()->topLevelItem(1), 0);
+    EXPECT_EQ(view().selText(), u"soon"_s);
+}
+
+TEST_F(AgreementWindowTest, CopiesWhoseTextsDifferAreAnErrorAndShowNothing) {
+    ready("<H>rent</H> now");
+    choice = folder.write(u"theirs.txt"_s, "<H>rent</H> later");
+    item(u"miCompareCoding"_s)->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(u"error: "_s)) << messages[0].toStdString();
+    EXPECT_FALSE(find<QDockWidget>(u"dckAgreement"_s)->isVisible());
+}
+
+TEST_F(AgreementWindowTest, MergingAddsTheOtherCodersSegmentsAsOneUndoStep) {
+    ready("<H>rent</H> and debts soon.");
+    choice = folder.write(u"theirs.txt"_s, "<H>rent and</H> <H>debts</H> <O>soon</O>.");
+    item(u"miMergeCoding"_s)->trigger();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(rich().text(), u"<H>rent and</H> <H>debts</H> <O>soon</O>.\r\n"_s);
+    EXPECT_EQ(rich().attributesAt(1).color, 0xFF0000) << "coloured as the code list says";
+    rich().undo();
+    EXPECT_EQ(rich().text(), u"<H>rent</H> and debts soon.\r\n"_s);
+}
+
+} // namespace
