@@ -1,6 +1,8 @@
 #include "exchange/codebooklist.h"
 
+#include "codelist/codepalette.h"
 #include "codelist/loadtagfile.h"
+#include "exchange/guids.h"
 
 #include <QHash>
 #include <QSet>
@@ -81,6 +83,8 @@ TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narr
         }
     }
     TTagArray tags;
+    QList<qsizetype> uncoloured;
+    QStringList keys;
     for (qsizetype i = 0; i < codes.size(); ++i) {
         if (i > 0 && codes[i].group != codes[i - 1].group) {
             TTagInfo separator;
@@ -96,9 +100,24 @@ TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narr
             tag.BeginTag = u'<' + tag.Abbr + u'>';
             tag.EndTag = u"</"_s + tag.Abbr + u'>';
             tag.ColorText = u"000000"_s;
+            if (codes[i].colorText.isEmpty()) {
+                uncoloured.append(tags.size());
+                keys.append(codes[i].guid.isNull() ? names[i] : guidText(codes[i].guid));
+            }
         }
         takeColorAndDescription(tag, codes[i]);
         tags.append(tag);
+    }
+    QList<ColorValue> used;
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        if (!uncoloured.contains(i) && !tags[i].Name.isEmpty() && !tags[i].isSeparator())
+            used.append(tags[i].Color);
+    }
+    const QList<ColorValue> colours = paletteColours(keys, used);
+    for (qsizetype k = 0; k < uncoloured.size(); ++k) {
+        TTagInfo& tag = tags[uncoloured[k]];
+        tag.Color = colours[k];
+        tag.ColorText = colours[k].rrggbb();
     }
     return tags;
 }

@@ -119,14 +119,14 @@ TEST(Codebook, ImportFlattensNestedCodesWithASeparatorBetweenGroups) {
     EXPECT_EQ(layout, QStringList({
                           u"Emotions|Emot|<Emot>|</Emot>|FF0000"_s,
                           u"Joy|Joy|<Joy>|</Joy>|00FF00"_s,
-                          u"Fear|Fear|<Fear>|</Fear>|000000"_s,
-                          u"Fear of heights|Fea2|<Fea2>|</Fea2>|000000"_s,
+                          u"Fear|Fear|<Fear>|</Fear>|C0392B"_s,
+                          u"Fear of heights|Fea2|<Fea2>|</Fea2>|CA165E"_s,
                           u"-||||"_s,
-                          u"Place|Plac|<Plac>|</Plac>|000000"_s,
-                          u"Time|Time|<Time>|</Time>|000000"_s,
+                          u"Place|Plac|<Plac>|</Plac>|0000E0"_s,
+                          u"Time|Time|<Time>|</Time>|B400E0"_s,
                           u"-||||"_s,
-                          u"People|Peop|<Peop>|</Peop>|000000"_s,
-                          u"Code 8|Code|<Code>|</Code>|000000"_s,
+                          u"People|Peop|<Peop>|</Peop>|008000"_s,
+                          u"Code 8|Code|<Code>|</Code>|0D0D73"_s,
                       }));
     EXPECT_EQ(tags[0].Description, u"Feelings named"_s);
 }
