@@ -284,6 +284,7 @@ void CodeListFile::setTag(qsizetype i, const TTagInfo& tag) {
             {kDescriptionKey, tag.Description, entry.tag.Description},
             {kRegExprKey, tag.RegExpr, entry.tag.RegExpr},
             {kRegExprCaseKey, tag.RegExprCase, entry.tag.RegExprCase},
+            {kParentKey, tag.Parent, entry.tag.Parent},
         };
         for (const auto& field : fields) {
             const QString value = storableValue(field.wanted);
@@ -326,9 +327,9 @@ void CodeListFile::insert(qsizetype i, const TTagInfo& tag) {
     Q_ASSERT(i >= 0 && i <= size());
     // Each value as setTag would store it, so that a new code reads back as an edited one.
     TTagInfo stored = tag;
-    for (QString* value :
-         {&stored.Name, &stored.Abbr, &stored.BeginTag, &stored.EndTag, &stored.ColorText,
-          &stored.IconFile, &stored.Description, &stored.RegExpr, &stored.RegExprCase})
+    for (QString* value : {&stored.Name, &stored.Abbr, &stored.BeginTag, &stored.EndTag,
+                           &stored.ColorText, &stored.IconFile, &stored.Description,
+                           &stored.RegExpr, &stored.RegExprCase, &stored.Parent})
         *value = storableValue(*value);
     Entry entry;
     for (const QString& line : codeSectionLines(stored))

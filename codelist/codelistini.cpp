@@ -24,9 +24,9 @@ QStringList codeSectionLines(const TTagInfo& tag) {
     const QString colorText =
         !tag.ColorText.isEmpty() || tag.Color == 0 ? tag.ColorText : tag.Color.rrggbb();
     const std::pair<QStringView, const QString&> fields[] = {
-        {kAbbrKey, tag.Abbr},       {kBeginKey, tag.BeginTag},          {kEndKey, tag.EndTag},
-        {kColorKey, colorText},     {kDescriptionKey, tag.Description}, {kIconKey, tag.IconFile},
-        {kRegExprKey, tag.RegExpr}, {kRegExprCaseKey, tag.RegExprCase},
+        {kAbbrKey, tag.Abbr},     {kBeginKey, tag.BeginTag},  {kEndKey, tag.EndTag},
+        {kColorKey, colorText},   {kParentKey, tag.Parent},   {kDescriptionKey, tag.Description},
+        {kIconKey, tag.IconFile}, {kRegExprKey, tag.RegExpr}, {kRegExprCaseKey, tag.RegExprCase},
     };
     for (const auto& [key, value] : fields) {
         if (!value.isEmpty())

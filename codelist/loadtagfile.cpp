@@ -70,6 +70,7 @@ void readCode(TTagInfo& tag, QStringView name, const CodeValues& values,
     if (tag.Name.isEmpty() || tag.isSeparator())
         return;
     readCodeFields(tag, values, narrow, badColour, fileName);
+    tag.Parent = trimBlank(values(kParentKey));
 }
 
 void readCodeList(const std::vector<IniSection>& sections, const NarrowCodePage& narrow,

@@ -26,6 +26,7 @@ inline constexpr QStringView kIconKey = u"ico";
 inline constexpr QStringView kDescriptionKey = u"description";
 inline constexpr QStringView kRegExprKey = u"regExpr";
 inline constexpr QStringView kRegExprCaseKey = u"regExprCase";
+inline constexpr QStringView kParentKey = u"parent";
 
 // Empties `tags` and fills it with one entry per section of the file behind `reader`.
 // Throws AppError "'$BBGGRR' is not a valid integer value (the color of code "NAME" in
@@ -50,11 +51,13 @@ using CodeValues = std::function<QString(QStringView key)>;
 
 // Fills `tag`, an empty entry, with the code of the section named `name` (as written between
 // the brackets) whose values `values` gives: the name trimmed; a separator or a nameless
-// section holds only Name; the rest as readCodeFields reads it.
+// section holds only Name; the fields readCodeFields reads as it reads them, then Parent
+// (trimmed).
 void readCode(TTagInfo& tag, QStringView name, const CodeValues& values,
               const NarrowCodePage& narrow, BadColour badColour, QStringView fileName = {});
 
-// Sets every field of `tag` but Name from `values`: each value trimmed, Abbr cut to 4 bytes in
+// Sets every field of `tag` but Name and Parent (which the code list editor's typed fields do
+// not hold; readCode reads it) from `values`: each value trimmed, Abbr cut to 4 bytes in
 // `narrow`, ColorText "000000" when none is written. With BadColour::Stop a bad colour throws
 // AppError as LoadTagFile does, naming tag.Name and `fileName`, with the fields after the
 // colour (IconFile, Description, RegExpr, RegExprCase) left as they were.

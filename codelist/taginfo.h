@@ -19,6 +19,7 @@ struct TTagInfo {
     QString Description;
     QString RegExpr;
     QString RegExprCase;
+    QString Parent; // the name of the code this one is part of; empty for a top-level code
 
     bool isSeparator() const { return Name == u"-"; }
 };

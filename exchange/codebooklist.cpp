@@ -1,6 +1,7 @@
 #include "exchange/codebooklist.h"
 
 #include "codelist/codepalette.h"
+#include "codelist/codetree.h"
 #include "codelist/loadtagfile.h"
 #include "exchange/guids.h"
 
@@ -49,30 +50,44 @@ void takeColorAndDescription(TTagInfo& tag, const CodebookCode& code) {
 } // namespace
 
 TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narrow,
-                               const TTagArray& earlier) {
+                               const TTagArray& earlier, QList<qsizetype>* entryOfCode) {
     QStringList names;
     for (qsizetype i = 0; i < codes.size(); ++i)
         names.append(usableName(codes[i].name, i));
+    const auto parentName = [&](qsizetype i) {
+        return codes[i].parent < 0 ? QString() : names[codes[i].parent];
+    };
+    QList<qsizetype> entries;
 
+    // The codebook holds the earlier list's codes in its tree order, as it was exported.
     QStringList earlierNames;
+    QList<qsizetype> earlierEntries;
     QHash<QString, qsizetype> earlierByName;
-    for (qsizetype i = 0; i < earlier.size(); ++i) {
-        if (earlier[i].Name.isEmpty() || earlier[i].isSeparator())
+    for (const CodeTreeEntry& entry : codeTreeOrder(earlier)) {
+        const TTagInfo& tag = earlier[entry.entry];
+        if (tag.Name.isEmpty() || tag.isSeparator())
             continue;
-        earlierNames.append(earlier[i].Name);
-        if (!earlierByName.contains(earlier[i].Name))
-            earlierByName.insert(earlier[i].Name, i);
+        earlierNames.append(tag.Name);
+        earlierEntries.append(entry.entry);
+        if (!earlierByName.contains(tag.Name))
+            earlierByName.insert(tag.Name, entry.entry);
     }
     if (!earlier.isEmpty() && earlierNames == names) {
         TTagArray tags = earlier;
-        qsizetype next = 0;
-        for (TTagInfo& tag : tags) {
-            if (!tag.Name.isEmpty() && !tag.isSeparator())
-                takeColorAndDescription(tag, codes[next++]);
+        const QList<CodeParent> parents = codeParents(earlier);
+        for (qsizetype k = 0; k < codes.size(); ++k) {
+            TTagInfo& tag = tags[earlierEntries[k]];
+            takeColorAndDescription(tag, codes[k]);
+            // A parent the list names but the tree could not take stays as written, as long as
+            // the codebook nests the code where the list's tree put it.
+            const qsizetype nestedIn = codes[k].parent < 0 ? -1 : earlierEntries[codes[k].parent];
+            if (nestedIn != parents[earlierEntries[k]].parent)
+                tag.Parent = parentName(k);
         }
+        if (entryOfCode)
+            *entryOfCode = earlierEntries;
         return tags;
     }
-
     QSet<QString> taken;
     for (const QString& name : names) {
         if (const auto found = earlierByName.constFind(name); found != earlierByName.cend()) {
@@ -106,6 +121,8 @@ TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narr
             }
         }
         takeColorAndDescription(tag, codes[i]);
+        tag.Parent = parentName(i);
+        entries.append(tags.size());
         tags.append(tag);
     }
     QList<ColorValue> used;
@@ -119,5 +136,7 @@ TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narr
         tag.Color = colours[k];
         tag.ColorText = colours[k].rrggbb();
     }
+    if (entryOfCode)
+        *entryOfCode = entries;
     return tags;
 }

@@ -401,14 +401,11 @@ ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileN
             earlier.clear();
         }
     }
-    project.tags = codeListFromCodebook(file.codes, narrow, earlier);
+    QList<qsizetype> entryOfCode;
+    project.tags = codeListFromCodebook(file.codes, narrow, earlier, &entryOfCode);
     QHash<QUuid, qsizetype> tagOfCode;
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < project.tags.size(); ++i) {
-        const TTagInfo& tag = project.tags[i];
-        if (!tag.Name.isEmpty() && !tag.isSeparator())
-            tagOfCode.insert(file.codes[next++].guid, i);
-    }
+    for (qsizetype k = 0; k < file.codes.size(); ++k)
+        tagOfCode.insert(file.codes[k].guid, entryOfCode[k]);
 
     QSet<QString> taken;
     for (qsizetype index = 0; index < file.sources.size(); ++index) {

@@ -23,6 +23,7 @@ TTagInfo fullCode() {
     tag.Description = u"what people think"_s;
     tag.RegExpr = u"\\bthink\\b"_s;
     tag.RegExprCase = u"true"_s;
+    tag.Parent = u"Views"_s;
     return tag;
 }
 
@@ -40,8 +41,8 @@ TEST(CodeSectionLines, WriteEachFieldOnItsOwnLine) {
         {"every_field_in_order",
          fullCode(),
          {u"[Opinion]"_s, u"abbr=Opin"_s, u"begin=<OP>"_s, u"end=</OP>"_s, u"color=FF8000"_s,
-          u"description=what people think"_s, u"ico=op.ico"_s, u"regExpr=\\bthink\\b"_s,
-          u"regExprCase=true"_s}},
+          u"parent=Views"_s, u"description=what people think"_s, u"ico=op.ico"_s,
+          u"regExpr=\\bthink\\b"_s, u"regExprCase=true"_s}},
         {"separator_is_its_header",
          changed(fullCode(), [](TTagInfo& t) { t.Name = u"-"_s; }),
          {u"[-]"_s}},

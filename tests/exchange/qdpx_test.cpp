@@ -1,4 +1,5 @@
 #include "cli/clirunner.h"
+#include "codelist/codelistini.h"
 #include "codelist/codepalette.h"
 #include "exchange/qdpxreader.h"
 #include "exchange/qdpxwriter.h"
@@ -86,6 +87,24 @@ TEST(Qdpx, RoundTripGivesTheDocumentsAndCodeListBack) {
         return found;
     };
     EXPECT_EQ(positionsOf(projectOf(project.tags, again)), positionsOf(archive));
+}
+
+TEST(Qdpx, RoundTripKeepsTheCodeTreeAndTheListsOrder) {
+    // The list's order is not the tree's: a child before its parent, a separator between them.
+    TTagArray tags = corpusCodes(5);
+    tags.insert(2, separator());
+    tags[0].Parent = u"Code 3"_s; // K0 below K3
+    tags[1].Parent = u"Code 0"_s; // K1 below K0
+    tags[4].Parent = u"none"_s;   // K3's own parent is missing: it stands at the top
+    tags[5].Parent = u"Code 1"_s;
+    const QString text = u"<K3>a<K0>b<K1>c</K1></K0></K3> <K4>d</K4> <K2>e</K2>\r\n"_s;
+    const QByteArray archive = projectOf(tags, {text});
+    EXPECT_EQ(schemaComplaint(projectFile(archive), u"Project.xsd"_s), QString());
+
+    const ImportedProject project = readProjectArchive(archive, u"p.qdpx"_s, western());
+    EXPECT_EQ(codeListFileText(project.tags), codeListFileText(tags));
+    ASSERT_EQ(project.documents.size(), 1);
+    EXPECT_EQ(project.documents[0].text, text);
 }
 
 TEST(Qdpx, ProjectWithoutDocumentsKeepsItsCodeList) {
