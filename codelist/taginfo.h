@@ -20,6 +20,7 @@ struct TTagInfo {
     QString RegExpr;
     QString RegExprCase;
     QString Parent; // the name of the code this one is part of; empty for a top-level code
+    QString Memo;   // notes on the code, of any number of lines (LF between them)
 
     bool isSeparator() const { return Name == u"-"; }
 };

@@ -45,6 +45,7 @@ void takeColorAndDescription(TTagInfo& tag, const CodebookCode& code) {
         tag.Color = ColorValue::fromCodeListText(code.colorText);
     }
     tag.Description = code.description;
+    tag.Memo = code.memo;
 }
 
 } // namespace
@@ -77,7 +78,17 @@ TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narr
         const QList<CodeParent> parents = codeParents(earlier);
         for (qsizetype k = 0; k < codes.size(); ++k) {
             TTagInfo& tag = tags[earlierEntries[k]];
+            // A description as exported leaves the list's description and memo as they were;
+            // one changed by another tool replaces them.
+            const QString exported = codebookDescription(tag).trimmed();
+            const QString now = codes[k].memo.isEmpty() ? codes[k].description : codes[k].memo;
+            const QString description = tag.Description;
+            const QString memo = tag.Memo;
             takeColorAndDescription(tag, codes[k]);
+            if (now == exported) {
+                tag.Description = description;
+                tag.Memo = memo;
+            }
             // A parent the list names but the tree could not take stays as written, as long as
             // the codebook nests the code where the list's tree put it.
             const qsizetype nestedIn = codes[k].parent < 0 ? -1 : earlierEntries[codes[k].parent];

@@ -54,9 +54,12 @@ void readCode(XmlInput& xml, Codebook& codes, QSet<QUuid>& guids, qsizetype pare
     codes.append(code);
     while (xml.nextChild()) {
         const QStringView name = xml.reader().name();
-        if (name == u"Description")
-            codes[index].description = oneLine(xml.elementText());
-        else if (name == u"Code")
+        if (name == u"Description") {
+            QString text = xml.elementText().trimmed();
+            codes[index].description = oneLine(text);
+            if (text.contains(u'\n') || text.contains(u'\r'))
+                codes[index].memo = text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+        } else if (name == u"Code")
             readCode(xml, codes, guids, index);
         else
             xml.skip();
@@ -64,6 +67,10 @@ void readCode(XmlInput& xml, Codebook& codes, QSet<QUuid>& guids, qsizetype pare
 }
 
 } // namespace
+
+QString codebookDescription(const TTagInfo& tag) {
+    return tag.Memo.isEmpty() ? tag.Description : tag.Memo;
+}
 
 void writeCodes(QXmlStreamWriter& xml, const TTagArray& tags, const QList<QUuid>& guids) {
     xml.writeStartElement(u"Codes"_s);
@@ -79,8 +86,8 @@ void writeCodes(QXmlStreamWriter& xml, const TTagArray& tags, const QList<QUuid>
         xml.writeAttribute(u"name"_s, tag.Name);
         xml.writeAttribute(u"isCodable"_s, u"true"_s);
         xml.writeAttribute(u"color"_s, colorAttribute(tag));
-        if (!tag.Description.isEmpty())
-            xml.writeTextElement(u"Description"_s, tag.Description);
+        if (const QString description = codebookDescription(tag); !description.isEmpty())
+            xml.writeTextElement(u"Description"_s, description);
         open = entry.depth + 1;
     }
     for (; open > 0; --open)

@@ -10,6 +10,10 @@
 class QXmlStreamWriter;
 class XmlInput;
 
+// What a codebook's Description of `tag` holds: its memo, or its one-line description when
+// it has no memo.
+QString codebookDescription(const TTagInfo& tag);
+
 // A code as a codebook holds it.
 struct CodebookCode {
     QUuid guid;
@@ -18,12 +22,13 @@ struct CodebookCode {
     QString description;   // line breaks made spaces
     qsizetype group = 0;   // codes of one group follow each other; see readCodes
     qsizetype parent = -1; // the index of the code it is nested in, -1 for a top-level one
+    QString memo = {};     // the description with its line breaks, when it has any (LF)
 };
 using Codebook = QList<CodebookCode>;
 
 // Writes a "Codes" element with every named code of `tags` in tree order (see codeTreeOrder),
 // each nested in its parent's element, with the GUID `guids` holds for it (see codeGuids),
-// its name, colour and description.
+// its name, colour and description: the code's memo, or its description when it has none.
 void writeCodes(QXmlStreamWriter& xml, const TTagArray& tags, const QList<QUuid>& guids);
 
 // The bytes of a REFI-QDA codebook file (.qdc) of `tags`.

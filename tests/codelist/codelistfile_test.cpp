@@ -362,9 +362,10 @@ TEST_F(CodeListFileTest, SettingTheSameTagChangesNothing) {
     EXPECT_EQ(file.toBytes(), original);
 }
 
-TEST_F(CodeListFileTest, ParentStaysThroughEditsOfTheTypedFields) {
-    CodeListFile file = load("[Work]\nbegin=<W>\n[Pay]\nParent = Work \nbegin=<P>\n");
+TEST_F(CodeListFileTest, ParentAndMemoStayThroughEditsOfTheTypedFields) {
+    CodeListFile file = load("[Work]\nbegin=<W>\nmemo=a\\nb\n[Pay]\nParent = Work \nbegin=<P>\n");
     ASSERT_EQ(file.tag(1).Parent, u"Work"_s);
+    ASSERT_EQ(file.tag(0).Memo, u"a\nb"_s);
     // As the code list editor edits a code: its typed fields read over the code as it is.
     TTagInfo tag = file.tag(1);
     readCodeFields(
@@ -372,12 +373,18 @@ TEST_F(CodeListFileTest, ParentStaysThroughEditsOfTheTypedFields) {
         BadColour::Keep);
     file.setTag(1, tag);
     EXPECT_EQ(file.toBytes(),
-              QByteArray("[Work]\nbegin=<W>\n[Pay]\nParent = Work \nbegin=<PAY>\n"));
+              QByteArray("[Work]\nbegin=<W>\nmemo=a\\nb\n[Pay]\nParent = Work \nbegin=<PAY>\n"));
     tag.Parent = u"Home"_s;
+    tag.Memo = u"new\r\nlines \\"_s;
     file.setTag(1, tag);
-    EXPECT_EQ(file.toBytes(),
-              QByteArray("[Work]\nbegin=<W>\n[Pay]\nParent = Home \nbegin=<PAY>\n"));
-    expectLoaderAgrees(file, western, "parent");
+    TTagInfo work = file.tag(0);
+    work.Memo = u"a\nb"_s; // unchanged
+    file.setTag(0, work);
+    EXPECT_EQ(file.toBytes(), QByteArray("[Work]\nbegin=<W>\nmemo=a\\nb\n[Pay]\nParent = Home "
+                                         "\nbegin=<PAY>\nmemo=new\\nlines \\\\\n"));
+    expectLoaderAgrees(file, western, "parent and memo");
+    file.insert(2, tag);
+    EXPECT_EQ(file.tag(2).Memo, u"new\nlines \\"_s);
 }
 
 TEST_F(CodeListFileTest, SeparatorTurnedIntoACodeGetsTheFieldsGiven) {

@@ -1,6 +1,8 @@
 #include "cli/clirunner.h"
 #include "codelist/codelistini.h"
 #include "codelist/codepalette.h"
+#include "exchange/codebooklist.h"
+#include "exchange/codebookxml.h"
 #include "exchange/qdpxreader.h"
 #include "exchange/qdpxwriter.h"
 #include "segments/codeddocument.h"
@@ -254,9 +256,13 @@ const char kToolProject[] = R"(<?xml version="1.0" encoding="utf-8"?>
  <Users><User guid="eeeeeeee-0000-0000-0000-000000000001" name="ann"/></Users>
  <CodeBook><Codes>
   <Code guid="aaaaaaaa-0000-0000-0000-000000000001" name="Place" isCodable="true">
+   <Description>Where it happens.
+Also: \\server\n</Description>
    <Code guid="aaaaaaaa-0000-0000-0000-000000000002" name="Home" isCodable="true"/>
   </Code>
-  <Code guid="aaaaaaaa-0000-0000-0000-000000000003" name="Time" isCodable="true"/>
+  <Code guid="aaaaaaaa-0000-0000-0000-000000000003" name="Time" isCodable="true">
+   <Description>When, on one line</Description>
+  </Code>
  </Codes>
  <Sets><Set guid="ffffffff-0000-0000-0000-000000000001" name="Codes set"/></Sets></CodeBook>
  <Variables><Variable guid="ffffffff-0000-0000-0000-000000000002" name="Age" typeOfVariable="Integer"/></Variables>
@@ -327,6 +333,48 @@ TEST(Qdpx, ReadsProjectsAsOtherToolsWriteThem) {
               u"(\"Talk\"), 2 notes and descriptions, 1 set, 1 graph, 2 cases, 1 variable, "
               u"1 coding of pictures, PDF pages, audio, video, whole sources or skipped "
               u"sources."_s);
+}
+
+TEST(Qdpx, DescriptionsOfSeveralLinesBecomeMemos) {
+    const ImportedProject project = readProjectArchive(toolArchive(), u"in.qdpx"_s, western());
+    ASSERT_EQ(project.tags.size(), 4);
+    EXPECT_EQ(project.tags[0].Memo, u"Where it happens.\nAlso: \\\\server\\n"_s);
+    EXPECT_EQ(project.tags[0].Description, u"Where it happens. Also: \\\\server\\n"_s);
+    EXPECT_EQ(project.tags[3].Memo, QString());
+    EXPECT_EQ(project.tags[3].Description, u"When, on one line"_s);
+}
+
+// Imported, exported and imported again, by the project and by its codebook alone.
+TEST(Qdpx, ImportExportImportKeepsTheCodesAndEveryCoding) {
+    const ImportedProject first = readProjectArchive(toolArchive(), u"in.qdpx"_s, western());
+    QList<CodedDocument> documents;
+    for (const ImportedDocument& document : first.documents)
+        documents.append(codeDocument(first.tags, document.fileName, document.text));
+    const QByteArray archive = projectArchiveBytes(first.tags, documents, u"again"_s);
+    EXPECT_EQ(schemaComplaint(projectFile(archive), u"Project.xsd"_s), QString());
+    const ImportedProject second = readProjectArchive(archive, u"again.qdpx"_s, western());
+    const TTagArray fromCodebook = codeListFromCodebook(
+        readCodebookFile(codebookFileBytes(first.tags), u"c.qdc"_s), western());
+
+    const auto codes = [](const TTagArray& tags) {
+        QStringList all;
+        for (const TTagInfo& tag : tags)
+            all.append(
+                QStringList{tag.Name, tag.Parent, tag.ColorText, tag.Description, tag.Memo}.join(
+                    u'|'));
+        return all;
+    };
+    EXPECT_EQ(codes(second.tags), codes(first.tags));
+    EXPECT_EQ(codes(fromCodebook), codes(first.tags));
+    ASSERT_EQ(second.documents.size(), first.documents.size());
+    for (qsizetype i = 0; i < first.documents.size(); ++i) {
+        EXPECT_EQ(second.documents[i].fileName, first.documents[i].fileName);
+        EXPECT_EQ(second.documents[i].text, first.documents[i].text);
+    }
+    // The memo goes out as the code's description, with its lines.
+    EXPECT_TRUE(
+        QString::fromUtf8(projectFile(archive))
+            .contains(u"<Description>Where it happens.\nAlso: \\\\server\\n</Description>"_s));
 }
 
 TEST(Qdpx, CodesGetTheSameColoursWhateverTheOrderOfImport) {
