@@ -86,7 +86,9 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
         for (const CodeListProblem& problem : problems) {
             const bool error = problem.severity == ProblemSeverity::Error;
             (error ? errors : warnings) = true;
-            out << listPath << ':' << file.lineOf(problem.entry, keyOf(problem.field)) << ": "
+            const QStringView key =
+                problem.lineKey.isEmpty() ? keyOf(problem.field) : problem.lineKey;
+            out << listPath << ':' << file.lineOf(problem.entry, key) << ": "
                 << (error ? "error" : "warning") << ": [" << file.tag(problem.entry).Name << "] "
                 << problem.message << '\n';
         }

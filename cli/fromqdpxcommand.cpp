@@ -36,9 +36,9 @@ int runFromQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
         out << QString::fromUtf16(kImportedCodeListName) << '\t' << codes << " codes\n";
         for (const ImportedDocument& document : project.documents)
             out << document.fileName << '\t' << document.codings << " codings\n";
-        if (project.skippedSelections > 0)
-            err << u"Skipped %1 codings of pictures, PDF pages, audio, video or whole sources.\n"_s
-                       .arg(project.skippedSelections);
+        // What was left out is part of the result, so it is said where the result is.
+        if (const QString skipped = skippedMessage(project); !skipped.isEmpty())
+            out << skipped << '\n';
         if (project.mergedCodings > 0)
             err << u"Joined %1 codings with an overlapping coding of the same code.\n"_s.arg(
                 project.mergedCodings);

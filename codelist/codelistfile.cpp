@@ -271,6 +271,8 @@ void CodeListFile::setTag(qsizetype i, const TTagInfo& tag) {
         QString colorText = tag.ColorText.isEmpty() ? u"000000"_s : tag.ColorText;
         if (colorText == entry.tag.ColorText && tag.Color != entry.tag.Color)
             colorText = tag.Color.rrggbb();
+        const QString memo = escapeMemo(tag.Memo);
+        const QString currentMemo = escapeMemo(entry.tag.Memo);
         const struct {
             QStringView key;
             const QString& wanted;
@@ -284,6 +286,8 @@ void CodeListFile::setTag(qsizetype i, const TTagInfo& tag) {
             {kDescriptionKey, tag.Description, entry.tag.Description},
             {kRegExprKey, tag.RegExpr, entry.tag.RegExpr},
             {kRegExprCaseKey, tag.RegExprCase, entry.tag.RegExprCase},
+            {kParentKey, tag.Parent, entry.tag.Parent},
+            {kMemoKey, memo, currentMemo},
         };
         for (const auto& field : fields) {
             const QString value = storableValue(field.wanted);
@@ -326,10 +330,12 @@ void CodeListFile::insert(qsizetype i, const TTagInfo& tag) {
     Q_ASSERT(i >= 0 && i <= size());
     // Each value as setTag would store it, so that a new code reads back as an edited one.
     TTagInfo stored = tag;
-    for (QString* value :
-         {&stored.Name, &stored.Abbr, &stored.BeginTag, &stored.EndTag, &stored.ColorText,
-          &stored.IconFile, &stored.Description, &stored.RegExpr, &stored.RegExprCase})
+    for (QString* value : {&stored.Name, &stored.Abbr, &stored.BeginTag, &stored.EndTag,
+                           &stored.ColorText, &stored.IconFile, &stored.Description,
+                           &stored.RegExpr, &stored.RegExprCase, &stored.Parent})
         *value = storableValue(*value);
+    // The memo keeps its line breaks: they are escaped, not flattened.
+    stored.Memo = trimBlank(stored.Memo);
     Entry entry;
     for (const QString& line : codeSectionLines(stored))
         entry.lines.push_back({line, m_newLine, {}, false});

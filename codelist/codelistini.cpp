@@ -23,9 +23,12 @@ QStringList codeSectionLines(const TTagInfo& tag) {
         return lines;
     const QString colorText =
         !tag.ColorText.isEmpty() || tag.Color == 0 ? tag.ColorText : tag.Color.rrggbb();
+    const QString memo = escapeMemo(tag.Memo);
     const std::pair<QStringView, const QString&> fields[] = {
-        {kAbbrKey, tag.Abbr},       {kBeginKey, tag.BeginTag},          {kEndKey, tag.EndTag},
-        {kColorKey, colorText},     {kDescriptionKey, tag.Description}, {kIconKey, tag.IconFile},
+        {kAbbrKey, tag.Abbr},       {kBeginKey, tag.BeginTag},
+        {kEndKey, tag.EndTag},      {kColorKey, colorText},
+        {kParentKey, tag.Parent},   {kDescriptionKey, tag.Description},
+        {kMemoKey, memo},           {kIconKey, tag.IconFile},
         {kRegExprKey, tag.RegExpr}, {kRegExprCaseKey, tag.RegExprCase},
     };
     for (const auto& [key, value] : fields) {

@@ -35,6 +35,40 @@ QString cutToBytes(QStringView text, int maxBytes, const NarrowCodePage& narrow)
     return text.left(kept).toString();
 }
 
+QString escapeMemo(QStringView memo) {
+    QString value;
+    value.reserve(memo.size());
+    for (qsizetype i = 0; i < memo.size(); ++i) {
+        const QChar c = memo[i];
+        if (c == u'\\') {
+            value += u"\\\\"_s;
+        } else if (c == u'\r' || c == u'\n') {
+            value += u"\\n"_s;
+            if (c == u'\r' && i + 1 < memo.size() && memo[i + 1] == u'\n')
+                ++i;
+        } else {
+            value += c;
+        }
+    }
+    return value;
+}
+
+QString unescapeMemo(QStringView value) {
+    QString memo;
+    memo.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        const QChar next = i + 1 < value.size() ? value[i + 1] : QChar();
+        if (c == u'\\' && (next == u'\\' || next == u'n')) {
+            memo += next == u'n' ? QChar(u'\n') : next;
+            ++i;
+        } else {
+            memo += c;
+        }
+    }
+    return memo;
+}
+
 void readCodeFields(TTagInfo& tag, const CodeValues& values, const NarrowCodePage& narrow,
                     BadColour badColour, QStringView fileName) {
     const auto value = [&values](QStringView key) { return trimBlank(values(key)); };
@@ -70,6 +104,8 @@ void readCode(TTagInfo& tag, QStringView name, const CodeValues& values,
     if (tag.Name.isEmpty() || tag.isSeparator())
         return;
     readCodeFields(tag, values, narrow, badColour, fileName);
+    tag.Parent = trimBlank(values(kParentKey));
+    tag.Memo = unescapeMemo(trimBlank(values(kMemoKey)));
 }
 
 void readCodeList(const std::vector<IniSection>& sections, const NarrowCodePage& narrow,

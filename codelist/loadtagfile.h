@@ -26,6 +26,16 @@ inline constexpr QStringView kIconKey = u"ico";
 inline constexpr QStringView kDescriptionKey = u"description";
 inline constexpr QStringView kRegExprKey = u"regExpr";
 inline constexpr QStringView kRegExprCaseKey = u"regExprCase";
+inline constexpr QStringView kParentKey = u"parent";
+inline constexpr QStringView kMemoKey = u"memo";
+
+// A memo as the value of one line: "\\" for a backslash, "\n" for a line break (CR LF and CR
+// as well as LF).
+QString escapeMemo(QStringView memo);
+
+// The memo an escaped value stands for: "\\" a backslash, "\n" a line break (LF); a
+// backslash before anything else is kept as written.
+QString unescapeMemo(QStringView value);
 
 // Empties `tags` and fills it with one entry per section of the file behind `reader`.
 // Throws AppError "'$BBGGRR' is not a valid integer value (the color of code "NAME" in
@@ -50,12 +60,14 @@ using CodeValues = std::function<QString(QStringView key)>;
 
 // Fills `tag`, an empty entry, with the code of the section named `name` (as written between
 // the brackets) whose values `values` gives: the name trimmed; a separator or a nameless
-// section holds only Name; the rest as readCodeFields reads it.
+// section holds only Name; the fields readCodeFields reads as it reads them, then Parent
+// (trimmed) and Memo (trimmed, then unescaped).
 void readCode(TTagInfo& tag, QStringView name, const CodeValues& values,
               const NarrowCodePage& narrow, BadColour badColour, QStringView fileName = {});
 
-// Sets every field of `tag` but Name from `values`: each value trimmed, Abbr cut to 4 bytes in
-// `narrow`, ColorText "000000" when none is written. With BadColour::Stop a bad colour throws
+// Sets every field of `tag` but Name, Parent and Memo (which the code list editor's typed
+// fields do not hold; readCode reads them) from `values`: each value trimmed, Abbr cut to 4 bytes
+// in `narrow`, ColorText "000000" when none is written. With BadColour::Stop a bad colour throws
 // AppError as LoadTagFile does, naming tag.Name and `fileName`, with the fields after the
 // colour (IconFile, Description, RegExpr, RegExprCase) left as they were.
 void readCodeFields(TTagInfo& tag, const CodeValues& values, const NarrowCodePage& narrow,

@@ -19,6 +19,8 @@ struct TTagInfo {
     QString Description;
     QString RegExpr;
     QString RegExprCase;
+    QString Parent; // the name of the code this one is part of; empty for a top-level code
+    QString Memo;   // notes on the code, of any number of lines (LF between them)
 
     bool isSeparator() const { return Name == u"-"; }
 };

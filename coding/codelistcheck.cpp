@@ -1,6 +1,7 @@
 #include "coding/codelistcheck.h"
 
 #include "codelist/codelistfile.h"
+#include "codelist/codetree.h"
 #include "codelist/loadtagfile.h"
 #include "coding/autocode.h"
 #include "coding/codematcher.h"
@@ -93,6 +94,7 @@ ExpressionMatches findExpressionMatches(const QString& subject, const TTagArray&
 QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
     QList<CodeListProblem> problems;
     const TTagArray tags = file.tags();
+    const QList<CodeParent> parents = codeParents(tags);
     for (qsizetype i = 0; i < tags.size(); ++i) {
         const TTagInfo& tag = tags[i];
         if (!isCode(tag))
@@ -111,6 +113,17 @@ QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
                 break;
             }
         }
+
+        if (parents[i].fault == ParentFault::Missing)
+            problems.append({i, CodeField::Name, ProblemSeverity::Warning,
+                             u"The parent \"%1\" is no code of the list; the code stands at the "
+                             u"top."_s.arg(tag.Parent),
+                             kParentKey});
+        else if (parents[i].fault == ParentFault::Loop)
+            problems.append({i, CodeField::Name, ProblemSeverity::Warning,
+                             u"The parents of \"%1\" lead back to it; the code stands at the "
+                             u"top."_s.arg(tag.Name),
+                             kParentKey});
 
         const QString written = file.writtenAbbr(i);
         if (written != tag.Abbr) {

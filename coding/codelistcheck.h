@@ -22,13 +22,17 @@ struct CodeListProblem {
     CodeField field = CodeField::Name;
     ProblemSeverity severity = ProblemSeverity::Warning;
     QString message; // one sentence for the user, ending with a full stop
+    // The key of the line the problem is about when it is not the field's own: a problem of
+    // the code's place in the tree is shown with its name, and found on its parent line.
+    QStringView lineKey = {};
 };
 
 // Every problem of the list's codes, in entry order (separators have none):
 // errors: a colour the loader rejects, an expression our dialect rejects (with its position);
 // warnings: an empty begin or end tag, identical begin and end tags, a tag equal to or
 // contained in another code's tag, a name used by an earlier code, an abbreviation written
-// with more than 4 bytes (it is cut).
+// with more than 4 bytes (it is cut), a parent that is no code of the list or parents that
+// lead back to the code (see codeParents; the code then stands at the top).
 QList<CodeListProblem> checkCodeList(const CodeListFile& file);
 
 // Why `expression` is malformed in our dialect, with the 0-based position of the offending

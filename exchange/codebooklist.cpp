@@ -1,6 +1,9 @@
 #include "exchange/codebooklist.h"
 
+#include "codelist/codepalette.h"
+#include "codelist/codetree.h"
 #include "codelist/loadtagfile.h"
+#include "exchange/guids.h"
 
 #include <QHash>
 #include <QSet>
@@ -42,35 +45,60 @@ void takeColorAndDescription(TTagInfo& tag, const CodebookCode& code) {
         tag.Color = ColorValue::fromCodeListText(code.colorText);
     }
     tag.Description = code.description;
+    tag.Memo = code.memo;
 }
 
 } // namespace
 
 TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narrow,
-                               const TTagArray& earlier) {
+                               const TTagArray& earlier, QList<qsizetype>* entryOfCode) {
     QStringList names;
     for (qsizetype i = 0; i < codes.size(); ++i)
         names.append(usableName(codes[i].name, i));
+    const auto parentName = [&](qsizetype i) {
+        return codes[i].parent < 0 ? QString() : names[codes[i].parent];
+    };
+    QList<qsizetype> entries;
 
+    // The codebook holds the earlier list's codes in its tree order, as it was exported.
     QStringList earlierNames;
+    QList<qsizetype> earlierEntries;
     QHash<QString, qsizetype> earlierByName;
-    for (qsizetype i = 0; i < earlier.size(); ++i) {
-        if (earlier[i].Name.isEmpty() || earlier[i].isSeparator())
+    for (const CodeTreeEntry& entry : codeTreeOrder(earlier)) {
+        const TTagInfo& tag = earlier[entry.entry];
+        if (tag.Name.isEmpty() || tag.isSeparator())
             continue;
-        earlierNames.append(earlier[i].Name);
-        if (!earlierByName.contains(earlier[i].Name))
-            earlierByName.insert(earlier[i].Name, i);
+        earlierNames.append(tag.Name);
+        earlierEntries.append(entry.entry);
+        if (!earlierByName.contains(tag.Name))
+            earlierByName.insert(tag.Name, entry.entry);
     }
     if (!earlier.isEmpty() && earlierNames == names) {
         TTagArray tags = earlier;
-        qsizetype next = 0;
-        for (TTagInfo& tag : tags) {
-            if (!tag.Name.isEmpty() && !tag.isSeparator())
-                takeColorAndDescription(tag, codes[next++]);
+        const QList<CodeParent> parents = codeParents(earlier);
+        for (qsizetype k = 0; k < codes.size(); ++k) {
+            TTagInfo& tag = tags[earlierEntries[k]];
+            // A description as exported leaves the list's description and memo as they were;
+            // one changed by another tool replaces them.
+            const QString exported = codebookDescription(tag).trimmed();
+            const QString now = codes[k].memo.isEmpty() ? codes[k].description : codes[k].memo;
+            const QString description = tag.Description;
+            const QString memo = tag.Memo;
+            takeColorAndDescription(tag, codes[k]);
+            if (now == exported) {
+                tag.Description = description;
+                tag.Memo = memo;
+            }
+            // A parent the list names but the tree could not take stays as written, as long as
+            // the codebook nests the code where the list's tree put it.
+            const qsizetype nestedIn = codes[k].parent < 0 ? -1 : earlierEntries[codes[k].parent];
+            if (nestedIn != parents[earlierEntries[k]].parent)
+                tag.Parent = parentName(k);
         }
+        if (entryOfCode)
+            *entryOfCode = earlierEntries;
         return tags;
     }
-
     QSet<QString> taken;
     for (const QString& name : names) {
         if (const auto found = earlierByName.constFind(name); found != earlierByName.cend()) {
@@ -81,6 +109,8 @@ TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narr
         }
     }
     TTagArray tags;
+    QList<qsizetype> uncoloured;
+    QStringList keys;
     for (qsizetype i = 0; i < codes.size(); ++i) {
         if (i > 0 && codes[i].group != codes[i - 1].group) {
             TTagInfo separator;
@@ -96,9 +126,28 @@ TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narr
             tag.BeginTag = u'<' + tag.Abbr + u'>';
             tag.EndTag = u"</"_s + tag.Abbr + u'>';
             tag.ColorText = u"000000"_s;
+            if (codes[i].colorText.isEmpty()) {
+                uncoloured.append(tags.size());
+                keys.append(codes[i].guid.isNull() ? names[i] : guidText(codes[i].guid));
+            }
         }
         takeColorAndDescription(tag, codes[i]);
+        tag.Parent = parentName(i);
+        entries.append(tags.size());
         tags.append(tag);
     }
+    QList<ColorValue> used;
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        if (!uncoloured.contains(i) && !tags[i].Name.isEmpty() && !tags[i].isSeparator())
+            used.append(tags[i].Color);
+    }
+    const QList<ColorValue> colours = paletteColours(keys, used);
+    for (qsizetype k = 0; k < uncoloured.size(); ++k) {
+        TTagInfo& tag = tags[uncoloured[k]];
+        tag.Color = colours[k];
+        tag.ColorText = colours[k].rrggbb();
+    }
+    if (entryOfCode)
+        *entryOfCode = entries;
     return tags;
 }

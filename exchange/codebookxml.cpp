@@ -1,5 +1,6 @@
 #include "exchange/codebookxml.h"
 
+#include "codelist/codetree.h"
 #include "exchange/guids.h"
 #include "exchange/xmlinput.h"
 
@@ -32,11 +33,12 @@ QString oneLine(QString text) {
     return text.trimmed();
 }
 
-void readCode(XmlInput& xml, Codebook& codes, QSet<QUuid>& guids) {
+void readCode(XmlInput& xml, Codebook& codes, QSet<QUuid>& guids, qsizetype parent = -1) {
     const QXmlStreamAttributes attributes = xml.reader().attributes();
     if (!attributes.hasAttribute(u"name"_s))
         xml.fail(u"a code has no name"_s);
     CodebookCode code;
+    code.parent = parent;
     code.name = oneLine(attributes.value(u"name"_s).toString());
     code.colorText = colorFromAttribute(attributes.value(u"color"_s));
     if (attributes.hasAttribute(u"guid"_s)) {
@@ -52,10 +54,13 @@ void readCode(XmlInput& xml, Codebook& codes, QSet<QUuid>& guids) {
     codes.append(code);
     while (xml.nextChild()) {
         const QStringView name = xml.reader().name();
-        if (name == u"Description")
-            codes[index].description = oneLine(xml.elementText());
-        else if (name == u"Code")
-            readCode(xml, codes, guids);
+        if (name == u"Description") {
+            QString text = xml.elementText().trimmed();
+            codes[index].description = oneLine(text);
+            if (text.contains(u'\n') || text.contains(u'\r'))
+                codes[index].memo = text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+        } else if (name == u"Code")
+            readCode(xml, codes, guids, index);
         else
             xml.skip();
     }
@@ -63,21 +68,30 @@ void readCode(XmlInput& xml, Codebook& codes, QSet<QUuid>& guids) {
 
 } // namespace
 
+QString codebookDescription(const TTagInfo& tag) {
+    return tag.Memo.isEmpty() ? tag.Description : tag.Memo;
+}
+
 void writeCodes(QXmlStreamWriter& xml, const TTagArray& tags, const QList<QUuid>& guids) {
     xml.writeStartElement(u"Codes"_s);
-    for (qsizetype i = 0; i < tags.size(); ++i) {
-        const TTagInfo& tag = tags[i];
+    int open = 0; // the depth of the next code's element; the codes above it are open
+    for (const CodeTreeEntry& entry : codeTreeOrder(tags)) {
+        const TTagInfo& tag = tags[entry.entry];
         if (tag.Name.isEmpty() || tag.isSeparator())
             continue;
+        for (; open > entry.depth; --open)
+            xml.writeEndElement();
         xml.writeStartElement(u"Code"_s);
-        xml.writeAttribute(u"guid"_s, guidText(guids[i]));
+        xml.writeAttribute(u"guid"_s, guidText(guids[entry.entry]));
         xml.writeAttribute(u"name"_s, tag.Name);
         xml.writeAttribute(u"isCodable"_s, u"true"_s);
         xml.writeAttribute(u"color"_s, colorAttribute(tag));
-        if (!tag.Description.isEmpty())
-            xml.writeTextElement(u"Description"_s, tag.Description);
-        xml.writeEndElement();
+        if (const QString description = codebookDescription(tag); !description.isEmpty())
+            xml.writeTextElement(u"Description"_s, description);
+        open = entry.depth + 1;
     }
+    for (; open > 0; --open)
+        xml.writeEndElement();
     xml.writeEndElement();
 }
 

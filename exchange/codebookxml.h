@@ -10,27 +10,34 @@
 class QXmlStreamWriter;
 class XmlInput;
 
+// What a codebook's Description of `tag` holds: its memo, or its one-line description when
+// it has no memo.
+QString codebookDescription(const TTagInfo& tag);
+
 // A code as a codebook holds it.
 struct CodebookCode {
     QUuid guid;
     QString name;
-    QString colorText;   // RRGGBB, empty when the codebook gives no colour
-    QString description; // line breaks made spaces
-    qsizetype group = 0; // codes of one group follow each other; see readCodes
+    QString colorText;     // RRGGBB, empty when the codebook gives no colour
+    QString description;   // line breaks made spaces
+    qsizetype group = 0;   // codes of one group follow each other; see readCodes
+    qsizetype parent = -1; // the index of the code it is nested in, -1 for a top-level one
+    QString memo = {};     // the description with its line breaks, when it has any (LF)
 };
 using Codebook = QList<CodebookCode>;
 
-// Writes a "Codes" element with every named code of `tags` in list order, flat, with the
-// GUID `guids` holds for it (see codeGuids), its name, colour and description.
+// Writes a "Codes" element with every named code of `tags` in tree order (see codeTreeOrder),
+// each nested in its parent's element, with the GUID `guids` holds for it (see codeGuids),
+// its name, colour and description: the code's memo, or its description when it has none.
 void writeCodes(QXmlStreamWriter& xml, const TTagArray& tags, const QList<QUuid>& guids);
 
 // The bytes of a REFI-QDA codebook file (.qdc) of `tags`.
 QByteArray codebookFileBytes(const TTagArray& tags);
 
 // Reads the "Codes" element `xml` stands on into `codes`, nested codes flattened in document
-// order. A top-level code with codes below it makes a group of its own with them; top-level
-// codes without any form groups of their neighbours. Throws AppError for a code without
-// name or with a GUID that is malformed or used twice.
+// order, each with the code it is nested in. A top-level code with codes below it makes a group of
+// its own with them; top-level codes without any form groups of their neighbours. Throws AppError
+// for a code without name or with a GUID that is malformed or used twice.
 void readCodes(XmlInput& xml, Codebook& codes);
 
 // The codes of the REFI-QDA codebook `bytes` read from the file `fileName`. Throws

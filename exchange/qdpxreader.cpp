@@ -42,6 +42,7 @@ struct Selection {
 struct TextSource {
     QString name;
     QString plainTextPath;
+    QString richTextPath;
     QString content;
     bool hasContent = false;
     qint64 line = 0;
@@ -54,7 +55,13 @@ struct ProjectFile {
     QList<TextSource> sources;
     QString codeListNote;
     qsizetype skippedSelections = 0;
+    QList<SkippedPart> skipped;
 };
+
+// The last part of a path, as a name for what has none.
+QString fileNameOf(const QString& path) {
+    return path.section(u'/', -1).section(u'\\', -1);
+}
 
 qint64 integerAttribute(XmlInput& xml, const QString& name) {
     const QXmlStreamAttributes attributes = xml.reader().attributes();
@@ -97,6 +104,10 @@ TextSource readTextSource(XmlInput& xml, ProjectFile& project) {
     const QXmlStreamAttributes attributes = xml.reader().attributes();
     source.name = attributes.value(u"name"_s).trimmed().toString();
     source.plainTextPath = attributes.value(u"plainTextPath"_s).trimmed().toString();
+    source.richTextPath = attributes.value(u"richTextPath"_s).trimmed().toString();
+    if (source.name.isEmpty())
+        source.name =
+            fileNameOf(source.plainTextPath.isEmpty() ? source.richTextPath : source.plainTextPath);
     while (xml.nextChild()) {
         const QStringView name = xml.reader().name();
         if (name == u"PlainTextContent") {
@@ -107,10 +118,24 @@ TextSource readTextSource(XmlInput& xml, ProjectFile& project) {
         } else {
             if (name == u"Coding")
                 ++project.skippedSelections;
+            else if (name == u"Description")
+                project.skipped.append({SkippedKind::Note, {}});
             xml.skip();
         }
     }
     return source;
+}
+
+SkippedKind sourceKind(QStringView element) {
+    if (element == u"PictureSource")
+        return SkippedKind::PictureSource;
+    if (element == u"AudioSource")
+        return SkippedKind::AudioSource;
+    if (element == u"VideoSource")
+        return SkippedKind::VideoSource;
+    if (element == u"PDFSource")
+        return SkippedKind::PdfSource;
+    return SkippedKind::OtherSource;
 }
 
 // Counts the selections below a source Tessmark cannot take (any element named "...Selection")
@@ -130,23 +155,50 @@ void skipSource(XmlInput& xml, ProjectFile& project, bool top = true) {
 void readSources(XmlInput& xml, ProjectFile& project) {
     while (xml.nextChild()) {
         const QStringView name = xml.reader().name();
+        const QString sourceName = xml.reader().attributes().value(u"name"_s).trimmed().toString();
         if (name == u"TextSource") {
-            project.sources.append(readTextSource(xml, project));
+            TextSource source = readTextSource(xml, project);
+            if (!source.hasContent && source.plainTextPath.isEmpty() &&
+                !source.richTextPath.isEmpty()) {
+                // Its codings are positions in a plain text the project does not hold.
+                project.skippedSelections += source.selections.size();
+                project.skipped.append({SkippedKind::RichTextSource, source.name});
+            } else {
+                project.sources.append(std::move(source));
+            }
         } else if (name == u"PDFSource") {
+            bool represented = false;
             while (xml.nextChild()) {
                 const QStringView part = xml.reader().name();
                 if (part == u"Representation") {
-                    project.sources.append(readTextSource(xml, project));
+                    TextSource source = readTextSource(xml, project);
+                    if (source.name.isEmpty())
+                        source.name = sourceName;
+                    project.sources.append(std::move(source));
+                    represented = true;
                 } else if (part == u"PDFSelection" || part == u"Coding") {
                     ++project.skippedSelections;
                     xml.skip();
                 } else {
+                    if (part == u"Description")
+                        project.skipped.append({SkippedKind::Note, {}});
                     xml.skip();
                 }
             }
+            if (!represented)
+                project.skipped.append({SkippedKind::PdfSource, sourceName});
         } else {
+            project.skipped.append({sourceKind(name), sourceName});
             skipSource(xml, project);
         }
+    }
+}
+
+// Counts the children of a list element such as "Sets" as parts of `kind`, and skips them.
+void skipList(XmlInput& xml, ProjectFile& project, SkippedKind kind) {
+    while (xml.nextChild()) {
+        project.skipped.append({kind, {}});
+        xml.skip();
     }
 }
 
@@ -156,6 +208,7 @@ void readNotes(XmlInput& xml, ProjectFile& project) {
             xml.reader().attributes().value(u"name"_s) == QStringView(kCodeListNoteName)) {
             project.codeListNote = readTextSource(xml, project).content;
         } else {
+            project.skipped.append({SkippedKind::Note, {}});
             xml.skip();
         }
     }
@@ -175,6 +228,8 @@ ProjectFile readProjectFile(const QByteArray& bytes, const QString& place) {
             while (xml.nextChild()) {
                 if (xml.reader().name() == u"Codes")
                     readCodes(xml, project.codes);
+                else if (xml.reader().name() == u"Sets")
+                    skipList(xml, project, SkippedKind::Set);
                 else
                     xml.skip();
             }
@@ -182,7 +237,20 @@ ProjectFile readProjectFile(const QByteArray& bytes, const QString& place) {
             readSources(xml, project);
         } else if (name == u"Notes") {
             readNotes(xml, project);
+        } else if (name == u"Sets") {
+            skipList(xml, project, SkippedKind::Set);
+        } else if (name == u"Graphs") {
+            skipList(xml, project, SkippedKind::Graph);
+        } else if (name == u"Cases") {
+            skipList(xml, project, SkippedKind::Case);
+        } else if (name == u"Variables") {
+            skipList(xml, project, SkippedKind::Variable);
+        } else if (name == u"Links") {
+            skipList(xml, project, SkippedKind::Link);
         } else {
+            // Users name who made what; they are no content of their own.
+            if (name == u"Description")
+                project.skipped.append({SkippedKind::Note, {}});
             xml.skip();
         }
     }
@@ -204,31 +272,48 @@ QString projectFileName(const ZipReader& zip, const QString& fileName) {
     return found.first();
 }
 
-// The plain text of `source`, from the project file or the archive's sources folder.
+// The path in the archive of the plain text of `source`: "internal://NAME" is NAME in the
+// "sources" folder, as the standard has it; a path without a scheme is one inside the
+// archive, with or without "sources/" before it, as other tools write it.
+QString sourcePath(const TextSource& source, const ZipReader& zip, const QString& place) {
+    const QString prefix = u"internal://"_s;
+    const QString& path = source.plainTextPath;
+    const bool internal = path.startsWith(prefix, Qt::CaseInsensitive);
+    const QString file = internal ? path.sliced(prefix.size()) : path;
+    if (!internal && (file.contains(u':') || file.startsWith(u'/') || file.startsWith(u'\\')))
+        throw xmlError(place, source.line,
+                       u"the source \"%1\" is the file \"%2\" outside the archive; only sources "
+                       u"inside it are read"_s.arg(source.name, path));
+    // A path that climbs out is refused before the archive is asked for it; internal sources
+    // lie flat in one folder.
+    const QStringList parts = QString(file).replace(u'\\', u'/').split(u'/');
+    const bool climbs = std::any_of(parts.cbegin(), parts.cend(), [](const QString& part) {
+        return part.isEmpty() || part == u"." || part == u"..";
+    });
+    if (climbs || file.contains(u':') || (internal && parts.size() > 1))
+        throw xmlError(place, source.line,
+                       u"the source \"%1\" names \"%2\", which is no file of the archive's "
+                       u"sources folder"_s.arg(source.name, path));
+    const QString inside = parts.join(u'/');
+    const QString inSources = u"sources/"_s + inside;
+    if (internal || zip.contains(inSources))
+        return inSources;
+    return inside;
+}
+
+// The plain text of `source`, from the project file or the archive.
 QString sourceText(const TextSource& source, ZipReader& zip, const QString& place) {
     if (source.hasContent)
         return source.content;
-    const QString prefix = u"internal://"_s;
     if (source.plainTextPath.isEmpty())
         throw xmlError(place, source.line,
                        u"the source \"%1\" has no plain text"_s.arg(source.name));
-    if (!source.plainTextPath.startsWith(prefix, Qt::CaseInsensitive))
-        throw xmlError(place, source.line,
-                       u"the source \"%1\" is the file \"%2\" outside the archive; only sources "
-                       u"inside it are read"_s.arg(source.name, source.plainTextPath));
-    // Sources lie flat in one folder; a path that climbs out or into subfolders is refused
-    // before the archive is asked for it.
-    const QString file = source.plainTextPath.sliced(prefix.size());
-    if (file.isEmpty() || file == u"." || file == u".." || file.contains(u'/') ||
-        file.contains(u'\\') || file.contains(u':'))
-        throw xmlError(place, source.line,
-                       u"the source \"%1\" names \"%2\", which is no file of the archive's "
-                       u"sources folder"_s.arg(source.name, source.plainTextPath));
-    const QString path = u"sources/"_s + file;
+    const QString path = sourcePath(source, zip, place);
     if (!zip.contains(path))
         throw xmlError(
             place, source.line,
             u"the source \"%1\" is missing: the archive holds no \"%2\""_s.arg(source.name, path));
+    // The decoder drops a signature at the start.
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder(zip.read(path));
     if (decoder.hasError())
@@ -306,6 +391,7 @@ ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileN
 
     ImportedProject project;
     project.skippedSelections = file.skippedSelections;
+    project.skippedParts = file.skipped;
     TTagArray earlier;
     if (!file.codeListNote.isEmpty()) {
         try {
@@ -315,14 +401,11 @@ ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileN
             earlier.clear();
         }
     }
-    project.tags = codeListFromCodebook(file.codes, narrow, earlier);
+    QList<qsizetype> entryOfCode;
+    project.tags = codeListFromCodebook(file.codes, narrow, earlier, &entryOfCode);
     QHash<QUuid, qsizetype> tagOfCode;
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < project.tags.size(); ++i) {
-        const TTagInfo& tag = project.tags[i];
-        if (!tag.Name.isEmpty() && !tag.isSeparator())
-            tagOfCode.insert(file.codes[next++].guid, i);
-    }
+    for (qsizetype k = 0; k < file.codes.size(); ++k)
+        tagOfCode.insert(file.codes[k].guid, entryOfCode[k]);
 
     QSet<QString> taken;
     for (qsizetype index = 0; index < file.sources.size(); ++index) {
@@ -352,6 +435,56 @@ ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileN
                                   textWithTags(plain, spans, project.tags), spans.size()});
     }
     return project;
+}
+
+QString skippedMessage(const ImportedProject& project) {
+    const struct {
+        SkippedKind kind;
+        const char16_t* one;
+        const char16_t* many;
+    } kinds[] = {
+        {SkippedKind::RichTextSource, u"text source with only rich text",
+         u"text sources with only rich text"},
+        {SkippedKind::PdfSource, u"PDF source without plain text",
+         u"PDF sources without plain text"},
+        {SkippedKind::PictureSource, u"picture source", u"picture sources"},
+        {SkippedKind::AudioSource, u"audio source", u"audio sources"},
+        {SkippedKind::VideoSource, u"video source", u"video sources"},
+        {SkippedKind::OtherSource, u"source of another kind", u"sources of other kinds"},
+        {SkippedKind::Note, u"note or description", u"notes and descriptions"},
+        {SkippedKind::Set, u"set", u"sets"},
+        {SkippedKind::Graph, u"graph", u"graphs"},
+        {SkippedKind::Case, u"case", u"cases"},
+        {SkippedKind::Variable, u"variable", u"variables"},
+        {SkippedKind::Link, u"link", u"links"},
+    };
+    QStringList parts;
+    for (const auto& kind : kinds) {
+        qsizetype count = 0;
+        QStringList names;
+        for (const SkippedPart& part : project.skippedParts) {
+            if (part.kind != kind.kind)
+                continue;
+            ++count;
+            if (!part.name.isEmpty())
+                names.append(u'"' + part.name + u'"');
+        }
+        if (count == 0)
+            continue;
+        QString part =
+            u"%1 %2"_s.arg(count).arg(QString::fromUtf16(count == 1 ? kind.one : kind.many));
+        if (!names.isEmpty())
+            part += u" ("_s + names.join(u", "_s) + u')';
+        parts.append(part);
+    }
+    if (project.skippedSelections > 0)
+        parts.append(
+            u"%1 %2 of pictures, PDF pages, audio, video, whole sources or skipped sources"_s
+                .arg(project.skippedSelections)
+                .arg(project.skippedSelections == 1 ? u"coding"_s : u"codings"_s));
+    if (parts.isEmpty())
+        return {};
+    return u"Skipped "_s + parts.join(u", "_s) + u'.';
 }
 
 void writeImportedProject(const ImportedProject& project, const QString& folder) {

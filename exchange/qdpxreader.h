@@ -15,6 +15,28 @@ struct ImportedDocument {
     qsizetype codings = 0;
 };
 
+// The kinds of a project's parts that Tessmark does not take.
+enum class SkippedKind {
+    RichTextSource, // a text source with only a rich text file, such as DOCX
+    PdfSource,      // a PDF without a plain-text representation
+    PictureSource,
+    AudioSource,
+    VideoSource,
+    OtherSource,
+    Note, // notes but the code list's, and the descriptions of the project, sources, selections
+    Set,
+    Graph,
+    Case,
+    Variable,
+    Link,
+};
+
+// One part of a project that the import leaves out, with its name where it has one.
+struct SkippedPart {
+    SkippedKind kind = SkippedKind::OtherSource;
+    QString name;
+};
+
 // What a project gives Tessmark.
 struct ImportedProject {
     TTagArray tags;
@@ -24,7 +46,13 @@ struct ImportedProject {
     // Codings that overlapped another of the same code and were joined with it: a code's
     // tags cannot overlap themselves.
     qsizetype mergedCodings = 0;
+    // Everything else left out, in the order of the project file.
+    QList<SkippedPart> skippedParts;
 };
+
+// One sentence naming how many of each kind the import left out (sources with their names)
+// and the skipped selections; empty when nothing was left out.
+QString skippedMessage(const ImportedProject& project);
 
 // What the files of an archive may unpack to at most.
 inline constexpr qint64 kMaxUnpackedBytes = qint64(512) * 1024 * 1024;
@@ -33,10 +61,13 @@ inline constexpr qint64 kMaxUnpackedBytes = qint64(512) * 1024 * 1024;
 // codeListFromCodebook makes it (keeping what the project's Tessmark code list note says),
 // and for every text source (a plain-text file of the archive, inline plain text, or the
 // plain-text representation of a PDF) a document with every coding written as its code's
-// tags (see textWithTags). Throws AppError, naming the file and where possible the line of
-// "project.qde", for a damaged archive, one whose files unpack to more than `maxUnpacked`
-// bytes, malformed XML or a DOCTYPE, a source that is missing, outside the archive or not
-// UTF-8, a selection outside its text, or a coding of a code the codebook lacks.
+// tags (see textWithTags). A source's file is "internal://NAME" in the archive's "sources"
+// folder, or a path inside the archive with or without "sources/" before it; its text is
+// UTF-8 with or without a signature; a source without a name takes its file's. Throws
+// AppError, naming the file and where possible the line of "project.qde", for a damaged
+// archive, one whose files unpack to more than `maxUnpacked` bytes, malformed XML or a
+// DOCTYPE, a source that is missing, outside the archive or not UTF-8, a selection outside
+// its text, or a coding of a code the codebook lacks.
 ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileName,
                                    const NarrowCodePage& narrow,
                                    qint64 maxUnpacked = kMaxUnpackedBytes);

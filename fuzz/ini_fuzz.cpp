@@ -31,7 +31,8 @@ namespace {
 QString describe(const TTagInfo& t) {
     return QStringList{
         t.Name,      t.Abbr,     t.BeginTag,    t.EndTag,  QString::number(t.Color.packed()),
-        t.ColorText, t.IconFile, t.Description, t.RegExpr, t.RegExprCase}
+        t.ColorText, t.IconFile, t.Description, t.RegExpr, t.RegExprCase,
+        t.Parent,    t.Memo}
         .join(u'|');
 }
 

@@ -59,6 +59,23 @@ TEST(CliCheck, PrintsEachProblemAtItsLine) {
                   u":11: error: [Other] quantifier follows a quantifier (pos 3).\n"_s);
 }
 
+TEST(CliCheck, ParentProblemsPointAtTheParentLine) {
+    TempFolder folder;
+    const QString list = folder.write(u"codes.ini"_s, "[Work]\nbegin=<W>\nend=</W>\n"
+                                                      "[Pay]\nbegin=<P>\nParent = Job\nend=</P>\n"
+                                                      "[Team]\nbegin=<T>\nend=</T>\nparent=Team\n");
+    const CliRun run = runTessmarkCli({u"check"_s, list});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(QString::fromUtf8(run.out),
+              list +
+                  u":6: warning: [Pay] The parent \"Job\" is no code of the list; the code "
+                  u"stands at the top.\n"_s +
+                  list +
+                  u":11: warning: [Team] The parents of \"Team\" lead back to it; the code "
+                  u"stands at the top.\n"_s);
+    EXPECT_EQ(runTessmarkCli({u"check"_s, u"--strict"_s, list}).status, 1);
+}
+
 TEST(CliCheck, CountsEachCodesMatchesOverAllDocuments) {
     TempFolder folder;
     const QString list = folder.write(u"codes.ini"_s, "[Family]\nbegin=<F>\nend=</F>\n"

@@ -249,4 +249,28 @@ TEST(ExchangeCli, BadProjectsWriteNothing) {
               QStringList({u"codes.ini"_s, u"evil.txt"_s}));
 }
 
+TEST(ExchangeCli, ImportSaysWhatItLeftOut) {
+    TempFolder folder;
+    const QByteArray qde =
+        "<Project xmlns=\"urn:QDA-XML:project:1.0\" name=\"p\">\n"
+        "<CodeBook><Codes><Code guid=\"aaaaaaaa-0000-0000-0000-000000000001\" name=\"A\" "
+        "isCodable=\"true\"/></Codes></CodeBook>\n<Sources>"
+        "<TextSource guid=\"bbbbbbbb-0000-0000-0000-000000000001\" plainTextPath=\"notes.txt\"/>"
+        "<TextSource guid=\"bbbbbbbb-0000-0000-0000-000000000002\" name=\"Letter\" "
+        "richTextPath=\"internal://letter.docx\"/>"
+        "<VideoSource guid=\"bbbbbbbb-0000-0000-0000-000000000003\" name=\"Walk\" "
+        "path=\"internal://walk.mp4\"/></Sources></Project>\n";
+    const QString qdpx = folder.write(
+        u"in.qdpx"_s,
+        zipArchiveBytes({zipEntry(u"project.qde"_s, qde), zipEntry(u"sources/notes.txt"_s, "text")},
+                        6));
+    const CliRun run = runTessmarkCli({u"from-qdpx"_s, qdpx, folder.path(u"out"_s)});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.out),
+              u"codes.ini\t1 codes\nnotes.txt\t0 codings\nSkipped 1 text source with only "
+              u"rich text (\"Letter\"), 1 video source (\"Walk\").\n"_s);
+    EXPECT_EQ(QDir(folder.path(u"out"_s)).entryList(QDir::Files),
+              QStringList({u"codes.ini"_s, u"notes.txt"_s}));
+}
+
 } // namespace

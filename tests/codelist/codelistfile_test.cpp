@@ -39,6 +39,7 @@ void expectSameTag(const TTagInfo& actual, const TTagInfo& expected, const std::
     EXPECT_EQ(actual.Description, expected.Description) << where;
     EXPECT_EQ(actual.RegExpr, expected.RegExpr) << where;
     EXPECT_EQ(actual.RegExprCase, expected.RegExprCase) << where;
+    EXPECT_EQ(actual.Parent, expected.Parent) << where;
 }
 
 class CodeListFileTest : public testing::Test {
@@ -309,6 +310,10 @@ TEST_F(CodeListFileTest, EditsRewriteOnlyWhatChanged) {
          "; Codes\r\n[ Family ]\r\nabbr=Fam\r\nBegin = <FAM> \r\nend=</FAM>\r\n"
          "Color = 00A050\r\n; about relatives\r\n\r\n[-]\r\n[Work]\r\nbegin=<W>\r\n"
          "end=</W>\r\ndescription=jobs\r\n; job talk\r\n\r\n[Place]\r\nbegin=<P>\r\nend=</P>"},
+        {"parent_added_after_the_last_key", changed(2, [](TTagInfo& t) { t.Parent = u"Family"_s; }),
+         "; Codes\r\n[ Family ]\r\nabbr=Fam\r\nBegin = <FAM> \r\nend=</FAM>\r\n"
+         "Color = 00A050\r\n; about relatives\r\n\r\n[-]\r\n[Work]\r\nbegin=<W>\r\n"
+         "parent=Family\r\n; job talk\r\n\r\n[Place]\r\nbegin=<P>\r\nend=</P>"},
         {"key_after_a_last_line_without_end", changed(3, [](TTagInfo& t) { t.Abbr = u"Pl"_s; }),
          "; Codes\r\n[ Family ]\r\nabbr=Fam\r\nBegin = <FAM> \r\nend=</FAM>\r\n"
          "Color = 00A050\r\n" +
@@ -355,6 +360,31 @@ TEST_F(CodeListFileTest, SettingTheSameTagChangesNothing) {
     file.setTag(1, file.tag(1));
     EXPECT_FALSE(file.isChanged());
     EXPECT_EQ(file.toBytes(), original);
+}
+
+TEST_F(CodeListFileTest, ParentAndMemoStayThroughEditsOfTheTypedFields) {
+    CodeListFile file = load("[Work]\nbegin=<W>\nmemo=a\\nb\n[Pay]\nParent = Work \nbegin=<P>\n");
+    ASSERT_EQ(file.tag(1).Parent, u"Work"_s);
+    ASSERT_EQ(file.tag(0).Memo, u"a\nb"_s);
+    // As the code list editor edits a code: its typed fields read over the code as it is.
+    TTagInfo tag = file.tag(1);
+    readCodeFields(
+        tag, [](QStringView key) { return key == kBeginKey ? u"<PAY>"_s : QString(); }, western,
+        BadColour::Keep);
+    file.setTag(1, tag);
+    EXPECT_EQ(file.toBytes(),
+              QByteArray("[Work]\nbegin=<W>\nmemo=a\\nb\n[Pay]\nParent = Work \nbegin=<PAY>\n"));
+    tag.Parent = u"Home"_s;
+    tag.Memo = u"new\r\nlines \\"_s;
+    file.setTag(1, tag);
+    TTagInfo work = file.tag(0);
+    work.Memo = u"a\nb"_s; // unchanged
+    file.setTag(0, work);
+    EXPECT_EQ(file.toBytes(), QByteArray("[Work]\nbegin=<W>\nmemo=a\\nb\n[Pay]\nParent = Home "
+                                         "\nbegin=<PAY>\nmemo=new\\nlines \\\\\n"));
+    expectLoaderAgrees(file, western, "parent and memo");
+    file.insert(2, tag);
+    EXPECT_EQ(file.tag(2).Memo, u"new\nlines \\"_s);
 }
 
 TEST_F(CodeListFileTest, SeparatorTurnedIntoACodeGetsTheFieldsGiven) {

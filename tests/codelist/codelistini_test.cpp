@@ -23,6 +23,8 @@ TTagInfo fullCode() {
     tag.Description = u"what people think"_s;
     tag.RegExpr = u"\\bthink\\b"_s;
     tag.RegExprCase = u"true"_s;
+    tag.Parent = u"Views"_s;
+    tag.Memo = u"Asked in part 2.\nSee C:\\notes"_s;
     return tag;
 }
 
@@ -40,7 +42,8 @@ TEST(CodeSectionLines, WriteEachFieldOnItsOwnLine) {
         {"every_field_in_order",
          fullCode(),
          {u"[Opinion]"_s, u"abbr=Opin"_s, u"begin=<OP>"_s, u"end=</OP>"_s, u"color=FF8000"_s,
-          u"description=what people think"_s, u"ico=op.ico"_s, u"regExpr=\\bthink\\b"_s,
+          u"parent=Views"_s, u"description=what people think"_s,
+          u"memo=Asked in part 2.\\nSee C:\\\\notes"_s, u"ico=op.ico"_s, u"regExpr=\\bthink\\b"_s,
           u"regExprCase=true"_s}},
         {"separator_is_its_header",
          changed(fullCode(), [](TTagInfo& t) { t.Name = u"-"_s; }),
@@ -72,6 +75,37 @@ TEST(CodeSectionLines, WriteEachFieldOnItsOwnLine) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(codeSectionLines(c.tag), c.lines) << c.name;
+}
+
+TEST(CodeMemo, KeepsItsLinesThroughTheFile) {
+    const NarrowCodePage western(u"windows-1252"_s);
+    const struct {
+        const char* name;
+        QString memo;
+        QString line; // as written
+        QString read; // as read back
+    } cases[] = {
+        {"lines", u"one\ntwo\n\nfour"_s, u"memo=one\\ntwo\\n\\nfour"_s, u"one\ntwo\n\nfour"_s},
+        {"cr_lf_and_cr_are_line_breaks", u"a\r\nb\rc"_s, u"memo=a\\nb\\nc"_s, u"a\nb\nc"_s},
+        {"backslash_before_n_stays_itself", u"C:\\new \\\\ \\"_s, u"memo=C:\\\\new \\\\\\\\ \\\\"_s,
+         u"C:\\new \\\\ \\"_s},
+        {"blanks_inside_kept", u"  a  \n  b"_s, u"memo=  a  \\n  b"_s, u"a  \n  b"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTagInfo tag;
+        tag.Name = u"Code"_s;
+        tag.Memo = c.memo;
+        EXPECT_EQ(codeSectionLines(tag).last(), c.line);
+        const TTagArray read = codeListFromText(codeListFileText({tag}), western);
+        ASSERT_EQ(read.size(), 1);
+        EXPECT_EQ(read[0].Memo, c.read);
+    }
+    // Escapes the writer never makes are read as written.
+    const TTagArray typed =
+        codeListFromText(u"[Code]\nmemo= tab\\there, end\\ \n[-]\nmemo=x\n"_s, western);
+    EXPECT_EQ(typed[0].Memo, u"tab\\there, end\\"_s);
+    EXPECT_TRUE(typed[1].Memo.isEmpty());
 }
 
 TEST(CodeSectionLines, NewSectionsOfTheEditableFileAreTheListWritersSections) {

@@ -41,6 +41,7 @@ TEST_F(LoadTagFileTest, ReadsEveryFieldTrimmed) {
                                 "description= says what x=y means \n"
                                 "regexpr=\\bthink\\b\n"
                                 "RegExprCase= TRUE\n"
+                                "Parent= Views \n"
                                 "unknown=ignored\n");
     ASSERT_EQ(tags.size(), 1);
     const TTagInfo& tag = tags[0];
@@ -54,6 +55,7 @@ TEST_F(LoadTagFileTest, ReadsEveryFieldTrimmed) {
     EXPECT_EQ(tag.Description, u"says what x=y means"_s);
     EXPECT_EQ(tag.RegExpr, u"\\bthink\\b"_s);
     EXPECT_EQ(tag.RegExprCase, u"TRUE"_s);
+    EXPECT_EQ(tag.Parent, u"Views"_s);
 }
 
 TEST_F(LoadTagFileTest, ColoursAreRearrangedIntoBgr) {
@@ -131,7 +133,7 @@ TEST_F(LoadTagFileTest, BadColourKeepsTheEntriesReadSoFar) {
 }
 
 TEST_F(LoadTagFileTest, SeparatorsAndEmptyNamesReadNoKeys) {
-    const TTagArray tags = load("[-]\nbegin=<S>\ncolor=#bad\n"
+    const TTagArray tags = load("[-]\nbegin=<S>\ncolor=#bad\nparent=Code\n"
                                 "[ - ]\n"
                                 "[  ]\nbegin=<E>\n"
                                 "[Code]\nbegin=<C>\n"
@@ -142,6 +144,7 @@ TEST_F(LoadTagFileTest, SeparatorsAndEmptyNamesReadNoKeys) {
         EXPECT_TRUE(tags[i].BeginTag.isEmpty()) << i;
         EXPECT_EQ(tags[i].Color, 0) << i;
         EXPECT_TRUE(tags[i].ColorText.isEmpty()) << i;
+        EXPECT_TRUE(tags[i].Parent.isEmpty()) << i;
     }
     EXPECT_EQ(tags[2].Name, QString());
     EXPECT_TRUE(tags[2].BeginTag.isEmpty());

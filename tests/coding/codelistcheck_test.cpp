@@ -67,6 +67,30 @@ TEST(CheckCodeList, NamesEachProblemWithItsEntryAndField) {
         {"malformed_expression",
          "[A]\nbegin=<A>\nend=</A>\nregExpr=a**\n",
          {{E, 0, CodeField::RegExpr, u"quantifier follows a quantifier (pos 3)."}}},
+        {"parent_in_the_list_later_or_earlier",
+         "[A]\nbegin=<A>\nend=</A>\nparent=B\n[B]\nbegin=<B>\nend=</B>\n"
+         "[C]\nbegin=<C>\nend=</C>\nparent=A\n",
+         {}},
+        {"parent_that_is_no_code",
+         "[A]\nbegin=<A>\nend=</A>\nparent=a\n[-]\n[B]\nbegin=<B>\nend=</B>\nparent=-\n",
+         {{W, 0, CodeField::Name,
+           u"The parent \"a\" is no code of the list; the code stands at "
+           u"the top."},
+          {W, 2, CodeField::Name,
+           u"The parent \"-\" is no code of the list; the code stands at "
+           u"the top."}}},
+        {"parents_in_a_loop_and_a_code_below_it",
+         "[A]\nbegin=<A>\nend=</A>\nparent=B\n[B]\nbegin=<B>\nend=</B>\nparent=A\n"
+         "[C]\nbegin=<C>\nend=</C>\nparent=A\n[D]\nbegin=<D>\nend=</D>\nparent=D\n",
+         {{W, 0, CodeField::Name,
+           u"The parents of \"A\" lead back to it; the code stands at the "
+           u"top."},
+          {W, 1, CodeField::Name,
+           u"The parents of \"B\" lead back to it; the code stands at the "
+           u"top."},
+          {W, 3, CodeField::Name,
+           u"The parents of \"D\" lead back to it; the code stands at the "
+           u"top."}}},
         {"problems_in_field_order",
          "[A]\nabbr=Abcdef\nbegin=<A>\ncolor=xyz\nregExpr=a{3,2}\n",
          {{W, 0, CodeField::Abbr,

@@ -7,6 +7,7 @@
 #include "text/codepage.h"
 
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -119,16 +120,66 @@ TEST(Codebook, ImportFlattensNestedCodesWithASeparatorBetweenGroups) {
     EXPECT_EQ(layout, QStringList({
                           u"Emotions|Emot|<Emot>|</Emot>|FF0000"_s,
                           u"Joy|Joy|<Joy>|</Joy>|00FF00"_s,
-                          u"Fear|Fear|<Fear>|</Fear>|000000"_s,
-                          u"Fear of heights|Fea2|<Fea2>|</Fea2>|000000"_s,
+                          u"Fear|Fear|<Fear>|</Fear>|C0392B"_s,
+                          u"Fear of heights|Fea2|<Fea2>|</Fea2>|CA165E"_s,
                           u"-||||"_s,
-                          u"Place|Plac|<Plac>|</Plac>|000000"_s,
-                          u"Time|Time|<Time>|</Time>|000000"_s,
+                          u"Place|Plac|<Plac>|</Plac>|0000E0"_s,
+                          u"Time|Time|<Time>|</Time>|B400E0"_s,
                           u"-||||"_s,
-                          u"People|Peop|<Peop>|</Peop>|000000"_s,
-                          u"Code 8|Code|<Code>|</Code>|000000"_s,
+                          u"People|Peop|<Peop>|</Peop>|008000"_s,
+                          u"Code 8|Code|<Code>|</Code>|0D0D73"_s,
                       }));
     EXPECT_EQ(tags[0].Description, u"Feelings named"_s);
+}
+
+TEST(Codebook, ImportTakesNestingAsParents) {
+    const TTagArray tags =
+        codeListFromCodebook(readCodebookFile(kNestedCodebook, u"nested.qdc"_s), western());
+    QStringList parents;
+    for (const TTagInfo& tag : tags)
+        parents.append(tag.Name + u'>' + tag.Parent);
+    EXPECT_EQ(parents, QStringList({u"Emotions>"_s, u"Joy>Emotions"_s, u"Fear>Emotions"_s,
+                                    u"Fear of heights>Fear"_s, u"->"_s, u"Place>"_s, u"Time>"_s,
+                                    u"->"_s, u"People>"_s, u"Code 8>People"_s}));
+}
+
+TEST(Codebook, ExportNestsCodesInTheirParents) {
+    // Children before their parent in the list, a separator, a missing parent and a loop.
+    TTagArray tags{code(u"Joy"_s, u"00FF00"_s),
+                   code(u"Emotions"_s, u"FF0000"_s, u"Feelings"_s),
+                   separator(),
+                   code(u"Fear"_s, u"000080"_s),
+                   code(u"Heights"_s, u"0000FF"_s),
+                   code(u"Lost"_s, u"808080"_s),
+                   code(u"Self"_s, u"404040"_s)};
+    tags[0].Parent = u"Emotions"_s;
+    tags[3].Parent = u"Emotions"_s;
+    tags[4].Parent = u"Fear"_s;
+    tags[5].Parent = u"nowhere"_s;
+    tags[6].Parent = u"Self"_s;
+    const QByteArray bytes = codebookFileBytes(tags);
+    EXPECT_EQ(schemaComplaint(bytes, u"Codebook.xsd"_s), QString());
+    // The elements as they open and close.
+    QStringList shape;
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"Code")
+            shape.append(xml.attributes().value(u"name"_s).toString());
+        else if (xml.isEndElement() && xml.name() == u"Code")
+            shape.append(u"/"_s);
+    }
+    EXPECT_EQ(shape, QStringList({u"Emotions"_s, u"Joy"_s, u"/"_s, u"Fear"_s, u"Heights"_s, u"/"_s,
+                                  u"/"_s, u"/"_s, u"Lost"_s, u"/"_s, u"Self"_s, u"/"_s}));
+
+    const TTagArray back = codeListFromCodebook(readCodebookFile(bytes, u"t.qdc"_s), western());
+    QStringList parents;
+    for (const TTagInfo& tag : back)
+        parents.append(tag.Name + u'>' + tag.Parent + u' ' + tag.ColorText);
+    EXPECT_EQ(parents, QStringList({u"Emotions> FF0000"_s, u"Joy>Emotions 00FF00"_s,
+                                    u"Fear>Emotions 000080"_s, u"Heights>Fear 0000FF"_s, u"-> "_s,
+                                    u"Lost> 808080"_s, u"Self> 404040"_s}));
+    EXPECT_EQ(back[0].Description, u"Feelings"_s);
 }
 
 struct AbbreviationCase {

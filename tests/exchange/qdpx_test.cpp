@@ -1,4 +1,8 @@
 #include "cli/clirunner.h"
+#include "codelist/codelistini.h"
+#include "codelist/codepalette.h"
+#include "exchange/codebooklist.h"
+#include "exchange/codebookxml.h"
 #include "exchange/qdpxreader.h"
 #include "exchange/qdpxwriter.h"
 #include "segments/codeddocument.h"
@@ -85,6 +89,24 @@ TEST(Qdpx, RoundTripGivesTheDocumentsAndCodeListBack) {
         return found;
     };
     EXPECT_EQ(positionsOf(projectOf(project.tags, again)), positionsOf(archive));
+}
+
+TEST(Qdpx, RoundTripKeepsTheCodeTreeAndTheListsOrder) {
+    // The list's order is not the tree's: a child before its parent, a separator between them.
+    TTagArray tags = corpusCodes(5);
+    tags.insert(2, separator());
+    tags[0].Parent = u"Code 3"_s; // K0 below K3
+    tags[1].Parent = u"Code 0"_s; // K1 below K0
+    tags[4].Parent = u"none"_s;   // K3's own parent is missing: it stands at the top
+    tags[5].Parent = u"Code 1"_s;
+    const QString text = u"<K3>a<K0>b<K1>c</K1></K0></K3> <K4>d</K4> <K2>e</K2>\r\n"_s;
+    const QByteArray archive = projectOf(tags, {text});
+    EXPECT_EQ(schemaComplaint(projectFile(archive), u"Project.xsd"_s), QString());
+
+    const ImportedProject project = readProjectArchive(archive, u"p.qdpx"_s, western());
+    EXPECT_EQ(codeListFileText(project.tags), codeListFileText(tags));
+    ASSERT_EQ(project.documents.size(), 1);
+    EXPECT_EQ(project.documents[0].text, text);
 }
 
 TEST(Qdpx, ProjectWithoutDocumentsKeepsItsCodeList) {
@@ -212,8 +234,8 @@ TEST(Qdpx, ReadsOtherToolsProjects) {
     QStringList layout;
     for (const TTagInfo& tag : project.tags)
         layout.append(tag.Name + u'|' + tag.BeginTag + u'|' + tag.ColorText);
-    EXPECT_EQ(layout, QStringList({u"Topic|<Topi>|000000"_s, u"Work|<Work>|112233"_s, u"-||"_s,
-                                   u"Mood|<Mood>|000000"_s}));
+    EXPECT_EQ(layout, QStringList({u"Topic|<Topi>|C0392B"_s, u"Work|<Work>|112233"_s, u"-||"_s,
+                                   u"Mood|<Mood>|661940"_s}));
     ASSERT_EQ(project.documents.size(), 3);
     EXPECT_EQ(project.documents[0].fileName, u"Inline.txt"_s);
     EXPECT_EQ(project.documents[0].text, u"<Mood>one\n<Work>two \U0001F600</Work> three</Mood>"_s);
@@ -224,6 +246,158 @@ TEST(Qdpx, ReadsOtherToolsProjects) {
     EXPECT_EQ(project.documents[2].text, u"<Work>page</Work> one\n"_s);
     EXPECT_EQ(project.skippedSelections, 3);
     EXPECT_EQ(project.mergedCodings, 1);
+}
+
+// A project as other open-source tools write it: sources named by paths relative to the
+// archive (in and outside "sources/"), without names; codes without colours, nested; two
+// codings on one selection; and the parts Tessmark leaves out.
+const char kToolProject[] = R"(<?xml version="1.0" encoding="utf-8"?>
+<Project xmlns="urn:QDA-XML:project:1.0" name="Board">
+ <Users><User guid="eeeeeeee-0000-0000-0000-000000000001" name="ann"/></Users>
+ <CodeBook><Codes>
+  <Code guid="aaaaaaaa-0000-0000-0000-000000000001" name="Place" isCodable="true">
+   <Description>Where it happens.
+Also: \\server\n</Description>
+   <Code guid="aaaaaaaa-0000-0000-0000-000000000002" name="Home" isCodable="true"/>
+  </Code>
+  <Code guid="aaaaaaaa-0000-0000-0000-000000000003" name="Time" isCodable="true">
+   <Description>When, on one line</Description>
+  </Code>
+ </Codes>
+ <Sets><Set guid="ffffffff-0000-0000-0000-000000000001" name="Codes set"/></Sets></CodeBook>
+ <Variables><Variable guid="ffffffff-0000-0000-0000-000000000002" name="Age" typeOfVariable="Integer"/></Variables>
+ <Cases><Case guid="ffffffff-0000-0000-0000-000000000003" name="Ann"/><Case guid="ffffffff-0000-0000-0000-000000000004" name="Bo"/></Cases>
+ <Sources>
+  <TextSource guid="bbbbbbbb-0000-0000-0000-000000000001" plainTextPath="board_2017.txt">
+   <Description>Minutes of the board</Description>
+   <PlainTextSelection guid="cccccccc-0000-0000-0000-000000000001" startPosition="0" endPosition="4">
+    <Coding guid="dddddddd-0000-0000-0000-000000000001"><CodeRef targetGUID="aaaaaaaa-0000-0000-0000-000000000002"/></Coding>
+    <Coding guid="dddddddd-0000-0000-0000-000000000002"><CodeRef targetGUID="aaaaaaaa-0000-0000-0000-000000000003"/></Coding>
+   </PlainTextSelection>
+  </TextSource>
+  <TextSource guid="bbbbbbbb-0000-0000-0000-000000000002" plainTextPath="sources/board_2018.txt">
+   <PlainTextSelection guid="cccccccc-0000-0000-0000-000000000002" startPosition="1" endPosition="3">
+    <Coding guid="dddddddd-0000-0000-0000-000000000003"><CodeRef targetGUID="aaaaaaaa-0000-0000-0000-000000000001"/></Coding>
+   </PlainTextSelection>
+  </TextSource>
+  <TextSource guid="bbbbbbbb-0000-0000-0000-000000000003" plainTextPath="board_2019.txt"/>
+  <TextSource guid="bbbbbbbb-0000-0000-0000-000000000004" richTextPath="internal://letter.docx">
+   <PlainTextSelection guid="cccccccc-0000-0000-0000-000000000004" startPosition="0" endPosition="2">
+    <Coding guid="dddddddd-0000-0000-0000-000000000004"><CodeRef targetGUID="aaaaaaaa-0000-0000-0000-000000000001"/></Coding>
+   </PlainTextSelection>
+  </TextSource>
+  <PictureSource guid="bbbbbbbb-0000-0000-0000-000000000005" name="Map" path="internal://map.png"/>
+  <AudioSource guid="bbbbbbbb-0000-0000-0000-000000000006" name="Talk" path="internal://talk.mp3"/>
+  <PDFSource guid="bbbbbbbb-0000-0000-0000-000000000007" name="Scan" path="internal://scan.pdf"/>
+ </Sources>
+ <Notes>
+  <Note guid="99999999-0000-0000-0000-000000000001" name="Idea"><PlainTextContent>later</PlainTextContent></Note>
+ </Notes>
+ <Graphs><Graph guid="ffffffff-0000-0000-0000-000000000005" name="Map of codes"/></Graphs>
+</Project>
+)";
+
+QByteArray toolArchive() {
+    return zipArchiveBytes({zipEntry(u"project.qde"_s, kToolProject),
+                            zipEntry(u"board_2017.txt"_s, "Town hall\n"),
+                            zipEntry(u"sources/board_2018.txt"_s, "\xEF\xBB\xBF"
+                                                                  "Caf\xC3\xA9 at noon\r\n"),
+                            zipEntry(u"sources/board_2019.txt"_s, "none")},
+                           6);
+}
+
+TEST(Qdpx, ReadsProjectsAsOtherToolsWriteThem) {
+    const ImportedProject project = readProjectArchive(toolArchive(), u"in.qdpx"_s, western());
+    QStringList names;
+    for (const TTagInfo& tag : project.tags)
+        names.append(tag.Name);
+    EXPECT_EQ(names, QStringList({u"Place"_s, u"Home"_s, u"-"_s, u"Time"_s}));
+    // Codes without a colour get distinct ones.
+    EXPECT_NE(project.tags[0].Color, project.tags[1].Color);
+    EXPECT_NE(project.tags[1].Color, project.tags[3].Color);
+    EXPECT_NE(project.tags[0].Color, project.tags[3].Color);
+    for (const qsizetype i : {0, 1, 3})
+        EXPECT_TRUE(codePalette().contains(project.tags[i].Color)) << i;
+
+    QStringList documents;
+    for (const ImportedDocument& document : project.documents)
+        documents.append(document.fileName + u": "_s + document.text);
+    EXPECT_EQ(documents, QStringList({u"board_2017.txt: <Home><Time>Town</Time></Home> hall\n"_s,
+                                      u"board_2018.txt: C<Plac>af</Plac>\u00E9 at noon\r\n"_s,
+                                      u"board_2019.txt: none"_s}));
+    EXPECT_EQ(project.documents[0].codings, 2);
+
+    EXPECT_EQ(skippedMessage(project),
+              u"Skipped 1 text source with only rich text (\"letter.docx\"), 1 PDF source "
+              u"without plain text (\"Scan\"), 1 picture source (\"Map\"), 1 audio source "
+              u"(\"Talk\"), 2 notes and descriptions, 1 set, 1 graph, 2 cases, 1 variable, "
+              u"1 coding of pictures, PDF pages, audio, video, whole sources or skipped "
+              u"sources."_s);
+}
+
+TEST(Qdpx, DescriptionsOfSeveralLinesBecomeMemos) {
+    const ImportedProject project = readProjectArchive(toolArchive(), u"in.qdpx"_s, western());
+    ASSERT_EQ(project.tags.size(), 4);
+    EXPECT_EQ(project.tags[0].Memo, u"Where it happens.\nAlso: \\\\server\\n"_s);
+    EXPECT_EQ(project.tags[0].Description, u"Where it happens. Also: \\\\server\\n"_s);
+    EXPECT_EQ(project.tags[3].Memo, QString());
+    EXPECT_EQ(project.tags[3].Description, u"When, on one line"_s);
+}
+
+// Imported, exported and imported again, by the project and by its codebook alone.
+TEST(Qdpx, ImportExportImportKeepsTheCodesAndEveryCoding) {
+    const ImportedProject first = readProjectArchive(toolArchive(), u"in.qdpx"_s, western());
+    QList<CodedDocument> documents;
+    for (const ImportedDocument& document : first.documents)
+        documents.append(codeDocument(first.tags, document.fileName, document.text));
+    const QByteArray archive = projectArchiveBytes(first.tags, documents, u"again"_s);
+    EXPECT_EQ(schemaComplaint(projectFile(archive), u"Project.xsd"_s), QString());
+    const ImportedProject second = readProjectArchive(archive, u"again.qdpx"_s, western());
+    const TTagArray fromCodebook = codeListFromCodebook(
+        readCodebookFile(codebookFileBytes(first.tags), u"c.qdc"_s), western());
+
+    const auto codes = [](const TTagArray& tags) {
+        QStringList all;
+        for (const TTagInfo& tag : tags)
+            all.append(
+                QStringList{tag.Name, tag.Parent, tag.ColorText, tag.Description, tag.Memo}.join(
+                    u'|'));
+        return all;
+    };
+    EXPECT_EQ(codes(second.tags), codes(first.tags));
+    EXPECT_EQ(codes(fromCodebook), codes(first.tags));
+    ASSERT_EQ(second.documents.size(), first.documents.size());
+    for (qsizetype i = 0; i < first.documents.size(); ++i) {
+        EXPECT_EQ(second.documents[i].fileName, first.documents[i].fileName);
+        EXPECT_EQ(second.documents[i].text, first.documents[i].text);
+    }
+    // The memo goes out as the code's description, with its lines.
+    EXPECT_TRUE(
+        QString::fromUtf8(projectFile(archive))
+            .contains(u"<Description>Where it happens.\nAlso: \\\\server\\n</Description>"_s));
+}
+
+TEST(Qdpx, CodesGetTheSameColoursWhateverTheOrderOfImport) {
+    const auto coloursOf = [](const QByteArray& codes) {
+        const QByteArray qde = "<Project xmlns=\"urn:QDA-XML:project:1.0\" name=\"p\">"
+                               "<CodeBook><Codes>" +
+                               codes + "</Codes></CodeBook></Project>";
+        QHash<QString, ColorValue> colours;
+        const ImportedProject project = readProjectArchive(
+            zipArchiveBytes({zipEntry(u"project.qde"_s, qde)}, 6), u"p.qdpx"_s, western());
+        for (const TTagInfo& tag : project.tags)
+            colours.insert(tag.Name, tag.Color);
+        return colours;
+    };
+    QList<QByteArray> codes;
+    for (int i = 0; i < 5; ++i)
+        codes.append("<Code guid=\"aaaaaaaa-0000-0000-0000-00000000000" + QByteArray::number(i) +
+                     "\" name=\"C" + QByteArray::number(i) + "\" isCodable=\"true\"/>");
+    const QHash<QString, ColorValue> forward = coloursOf(codes.join());
+    std::reverse(codes.begin(), codes.end());
+    EXPECT_EQ(coloursOf(codes.join()), forward);
+    // Nested under one another, the codes keep their colours too.
+    EXPECT_EQ(coloursOf(codes[0].chopped(2) + '>' + codes.sliced(1).join() + "</Code>"), forward);
 }
 
 TEST(Qdpx, ImportWritesTheCodeListAndTheDocuments) {

@@ -1,0 +1,72 @@
+#include "codelist/codetree.h"
+
+#include <QHash>
+
+namespace {
+
+bool isCode(const TTagInfo& tag) {
+    return !tag.Name.isEmpty() && !tag.isSeparator();
+}
+
+} // namespace
+
+QList<CodeParent> codeParents(const TTagArray& tags) {
+    QHash<QString, qsizetype> byName;
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        if (isCode(tags[i]) && !byName.contains(tags[i].Name))
+            byName.insert(tags[i].Name, i);
+    }
+    QList<CodeParent> parents(tags.size());
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        if (!isCode(tags[i]) || tags[i].Parent.isEmpty())
+            continue;
+        const auto found = byName.constFind(tags[i].Parent);
+        if (found == byName.cend())
+            parents[i].fault = ParentFault::Missing;
+        else
+            parents[i].parent = *found;
+    }
+    // Each chain of parents is walked once: it ends at the top, at a code already walked, or
+    // at one on the walk itself, where the codes from there on make a loop.
+    enum State : char { Unseen, OnWalk, Done };
+    QList<State> state(tags.size(), Unseen);
+    QList<qsizetype> walk;
+    for (qsizetype start = 0; start < tags.size(); ++start) {
+        walk.clear();
+        qsizetype at = start;
+        while (at >= 0 && state[at] == Unseen) {
+            state[at] = OnWalk;
+            walk.append(at);
+            at = parents[at].parent;
+        }
+        if (at >= 0 && state[at] == OnWalk) {
+            for (qsizetype k = walk.indexOf(at); k < walk.size(); ++k)
+                parents[walk[k]] = {-1, ParentFault::Loop};
+        }
+        for (const qsizetype walked : std::as_const(walk))
+            state[walked] = Done;
+    }
+    return parents;
+}
+
+QList<CodeTreeEntry> codeTreeOrder(const TTagArray& tags) {
+    const QList<CodeParent> parents = codeParents(tags);
+    QList<QList<qsizetype>> children(tags.size());
+    QList<qsizetype> top;
+    for (qsizetype i = 0; i < tags.size(); ++i)
+        (parents[i].parent < 0 ? top : children[parents[i].parent]).append(i);
+    QList<CodeTreeEntry> order;
+    order.reserve(tags.size());
+    // A stack rather than recursion: a chain of thousands of codes is a valid list.
+    QList<CodeTreeEntry> stack;
+    for (auto it = top.crbegin(); it != top.crend(); ++it)
+        stack.append({*it, 0});
+    while (!stack.isEmpty()) {
+        const CodeTreeEntry entry = stack.takeLast();
+        order.append(entry);
+        const QList<qsizetype>& below = children[entry.entry];
+        for (auto it = below.crbegin(); it != below.crend(); ++it)
+            stack.append({*it, entry.depth + 1});
+    }
+    return order;
+}

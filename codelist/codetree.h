@@ -1,0 +1,33 @@
+#pragma once
+
+#include "codelist/taginfo.h"
+
+#include <QList>
+
+// The tree the parent keys of a code list make. A code names its parent by the parent's name
+// (the first code of that name); one whose parent is no code of the list, or whose parents
+// lead back to it, stands at the top. Separators and nameless entries stand at the top too.
+
+// Why a code that names a parent stands at the top all the same.
+enum class ParentFault {
+    None,
+    Missing, // no code of the list has that name
+    Loop,    // its parents lead back to it (it may name itself)
+};
+
+// The parent of each entry of `tags`: its index, or -1 for one at the top.
+struct CodeParent {
+    qsizetype parent = -1;
+    ParentFault fault = ParentFault::None;
+};
+QList<CodeParent> codeParents(const TTagArray& tags);
+
+// One entry in tree order: its index in `tags` and how many parents it has.
+struct CodeTreeEntry {
+    qsizetype entry = 0;
+    int depth = 0;
+};
+
+// Every entry of `tags` once, parents before their children and each code's children right
+// after it (and after theirs), siblings in list order. A list without parents keeps its order.
+QList<CodeTreeEntry> codeTreeOrder(const TTagArray& tags);
