@@ -115,6 +115,17 @@ void TForm1::compareCodingClick() {
     m_sharedRevision = rdtText->rich().textRevision();
     m_agreementDock->show();
     m_agreementDock->raise();
+    // Tags that open or close no segment are left out of what is compared: said, not hidden.
+    QStringList stray;
+    for (qsizetype copy = 0; copy < shared.leftoverCounts.size(); ++copy) {
+        if (shared.leftoverCounts[copy] > 0)
+            stray.append(u"%1 in %2 (first on line %3)"_s.arg(shared.leftoverCounts[copy])
+                             .arg(names.value(copy))
+                             .arg(shared.leftoverLines.value(copy)));
+    }
+    if (!stray.isEmpty())
+        showNote(
+            u"Tags that open or close no segment were left out: %1"_s.arg(stray.join(u", "_s)));
 }
 
 void TForm1::selectSharedStretch(qint64 start, qint64 end) {

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QLabel>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,16 @@ TEST_F(AgreementWindowTest, ComparesTheOpenDocumentWithACopyAndGoesToADifference
     EXPECT_EQ(view().selText(), u"debts "_s);
     Q_EMIT pane->differences()->itemClicked(pane->differences()->topLevelItem(1), 0);
     EXPECT_EQ(view().selText(), u"soon"_s);
+}
+
+TEST_F(AgreementWindowTest, AStrayTagIsLeftOutAndSaidOnTheStatusLine) {
+    ready("<H>rent</H> <O>and debts");
+    choice = folder.write(u"theirs.txt"_s, "<H>rent</H> and debts");
+    item(u"miCompareCoding"_s)->trigger();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(
+        find<QLabel>(u"StatusNote"_s)->toolTip(),
+        u"Tags that open or close no segment were left out: 1 in mine.txt (first on line 1)"_s);
 }
 
 TEST_F(AgreementWindowTest, CopiesWhoseTextsDifferAreAnErrorAndShowNothing) {
