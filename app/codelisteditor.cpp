@@ -1,5 +1,6 @@
 #include "app/codelisteditor.h"
 
+#include "codelist/codetree.h"
 #include "codelist/loadtagfile.h"
 #include "coding/autocode.h"
 #include "coding/codelistcheck.h"
@@ -27,6 +28,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -132,11 +134,17 @@ void CodeListEditor::buildDialog() {
     m_delete = listButton(u"btnDeleteEntry"_s, u"Delete"_s);
     m_up = listButton(u"btnMoveUp"_s, u"Move Up"_s);
     m_down = listButton(u"btnMoveDown"_s, u"Move Down"_s);
+    m_indent = listButton(u"btnIndent"_s, u"Indent"_s);
+    m_indent->setToolTip(u"Make the code part of the code above it"_s);
+    m_outdent = listButton(u"btnOutdent"_s, u"Outdent"_s);
+    m_outdent->setToolTip(u"Take the code out of its parent, up one level"_s);
     listButtons->addWidget(m_addCode, 0, 0);
     listButtons->addWidget(m_addSeparator, 0, 1);
     listButtons->addWidget(m_up, 1, 0);
     listButtons->addWidget(m_down, 1, 1);
-    listButtons->addWidget(m_delete, 2, 0);
+    listButtons->addWidget(m_indent, 2, 0);
+    listButtons->addWidget(m_outdent, 2, 1);
+    listButtons->addWidget(m_delete, 3, 0);
     left->addLayout(listButtons);
     columns->addLayout(left);
 
@@ -170,6 +178,15 @@ void CodeListEditor::buildDialog() {
     form->addRow(QString(), m_colorWarning);
 
     m_description = addField(u"edtDescription"_s, u"&Description:"_s);
+    m_parent = addField(u"edtParent"_s, u"&Part of code:"_s);
+    m_parent->setToolTip(u"The name of the code this one belongs under; empty: top level"_s);
+    m_memo = new QPlainTextEdit(m_fields);
+    m_memo->setObjectName(u"edtMemo"_s);
+    m_memo->setTabChangesFocus(true);
+    m_memo->setFixedHeight(m_memo->fontMetrics().lineSpacing() * 4 + 12);
+    auto* memoLabel = new QLabel(u"&Memo:"_s, m_fields);
+    memoLabel->setBuddy(m_memo);
+    form->addRow(memoLabel, m_memo);
     auto* iconRow = new QHBoxLayout;
     m_icon = new QLineEdit(m_fields);
     m_icon->setObjectName(u"edtIcon"_s);
@@ -234,8 +251,11 @@ void CodeListEditor::buildDialog() {
     connect(m_colorButton, &QPushButton::clicked, this, [this] { chooseColor(); });
     connect(iconButton, &QPushButton::clicked, this, [this] { chooseIcon(); });
     for (QLineEdit* edit :
-         {m_name, m_abbr, m_begin, m_end, m_color, m_description, m_icon, m_expression})
+         {m_name, m_abbr, m_begin, m_end, m_color, m_description, m_parent, m_icon, m_expression})
         connect(edit, &QLineEdit::textChanged, this, [this] { fieldsEdited(); });
+    connect(m_memo, &QPlainTextEdit::textChanged, this, [this] { fieldsEdited(); });
+    connect(m_indent, &QPushButton::clicked, this, [this] { indentEntry(true); });
+    connect(m_outdent, &QPushButton::clicked, this, [this] { indentEntry(false); });
     connect(m_case, &QCheckBox::toggled, this, [this] { fieldsEdited(); });
     connect(m_matches, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         Q_EMIT matchChosen(item->data(Qt::UserRole).toLongLong(),
@@ -266,7 +286,14 @@ void CodeListEditor::refreshItem(qsizetype index) {
         item->setIcon(QIcon());
         item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
     } else {
-        item->setText(tag.Abbr.isEmpty() ? tag.Name : tag.Abbr + u"  "_s + tag.Name);
+        // A code part of another is shown indented by how many parents it has.
+        int depth = 0;
+        const QList<CodeParent> parents = codeParents(m_file.tags());
+        for (qsizetype up = parents.value(index).parent; up >= 0 && depth < parents.size();
+             up = parents[up].parent)
+            ++depth;
+        item->setText(QString(4 * depth, u' ') +
+                      (tag.Abbr.isEmpty() ? tag.Name : tag.Abbr + u"  "_s + tag.Name));
         item->setIcon(swatch(tag.Color));
         item->setForeground(palette().color(QPalette::Text));
     }
@@ -298,6 +325,9 @@ void CodeListEditor::showEntry() {
     m_end->setText(tag.EndTag);
     m_color->setText(code ? tag.ColorText : QString());
     m_description->setText(tag.Description);
+    m_parent->setText(tag.Parent);
+    if (m_memo->toPlainText() != tag.Memo)
+        m_memo->setPlainText(tag.Memo);
     m_icon->setText(tag.IconFile);
     m_expression->setText(tag.RegExpr);
     m_case->setChecked(code && isCaseSensitiveSwitch(tag.RegExprCase));
@@ -308,11 +338,44 @@ void CodeListEditor::showEntry() {
     testExpression();
 }
 
+void CodeListEditor::indentEntry(bool in) {
+    const qsizetype i = current();
+    if (i < 0 || m_file.tag(i).isSeparator())
+        return;
+    QString parent;
+    if (in) {
+        // Under its sibling above: the nearest code above with the same parent.
+        const QString siblings = m_file.tag(i).Parent;
+        for (qsizetype above = i - 1; above >= 0 && parent.isEmpty(); --above) {
+            const TTagInfo& candidate = m_file.tag(above);
+            if (!candidate.isSeparator() && !candidate.Name.isEmpty() &&
+                candidate.Parent == siblings)
+                parent = candidate.Name;
+        }
+        if (parent.isEmpty())
+            return;
+    } else {
+        // Up one level: its parent's parent, or the top.
+        const QString current = m_file.tag(i).Parent;
+        for (qsizetype j = 0; j < m_file.size(); ++j) {
+            if (m_file.tag(j).Name == current) {
+                parent = m_file.tag(j).Parent;
+                break;
+            }
+        }
+    }
+    m_parent->setText(parent); // edits the code as typing there does
+    updateButtons();
+}
+
 void CodeListEditor::updateButtons() {
     const qsizetype i = current();
     m_delete->setEnabled(i >= 0);
     m_up->setEnabled(i > 0);
     m_down->setEnabled(i >= 0 && i + 1 < m_file.size());
+    const bool code = i >= 0 && !m_file.tag(i).isSeparator();
+    m_indent->setEnabled(code && i > 0);
+    m_outdent->setEnabled(code && !m_file.tag(i).Parent.isEmpty());
 }
 
 void CodeListEditor::fieldsEdited() {
@@ -340,6 +403,9 @@ void CodeListEditor::fieldsEdited() {
         return QString();
     };
     readCodeFields(tag, typed, m_file.codePage(), BadColour::Keep);
+    // The tree and the memo are the code's own: the reading of a file's fields leaves them.
+    tag.Parent = trimBlank(m_parent->text());
+    tag.Memo = m_memo->toPlainText();
     // A new code's tags follow its abbreviation until they are typed in themselves.
     const bool tagsFollow = !m_file.readTag(i) && before.BeginTag == suggestedBegin(before.Abbr) &&
                             before.EndTag == suggestedEnd(before.Abbr);
@@ -349,7 +415,12 @@ void CodeListEditor::fieldsEdited() {
         tag.EndTag = suggestedEnd(tag.Abbr);
     }
     m_file.setTag(i, tag);
-    refreshItem(i);
+    if (tag.Parent != before.Parent || tag.Name != before.Name) {
+        for (qsizetype j = 0; j < m_file.size(); ++j)
+            refreshItem(j); // the depths below it may have changed
+    } else {
+        refreshItem(i);
+    }
     if (tag.BeginTag != trimBlank(m_begin->text()) || tag.EndTag != trimBlank(m_end->text())) {
         m_filling = true;
         m_begin->setText(tag.BeginTag);

@@ -16,6 +16,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -81,6 +82,8 @@ private:
     void chooseColor();
     void chooseIcon();
     void updateButtons();
+    // Indent: the code becomes part of the code above it; outdent: one level up.
+    void indentEntry(bool in);
     qsizetype current() const;
 
     CodeListFile m_file;
@@ -101,6 +104,8 @@ private:
     QPushButton* m_delete;
     QPushButton* m_up;
     QPushButton* m_down;
+    QPushButton* m_indent;
+    QPushButton* m_outdent;
     QWidget* m_fields;
     QLineEdit* m_name;
     QLineEdit* m_abbr;
@@ -109,6 +114,8 @@ private:
     QLineEdit* m_color;
     QPushButton* m_colorButton;
     QLineEdit* m_description;
+    QLineEdit* m_parent;
+    QPlainTextEdit* m_memo;
     QLineEdit* m_icon;
     QLineEdit* m_expression;
     QCheckBox* m_case;

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -160,6 +161,39 @@ TEST_F(CodeListEditorTest, TypedFieldsAreSavedTrimmedUnderTheirKeys) {
     expected.replace("regExprCase= TRUE ", "regExprCase= false ");
     EXPECT_EQ(TempFolder::read(codesPath), expected);
     EXPECT_EQ(form.tags()[0].Color, rgbColor(0x00, 0xFF, 0x80));
+}
+
+TEST_F(CodeListEditorTest, IndentOutdentAndMemoAreSavedWithTheCode) {
+    ready();
+    edit(u"miEditCodeList"_s, [&](CodeListEditor& editor) {
+        editor.selectEntry(2); // Place, below the separator
+        EXPECT_FALSE(in<QPushButton>(editor, u"btnOutdent"_s)->isEnabled()) << "at the top";
+        click(editor, u"btnIndent"_s);
+        EXPECT_EQ(in<QLineEdit>(editor, u"edtParent"_s)->text(), u"Family"_s)
+            << "under its sibling above, past the separator";
+        EXPECT_EQ(in<QListWidget>(editor, u"lstEntries"_s)->item(2)->text(), u"    Plc  Place"_s)
+            << "shown under its parent";
+        EXPECT_TRUE(in<QPushButton>(editor, u"btnOutdent"_s)->isEnabled());
+        in<QPlainTextEdit>(editor, u"edtMemo"_s)->setPlainText(u"Where they live\nand \\ why"_s);
+        click(editor, u"btnSaveCodeList"_s);
+    });
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    TTagArray read;
+    LoadTagFile(IniReader(codesPath, NarrowCodePage::system()), read);
+    ASSERT_EQ(read.size(), 3);
+    EXPECT_EQ(read[2].Parent, u"Family"_s);
+    EXPECT_EQ(read[2].Memo, u"Where they live\nand \\ why"_s);
+    EXPECT_EQ(read[0].Parent, QString()) << "the other codes are as they were";
+
+    edit(u"miEditCodeList"_s, [&](CodeListEditor& editor) {
+        editor.selectEntry(2);
+        EXPECT_EQ(in<QPlainTextEdit>(editor, u"edtMemo"_s)->toPlainText(),
+                  u"Where they live\nand \\ why"_s);
+        click(editor, u"btnOutdent"_s);
+        click(editor, u"btnSaveCodeList"_s);
+    });
+    LoadTagFile(IniReader(codesPath, NarrowCodePage::system()), read);
+    EXPECT_EQ(read[2].Parent, QString());
 }
 
 TEST_F(CodeListEditorTest, NewColourRecoloursTheSegmentsAndKeepsTheUnsavedMark) {
