@@ -3,6 +3,8 @@
 #include "agreement/agreementoutput.h"
 #include "document/charattributes.h"
 
+#include "text/lines.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,13 +29,6 @@ QStringList figureRow(const QString& name, const PairCounts& counts, const Alpha
             QString::number(counts.segmentsFirst),
             QString::number(counts.segmentsSecond),
             QString::number(counts.segmentsMatched)};
-}
-
-QString oneLine(QString text) {
-    text.replace(u"\r\n"_s, u" "_s);
-    text.replace(u'\r', u' ');
-    text.replace(u'\n', u' ');
-    return text;
 }
 
 } // namespace
@@ -102,8 +97,9 @@ void AgreementPane::show(const TTagArray& tags, const SharedCoding& shared,
             coders.append(coderNames.value(coder));
         const TTagInfo& tag = tags[difference.code];
         auto* item = new QTreeWidgetItem(
-            m_differences, {tag.Name, QString::number(places.lineAt(difference.stretch.start)),
-                            oneLine(places.textOf(difference.stretch)), coders.join(u", "_s)});
+            m_differences,
+            {tag.Name, QString::number(places.lineAt(difference.stretch.start)),
+             breaksAsSpaces(places.textOf(difference.stretch)), coders.join(u", "_s)});
         item->setForeground(0, toQColor(tag.Color));
         m_stretches.append(difference.stretch);
     }

@@ -276,7 +276,20 @@ void CodeListEditor::selectEntry(qsizetype index) {
     showEntry();
 }
 
-void CodeListEditor::refreshItem(qsizetype index) {
+QList<int> CodeListEditor::depths() const {
+    QList<int> depths(m_file.size(), 0);
+    for (const CodeTreeEntry& entry : codeTreeOrder(m_file.tags()))
+        depths[entry.entry] = entry.depth;
+    return depths;
+}
+
+void CodeListEditor::refreshItems() {
+    const QList<int> depth = depths();
+    for (qsizetype i = 0; i < m_file.size(); ++i)
+        refreshItem(i, depth[i]);
+}
+
+void CodeListEditor::refreshItem(qsizetype index, int depth) {
     QListWidgetItem* item = m_list->item(int(index));
     if (!item)
         return;
@@ -287,11 +300,6 @@ void CodeListEditor::refreshItem(qsizetype index) {
         item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
     } else {
         // A code part of another is shown indented by how many parents it has.
-        int depth = 0;
-        const QList<CodeParent> parents = codeParents(m_file.tags());
-        for (qsizetype up = parents.value(index).parent; up >= 0 && depth < parents.size();
-             up = parents[up].parent)
-            ++depth;
         item->setText(QString(4 * depth, u' ') +
                       (tag.Abbr.isEmpty() ? tag.Name : tag.Abbr + u"  "_s + tag.Name));
         item->setIcon(swatch(tag.Color));
@@ -306,8 +314,8 @@ void CodeListEditor::refreshList() {
     for (qsizetype i = 0; i < m_file.size(); ++i) {
         auto* item = new QListWidgetItem(m_list);
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
-        refreshItem(i);
     }
+    refreshItems();
     if (row >= 0 && row < m_list->count())
         m_list->setCurrentRow(row);
     m_filling = false;
@@ -415,12 +423,10 @@ void CodeListEditor::fieldsEdited() {
         tag.EndTag = suggestedEnd(tag.Abbr);
     }
     m_file.setTag(i, tag);
-    if (tag.Parent != before.Parent || tag.Name != before.Name) {
-        for (qsizetype j = 0; j < m_file.size(); ++j)
-            refreshItem(j); // the depths below it may have changed
-    } else {
-        refreshItem(i);
-    }
+    if (tag.Parent != before.Parent || tag.Name != before.Name)
+        refreshItems(); // the depths below it may have changed
+    else
+        refreshItem(i, depths()[i]);
     if (tag.BeginTag != trimBlank(m_begin->text()) || tag.EndTag != trimBlank(m_end->text())) {
         m_filling = true;
         m_begin->setText(tag.BeginTag);

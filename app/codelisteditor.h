@@ -69,7 +69,11 @@ private:
     void buildDialog();
     QLineEdit* addField(const QString& name, const QString& label, QLabel** warning = nullptr);
     void refreshList();
-    void refreshItem(qsizetype index);
+    // The list's text of the entry at `index`, indented by `depth`, and of every entry.
+    void refreshItem(qsizetype index, int depth);
+    void refreshItems();
+    // How many parents each entry has.
+    QList<int> depths() const;
     void showEntry();
     void fieldsEdited();
     void showProblems();

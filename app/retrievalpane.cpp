@@ -2,6 +2,8 @@
 
 #include "document/charattributes.h"
 
+#include "text/lines.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,14 +48,6 @@ public:
         return text(column).localeAwareCompare(other.text(column)) < 0;
     }
 };
-
-// The context shown on one line: breaks as spaces.
-QString oneLine(QString text) {
-    text.replace(u"\r\n"_s, u" "_s);
-    text.replace(u'\r', u' ');
-    text.replace(u'\n', u' ');
-    return text;
-}
 
 } // namespace
 
@@ -205,15 +199,15 @@ void RetrievalPane::appendRows(const QList<RetrievedRow>& rows) {
         const bool known = row.code >= 0 && row.code < m_tags.size();
         item->setText(kCode, known ? m_tags[row.code].Name : QString());
         item->setData(kLine, Qt::DisplayRole, qlonglong(row.line));
-        item->setText(kBefore, oneLine(row.context.before));
+        item->setText(kBefore, breaksAsSpaces(row.context.before));
         item->setTextAlignment(kBefore, Qt::AlignRight | Qt::AlignVCenter);
-        item->setText(kText, oneLine(row.context.text));
+        item->setText(kText, breaksAsSpaces(row.context.text));
         item->setToolTip(kText, row.context.text);
         if (known) {
             item->setForeground(kText, toQColor(m_tags[row.code].Color));
             item->setForeground(kCode, toQColor(m_tags[row.code].Color));
         }
-        item->setText(kAfter, oneLine(row.context.after));
+        item->setText(kAfter, breaksAsSpaces(row.context.after));
         items.append(item);
         m_rows.append(row);
     }

@@ -6,19 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString oneLine(QString value) {
-    value.replace(u"\r\n"_s, u" "_s);
-    value.replace(u'\r', u' ');
-    value.replace(u'\n', u' ');
-    return value;
-}
-
-} // namespace
-
 QStringList codeSectionLines(const TTagInfo& tag) {
-    QStringList lines{u'[' + oneLine(tag.Name) + u']'};
+    QStringList lines{u'[' + breaksAsSpaces(tag.Name) + u']'};
     if (tag.Name.isEmpty() || tag.isSeparator())
         return lines;
     const QString colorText =
@@ -33,7 +22,7 @@ QStringList codeSectionLines(const TTagInfo& tag) {
     };
     for (const auto& [key, value] : fields) {
         if (!value.isEmpty())
-            lines.append(key + u'=' + oneLine(value));
+            lines.append(key + u'=' + breaksAsSpaces(value));
     }
     return lines;
 }

@@ -4,6 +4,7 @@
 #include "exchange/guids.h"
 #include "exchange/xmlinput.h"
 
+#include "text/lines.h"
 #include "text/version.h"
 
 #include <QSet>
@@ -26,11 +27,8 @@ QString colorFromAttribute(QStringView value) {
     return color ? color->rrggbb() : QString();
 }
 
-QString oneLine(QString text) {
-    text.replace(u"\r\n"_s, u" "_s);
-    text.replace(u'\r', u' ');
-    text.replace(u'\n', u' ');
-    return text.trimmed();
+QString oneLine(const QString& text) {
+    return breaksAsSpaces(text).trimmed();
 }
 
 void readCode(XmlInput& xml, Codebook& codes, QSet<QUuid>& guids, qsizetype parent = -1) {

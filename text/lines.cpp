@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool isLow(QChar c) {
@@ -57,5 +59,12 @@ QString joinLines(const QStringList& lines) {
         text += line;
         text += u"\r\n";
     }
+    return text;
+}
+
+QString breaksAsSpaces(QString text) {
+    text.replace(u"\r\n"_s, u" "_s);
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
     return text;
 }

@@ -18,3 +18,6 @@ QStringList splitLines(QStringView text);
 
 // Joins `lines` with CR LF after every line, the last one included.
 QString joinLines(const QStringList& lines);
+
+// `text` on one line: every CR LF, lone CR and lone LF made one space.
+QString breaksAsSpaces(QString text);
