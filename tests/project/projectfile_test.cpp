@@ -46,14 +46,17 @@ TEST(ProjectFile, AHandWrittenFileReads) {
         folder.write(u"p.tessmark"_s, "; mine\r\n[project]\r\n CodeList = lists/codes.ini \r\n"
                                       "[Documents]\r\ndocument = a.txt\r\nDOCUMENT=sub\\b.txt\r\n"
                                       "document=a.txt\r\ndocument=/elsewhere/c.rtf\r\n"
-                                      "document=missing.txt\r\nother=x\r\n");
+                                      "document=missing.txt\r\nother=x\r\n"
+                                      "document=M\xC3\xBCller.txt\r\n");
     const Project project = Project::read(path);
     const QString root = folder.path({});
     EXPECT_EQ(project.codeListPath(), QDir::cleanPath(root + u"/lists/codes.ini"_s));
     EXPECT_EQ(
         project.documentPaths(),
         (QStringList{QDir::cleanPath(root + u"/a.txt"_s), QDir::cleanPath(root + u"/sub/b.txt"_s),
-                     u"/elsewhere/c.rtf"_s, QDir::cleanPath(root + u"/missing.txt"_s)}));
+                     u"/elsewhere/c.rtf"_s, QDir::cleanPath(root + u"/missing.txt"_s),
+                     QDir::cleanPath(root + u"/M\u00FCller.txt"_s)}))
+        << "UTF-8 without a signature reads as UTF-8";
 }
 
 TEST(ProjectFile, WhatCannotBeReadIsAnErrorNamingTheFile) {
