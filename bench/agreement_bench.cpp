@@ -1,8 +1,8 @@
 #include "agreement/figures.h"
 #include "agreement/sharedcoding.h"
 #include "bench/corpus.h"
+#include "bench/twocoders.h"
 #include "cli/clirunner.h"
-#include "exchange/tagwriter.h"
 #include "segments/codeddocument.h"
 #include "stats/statistics.h"
 
@@ -20,35 +20,8 @@ namespace {
 
 constexpr int kCodes = 30;
 
-// Two coders' copies of the 10 MB transcript, 100,000 segments each: the second coder's
-// segments are the first's, every third moved by a few characters, every seventh left out and
-// as many added beside others.
-struct TwoCopies {
-    QString first;
-    QString second;
-};
-
 const TwoCopies& copies() {
-    static const TwoCopies built = [] {
-        const TTagArray tags = corpusCodeTable(kCodes);
-        TwoCopies two{syntheticTranscript(10, 100'000, kCodes), {}};
-        const CodedDocument coded = codeDocument(tags, u"first.txt"_s, two.first, cliRunner());
-        QList<TagSpan> spans;
-        qsizetype i = 0;
-        for (const CodedSegment& segment : coded.segments) {
-            ++i;
-            if (i % 7 == 0) {
-                spans.append({std::max<qint64>(0, segment.start - 40), segment.start - 20,
-                              (segment.code + 1) % kCodes});
-                continue;
-            }
-            const qint64 shift = i % 3 == 0 ? 3 : 0;
-            spans.append({segment.start + shift,
-                          std::max(segment.start + shift + 1, segment.end - shift), segment.code});
-        }
-        two.second = textWithTags(plainText(coded), spans, tags);
-        return two;
-    }();
+    static const TwoCopies built = twoCoderCopies(kCodes);
     return built;
 }
 

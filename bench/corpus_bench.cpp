@@ -1,29 +1,25 @@
-// tessmark-cli stats over a corpus, run as a user runs it: a child process per run, so that
-// its peak memory (the kernel's maximum resident set of the child) is that run's alone.
+// tessmark-cli stats over a corpus, run as a user runs it: a child process per run.
 
+#include "bench/childprocess.h"
 #include "bench/corpus.h"
+#include "bench/twocoders.h"
 
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
-
-extern char** environ;
 
 namespace {
 
@@ -61,12 +57,6 @@ const CorpusFiles& corpus() {
     return files;
 }
 
-struct ChildRun {
-    double seconds = 0;
-    double cpuSeconds = 0; // user and system time of all its threads
-    double peakMegabytes = 0;
-};
-
 // Starts `tessmark-cli stats` over `copies` copies of the transcript (the same file named
 // that many times: each is read, counted and released like any other) with `jobs` threads,
 // writing the report `report`.
@@ -76,42 +66,12 @@ pid_t startStats(int copies, int jobs, const QString& report) {
     for (int i = 0; i < copies; ++i)
         args.append(files.path(u"transcript.txt"_s));
     args += {u"--output"_s, files.path(report), u"--jobs"_s, QString::number(jobs)};
-    std::vector<std::string> strings;
-    for (const QString& arg : args)
-        strings.push_back(arg.toStdString());
-    std::vector<char*> argv;
-    for (std::string& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0)
-        throw std::runtime_error("cannot start tessmark-cli");
-    return child;
-}
-
-// Waits for a child started at `start`; its time counts until it ends.
-ChildRun finishStats(pid_t child, std::chrono::steady_clock::time_point start) {
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("tessmark-cli stats failed");
-    const auto secondsOf = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
-    return {seconds, secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime),
-            double(usage.ru_maxrss) / 1024.0}; // ru_maxrss is in KiB
+    return startChild(args);
 }
 
 ChildRun runStats(int copies, int jobs) {
     const auto start = std::chrono::steady_clock::now();
-    return finishStats(startStats(copies, jobs, u"result.htm"_s), start);
+    return finishChild(startStats(copies, jobs, u"result.htm"_s), start);
 }
 
 // The floor of the speed-up: what the machine gives `processes` independent one-job runs
@@ -123,13 +83,82 @@ double concurrentProcessesSeconds(int copies, int processes) {
         children.push_back(startStats(copies / processes, 1, u"result%1.htm"_s.arg(i)));
     double seconds = 0;
     for (const pid_t child : children)
-        seconds = std::max(seconds, finishStats(child, start).seconds);
+        seconds = std::max(seconds, finishChild(child, start).seconds);
     return seconds;
 }
 
 double loadAverage() {
     double load = 0;
     return getloadavg(&load, 1) == 1 ? load : -1;
+}
+
+// The two coders' copies of the 10 MB transcript as files, with two copies of its first lines
+// for the floor, made in a child process: a process started later counts the peak memory of
+// the one that started it, which so stays small. Returns the size of the two texts in UTF-16,
+// in MB.
+double writeTwoCoderFiles(const CorpusFiles& files) {
+    const QString size = files.path(u"texts_MB"_s);
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            const TwoCopies two = twoCoderCopies(kCodes);
+            const auto write = [&files](const QString& name, const QString& text) {
+                QFile file(files.path(name));
+                const QByteArray bytes = "\xEF\xBB\xBF" + text.toUtf8();
+                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                    throw std::runtime_error("cannot write the coders' copies");
+            };
+            write(u"first.txt"_s, two.first);
+            write(u"second.txt"_s, two.second);
+            const QString lines = two.first.first(two.first.indexOf(u"\r\n"_s, 2000) + 2);
+            write(u"small1.txt"_s, lines);
+            write(u"small2.txt"_s, lines);
+            write(u"texts_MB"_s, QString::number(double(two.first.size() + two.second.size()) *
+                                                 sizeof(QChar) / 1048576.0));
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    QFile file(size);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot write the coders' copies");
+    return QString::fromUtf8(file.readAll()).remove(u'\uFEFF').toDouble();
+}
+
+// tessmark-cli agree over two coders' copies of the 10 MB transcript (100,000 segments
+// each), whole process. Its peak memory less the floor (the same command on two copies of a
+// few lines: the program's own, Qt and its libraries) is held to the two texts in UTF-16, the
+// target at most 3; its time to tessmark-cli stats over the first copy, run right before it.
+void BM_AgreePeakMemory(benchmark::State& state) {
+    const CorpusFiles& files = corpus();
+    const double texts = writeTwoCoderFiles(files);
+    const QString cli = QString::fromUtf8(TESSMARK_CLI_PATH);
+    const auto agree = [&](const QString& first, const QString& second) {
+        return runChild({cli, u"agree"_s, files.path(u"codes.ini"_s), files.path(first),
+                         files.path(second), u"--csv"_s, files.path(u"agree.csv"_s)});
+    };
+    std::vector<double> ratios;
+    ChildRun run;
+    double statsSeconds = 0;
+    for (auto _ : state) {
+        const ChildRun stats =
+            runChild({cli, u"stats"_s, files.path(u"codes.ini"_s), files.path(u"first.txt"_s),
+                      u"--output"_s, files.path(u"stats.htm"_s)});
+        run = agree(u"first.txt"_s, u"second.txt"_s);
+        ratios.push_back(run.seconds / stats.seconds);
+        statsSeconds += stats.seconds;
+    }
+    const double floor = agree(u"small1.txt"_s, u"small2.txt"_s).peakMegabytes;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["peak_MB"] = run.peakMegabytes;
+    state.counters["floor_MB"] = floor;
+    state.counters["texts_MB"] = texts;
+    state.counters["x_two_texts"] = (run.peakMegabytes - floor) / texts;
+    state.counters["stats_s"] = statsSeconds / double(ratios.size());
+    state.counters["x_stats"] = ratios[ratios.size() / 2];
 }
 
 // Peak memory of stats over 1, 10 and 100 copies with the default jobs (one per core): it
@@ -184,4 +213,5 @@ void BM_StatsSpeedUp(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_StatsPeakMemory)->Arg(1)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AgreePeakMemory)->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_StatsSpeedUp)->Arg(2)->Iterations(3)->Unit(benchmark::kSecond);

@@ -4,6 +4,7 @@
 // size of the document's text in UTF-16 (target: under 4 times) and against the tool's
 // peak on an empty document, each run a child process of its own.
 #include "app/richeditor.h"
+#include "bench/childprocess.h"
 #include "bench/widgetmain.h"
 #include "files/rtffile.h"
 #include "text/codepage.h"
@@ -15,15 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <stdexcept>
-#include <string>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -69,27 +62,9 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 // The peak resident memory of `tessmark-cli autocode CODES DOCUMENT OUTPUT`, in MB.
 double autocodePeakMegabytes(const QTemporaryDir& dir, const QString& document) {
-    std::vector<std::string> strings = {
-        TESSMARK_CLI_PATH, "autocode", dir.filePath(u"codes.ini"_s).toStdString(),
-        document.toStdString(), dir.filePath(u"out.txt"_s).toStdString()};
-    std::vector<char*> argv;
-    for (std::string& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        throw std::runtime_error("cannot start tessmark-cli");
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("tessmark-cli autocode failed");
-    return double(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
+    return runChild({QString::fromUtf8(TESSMARK_CLI_PATH), u"autocode"_s,
+                     dir.filePath(u"codes.ini"_s), document, dir.filePath(u"out.txt"_s)})
+        .peakMegabytes;
 }
 
 // Arg 0: one line of 100 MB; arg 1: a million lines (26 MB).

@@ -48,7 +48,10 @@ void forEachDocument(const QStringList& paths, int jobs, QTextStream& err, const
         if (QFile file(path); !file.open(QIODevice::ReadOnly))
             readFileBytes(path);
     }
-    keepFreedMemoryForTheNextDocument();
+    // Where every document has a thread of its own there is no next one to keep memory for,
+    // and what the reading freed is better handed back.
+    if (paths.size() > jobCount(jobs))
+        keepFreedMemoryForTheNextDocument();
     const NarrowCodePage& narrow = NarrowCodePage::system();
     ProgressLine progress(err, paths.size());
     forEachInOrder<Result>(

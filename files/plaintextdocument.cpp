@@ -1,8 +1,9 @@
 #include "files/plaintextdocument.h"
 
 #include "text/lines.h"
+#include "text/textdecode.h"
 #include "text/textfile.h"
 
 QString readPlainTextDocument(const QString& path, const NarrowCodePage& narrow) {
-    return joinLines(loadTextLines(path, narrow));
+    return breaksAsCrLf(decodeText(readFileBytes(path), narrow));
 }

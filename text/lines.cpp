@@ -62,6 +62,38 @@ QString joinLines(const QStringList& lines) {
     return text;
 }
 
+QString breaksAsCrLf(QString text) {
+    const QChar* data = text.constData();
+    const qsizetype size = text.size();
+    // Only a lone CR, a lone LF or a last line without a break needs a new text.
+    qsizetype extra = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
+            ++i;
+        else if (c == u'\r' || c == u'\n')
+            ++extra;
+    }
+    const bool unbroken = size > 0 && data[size - 1] != u'\r' && data[size - 1] != u'\n';
+    if (extra == 0 && !unbroken)
+        return text;
+    QString joined;
+    joined.reserve(size + extra + 2);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        joined.append(QStringView(data + start, i - start)).append(u"\r\n");
+        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (unbroken)
+        joined.append(QStringView(data + start, size - start)).append(u"\r\n");
+    return joined;
+}
+
 QString breaksAsSpaces(QString text) {
     text.replace(u"\r\n"_s, u" "_s);
     text.replace(u'\r', u' ');

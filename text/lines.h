@@ -19,5 +19,9 @@ QStringList splitLines(QStringView text);
 // Joins `lines` with CR LF after every line, the last one included.
 QString joinLines(const QStringList& lines);
 
+// `text` as joinLines(splitLines(text)) gives it, every line break CR LF and one after the
+// last line, made without the list of lines; a text already so is handed back uncopied.
+QString breaksAsCrLf(QString text);
+
 // `text` on one line: every CR LF, lone CR and lone LF made one space.
 QString breaksAsSpaces(QString text);

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +30,19 @@ QByteArray readFileBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(u"Cannot open file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
-    QByteArray bytes = file.readAll();
+    // A regular file is read at its size in one go: readAll grows its buffer to twice a
+    // large file's size on the way.
+    QByteArray bytes;
+    const qint64 size = file.isSequential() ? 0 : file.size();
+    if (size > 0) {
+        bytes.resize(size);
+        const qint64 read = file.read(bytes.data(), size);
+        bytes.resize(std::max<qint64>(read, 0));
+        if (read == size)
+            bytes += file.readAll(); // what was added since
+    } else {
+        bytes = file.readAll();
+    }
     if (file.error() != QFileDevice::NoError)
         throw AppError(u"Cannot read file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
     return bytes;

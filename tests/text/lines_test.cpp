@@ -42,6 +42,19 @@ TEST(JoinLines, PutsCrLfAfterEveryLine) {
     EXPECT_EQ(joinLines(splitLines(u"x\ny\rz"_s)), u"x\r\ny\r\nz\r\n"_s);
 }
 
+// The plain-text reader gives the text as the lines joined, without making the lines.
+TEST(BreaksAsCrLf, GivesTheLinesJoined) {
+    for (const QString& text : {QString(), u"one"_s, u"a\r\nb"_s, u"a\rb\nc"_s, u"a\r\n"_s,
+                                u"\r\n"_s, u"\n"_s, u"\r"_s, u"a\r\n\r\n\nb"_s, u"a\n\rb"_s,
+                                u"a\r\n\r"_s, u"\u2029a\u000Bb\f"_s, u"\U0001F600\n\u05D0\u0301"_s})
+        EXPECT_EQ(breaksAsCrLf(text), joinLines(splitLines(text))) << text.toStdString();
+}
+
+TEST(BreaksAsCrLf, HandsBackATextAlreadyInCrLfUncopied) {
+    const QString text = u"a\r\n\r\nb\r\n"_s;
+    EXPECT_EQ(breaksAsCrLf(text).constData(), text.constData());
+}
+
 TEST(Blank, CodesUpTo32AreBlank) {
     EXPECT_TRUE(isBlank(QString()));
     EXPECT_TRUE(isBlank(u" \t\r\n\u0001\u0020"_s));

@@ -31,6 +31,21 @@ TEST(TextFile, MissingFileNamesThePathAndTheReason) {
     }
 }
 
+// A regular file is read at its size; a file whose size says nothing (a kernel file, a pipe)
+// must still be read to its end.
+TEST(TextFile, ReadsEveryByteWhateverTheSizeSays) {
+    TempFolder folder;
+    QByteArray bytes(3 * 1024 * 1024 + 7, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 31 % 251);
+    EXPECT_EQ(readFileBytes(folder.write(u"big.bin"_s, bytes)), bytes);
+    EXPECT_EQ(readFileBytes(folder.write(u"empty.txt"_s, QByteArray())), QByteArray());
+    if (QFileInfo(u"/proc/self/status"_s).exists()) {
+        ASSERT_EQ(QFileInfo(u"/proc/self/status"_s).size(), 0);
+        EXPECT_TRUE(readFileBytes(u"/proc/self/status"_s).contains("Name:"));
+    }
+}
+
 TEST(TextFile, LoadsLinesOfEveryEncoding) {
     TempFolder folder;
     const NarrowCodePage cyrillic(u"windows-1251"_s);
