@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QWidget>
 
 class QProgressBar;
 class QStatusBar;
@@ -19,4 +20,16 @@ private:
     QPointer<QStatusBar> m_status;
     QPointer<QProgressBar> m_bar;
     QTimer* m_delay;
+};
+
+// Disables a window for a command's run and enables it again on every path.
+class WindowDisabled {
+public:
+    explicit WindowDisabled(QWidget* window) : m_window(window) { m_window->setEnabled(false); }
+    ~WindowDisabled() { m_window->setEnabled(true); }
+    WindowDisabled(const WindowDisabled&) = delete;
+    WindowDisabled& operator=(const WindowDisabled&) = delete;
+
+private:
+    QWidget* m_window;
 };

@@ -988,20 +988,6 @@ void TForm1::FindDialog1Find() {
     rdtText->view().setSelLength(what.size());
 }
 
-namespace {
-
-// Disables the window for a command's run and enables it again on every path.
-class WindowDisabled {
-public:
-    explicit WindowDisabled(QWidget* window) : m_window(window) { m_window->setEnabled(false); }
-    ~WindowDisabled() { m_window->setEnabled(true); }
-
-private:
-    QWidget* m_window;
-};
-
-} // namespace
-
 void TForm1::btnAutoTagClick() {
     const WindowDisabled disabled(this);
     const BusyIndicator busy(statusBar());

@@ -6,6 +6,7 @@
 #include "agreement/mergecoding.h"
 #include "agreement/sharedcoding.h"
 #include "app/agreementpane.h"
+#include "app/busyindicator.h"
 #include "app/richeditor.h"
 #include "app/windowrunner.h"
 #include "exchange/tagwriter.h"
@@ -148,14 +149,30 @@ void TForm1::mergeCodingClick() {
         return;
     const QList<CodedDocument> copies = coderCopies(paths);
     const SharedCoding shared = lineUpCopies(Tags, copies, *m_runner);
-    const QString merged =
-        textWithTags(sharedText(Tags, copies.first()), mergedCoding(shared), Tags);
-    RichText& rich = rdtText->rich();
-    if (merged == rich.text())
+    // Only the tags change: the document's text keeps its formats, and tags in it that open
+    // or close no segment stay.
+    const QList<TagEdit> edits = codingEdits(Tags, copies.first(), mergedCoding(shared));
+    if (edits.isEmpty()) {
+        showNote(u"Nothing to merge from %1: it adds no coding"_s.arg(
+            QDir::toNativeSeparators(paths.first())));
         return;
+    }
+    // Many edits take seconds: the window paints between them, disabled, its input waiting.
+    const WindowDisabled disabled(this);
+    const BusyIndicator busy(statusBar());
+    RichText& rich = rdtText->rich();
     {
-        const RichText::EditStep step(rich, -1, false, true); // one step, coloured again below
-        rich.setText(merged);
+        Turns turns(*m_runner);
+        const auto between = [&turns] {
+            if (turns.due())
+                turns.take(true);
+        };
+        // One step, coloured again below.
+        const RichText::EditStep step(rich, -1, false, true, between);
+        for (const TagEdit& edit : edits) {
+            rich.replaceRange(edit.from, edit.to - edit.from, edit.text);
+            between();
+        }
     }
     if (!Tags.isEmpty())
         colourDocument();

@@ -41,9 +41,11 @@ std::vector<qsizetype> utf16Offsets(const QString& plain, const std::vector<qint
     return offsets;
 }
 
-} // namespace
-
-QString textWithTags(const QString& plain, const QList<TagSpan>& spans, const TTagArray& tags) {
+// Hands every tag the spans give `plain` to `take(at, tag)`, in the order they are written:
+// `at` is the UTF-16 unit of `plain` it goes before.
+template <typename Take>
+void forEachTag(const QString& plain, const QList<TagSpan>& spans, const TTagArray& tags,
+                const Take& take) {
     std::vector<qint64> positions;
     positions.reserve(size_t(spans.size()) * 2);
     for (const TagSpan& span : spans) {
@@ -60,12 +62,9 @@ QString textWithTags(const QString& plain, const QList<TagSpan>& spans, const TT
 
     std::vector<TagEvent> events;
     events.reserve(size_t(spans.size()) * 2);
-    qsizetype tagLength = 0;
     for (qsizetype i = 0; i < spans.size(); ++i) {
         const qsizetype from = offsetOf(spans[i].start);
         const qsizetype to = offsetOf(spans[i].end);
-        const TTagInfo& tag = tags[spans[i].code];
-        tagLength += tag.BeginTag.size() + tag.EndTag.size();
         if (from == to) {
             events.push_back({from, 1, 0, i, i});
             continue;
@@ -74,19 +73,40 @@ QString textWithTags(const QString& plain, const QList<TagSpan>& spans, const TT
         events.push_back({to, 0, -from, -i, i});
     }
     std::sort(events.begin(), events.end());
+    for (const TagEvent& event : events) {
+        const TTagInfo& tag = tags[spans[event.span].code];
+        if (event.kind != 0)
+            take(event.at, tag.BeginTag);
+        if (event.kind != 2)
+            take(event.at, tag.EndTag);
+    }
+}
 
+} // namespace
+
+QList<TagInsertion> tagInsertions(const QString& plain, const QList<TagSpan>& spans,
+                                  const TTagArray& tags) {
+    QList<TagInsertion> insertions;
+    forEachTag(plain, spans, tags, [&insertions](qsizetype at, const QString& tag) {
+        if (insertions.isEmpty() || insertions.back().at != at)
+            insertions.append({at, QString()});
+        insertions.back().tags += tag;
+    });
+    return insertions;
+}
+
+QString textWithTags(const QString& plain, const QList<TagSpan>& spans, const TTagArray& tags) {
+    qsizetype tagLength = 0;
+    for (const TagSpan& span : spans)
+        tagLength += tags[span.code].BeginTag.size() + tags[span.code].EndTag.size();
     QString text;
     text.reserve(plain.size() + tagLength);
     qsizetype copied = 0;
-    for (const TagEvent& event : events) {
-        text.append(QStringView(plain).sliced(copied, event.at - copied));
-        copied = event.at;
-        const TTagInfo& tag = tags[spans[event.span].code];
-        if (event.kind != 0)
-            text += tag.BeginTag;
-        if (event.kind != 2)
-            text += tag.EndTag;
-    }
+    forEachTag(plain, spans, tags, [&](qsizetype at, const QString& tag) {
+        text.append(QStringView(plain).sliced(copied, at - copied));
+        copied = at;
+        text += tag;
+    });
     text.append(QStringView(plain).sliced(copied));
     return text;
 }

@@ -19,3 +19,12 @@ struct TagSpan {
 // span between the end and the begin tags. A position between CR and LF counts as the one
 // before the CR, so that no tag splits a line break.
 QString textWithTags(const QString& plain, const QList<TagSpan>& spans, const TTagArray& tags);
+
+// The tags textWithTags writes into `plain`, all of one place together: before the UTF-16
+// unit `at` of `plain`, places in text order.
+struct TagInsertion {
+    qsizetype at = 0;
+    QString tags;
+};
+QList<TagInsertion> tagInsertions(const QString& plain, const QList<TagSpan>& spans,
+                                  const TTagArray& tags);

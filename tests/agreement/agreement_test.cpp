@@ -4,6 +4,7 @@
 #include "agreement/mergecoding.h"
 #include "agreement/sharedcoding.h"
 #include "exchange/tagwriter.h"
+#include "segments/leftovertags.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
 
@@ -376,6 +377,62 @@ TEST(Agreement, MergedCodingCoversWhatAnyCoderCodedWithoutNestingACode) {
     EXPECT_EQ(written.segments[0].start, 0);
     EXPECT_EQ(written.segments[0].end, 5);
 }
+
+QString edited(QString text, const QList<TagEdit>& edits) {
+    for (const TagEdit& edit : edits)
+        text.replace(edit.from, edit.to - edit.from, edit.text);
+    return text;
+}
+
+// Merging into an open document edits its tags only: its text, and the tags in it that open
+// or close no segment, stay where they are (and so would their formats).
+struct EditCase {
+    const char* name;
+    QString mine;
+    QString theirs;
+    QString merged;
+    qsizetype edits; // -1: any number
+};
+
+class CodingEdits : public testing::TestWithParam<EditCase> {};
+
+TEST_P(CodingEdits, GiveTheMergedCodingAndKeepTheRest) {
+    const EditCase& c = GetParam();
+    const QList<CodedDocument> copies{codeDocument(kCodes, u"1.txt"_s, c.mine),
+                                      codeDocument(kCodes, u"2.txt"_s, c.theirs)};
+    const QList<TagSpan> merged = mergedCoding(lineUp(copies));
+    const QList<TagEdit> edits = codingEdits(kCodes, copies[0], merged);
+    EXPECT_EQ(edited(c.mine, edits), c.merged);
+    if (c.edits >= 0) {
+        EXPECT_EQ(edits.size(), c.edits);
+    }
+    for (qsizetype i = 1; i < edits.size(); ++i)
+        EXPECT_LE(edits[i].to, edits[i - 1].from) << "last place first";
+    // Without stray tags, the document is what the merge command writes.
+    if (leftoverTags(kCodes, copies[0]).isEmpty()) {
+        EXPECT_EQ(c.merged, textWithTags(sharedText(kCodes, copies[0]), merged, kCodes));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Merge, CodingEdits,
+    testing::Values(
+        EditCase{"sameCodingNoEdit", u"<A>ab</A> c"_s, u"<A>ab</A> c"_s, u"<A>ab</A> c"_s, 0},
+        EditCase{"onlyNewTagsInserted", u"<A>a</A> b c d"_s, u"<A>a</A> b c <B>d</B>"_s,
+                 u"<A>a</A> b c <B>d</B>"_s, 2},
+        EditCase{"segmentWidened", u"<A>rent</A> and debts"_s, u"<A>rent and</A> <A>debts</A>"_s,
+                 u"<A>rent and</A> <A>debts</A>"_s, -1},
+        EditCase{"nestedAcrossCodes", u"<A><B>a</B> b</A>"_s, u"<B>a b</B>"_s,
+                 u"<A><B>a b</B></A>"_s, -1},
+        EditCase{"crLfAndEmojiBefore", u"\U0001F600\r\n<A>x</A> y"_s, u"\U0001F600\r\nx <A>y</A>"_s,
+                 u"\U0001F600\r\n<A>x</A> <A>y</A>"_s, 2},
+        EditCase{"strayTagStays", u"<A>rent</A> <B>and debts"_s, u"<A>rent</A> and <A>debts</A>"_s,
+                 u"<A>rent</A> <B>and <A>debts</A>"_s, 2},
+        EditCase{"newTagsFollowAStrayAtTheirPlace", u"a </B>b"_s, u"a <A>b</A>"_s,
+                 u"a </B><A>b</A>"_s, 2},
+        EditCase{"newTagsTakeTheSegmentTagsPlaceBesideAStray", u"a </B><A>b</A> c"_s,
+                 u"a b <A>c</A>"_s, u"a </B><A>b</A> <A>c</A>"_s, 2}),
+    CaseName());
 
 QString written(const std::function<void(QIODevice&)>& write) {
     QBuffer out;

@@ -87,4 +87,23 @@ TEST_F(AgreementWindowTest, MergingAddsTheOtherCodersSegmentsAsOneUndoStep) {
     EXPECT_EQ(rich().text(), u"<H>rent</H> and debts soon.\r\n"_s);
 }
 
+TEST_F(AgreementWindowTest, MergingKeepsTheDocumentsFormatsAndItsStrayTags) {
+    open(folder.write(u"mine.rtf"_s, "{\\rtf1\\ansi {\\b rent} and <O>debts {\\i soon}.\\par}"));
+    loadCodes(folder.write(u"codes.ini"_s, kCodes));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    choice = folder.write(u"theirs.txt"_s, "<H>rent</H> and debts <H>soon</H>.");
+    item(u"miMergeCoding"_s)->trigger();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    const QString text = rich().text();
+    EXPECT_EQ(text, u"<H>rent</H> and <O>debts <H>soon</H>.\r\n"_s);
+    EXPECT_TRUE(rich().attributesAt(text.indexOf(u"rent"_s)).styles & StyleBold);
+    EXPECT_TRUE(rich().attributesAt(text.indexOf(u"soon"_s)).styles & StyleItalic);
+    EXPECT_FALSE(rich().attributesAt(text.indexOf(u"and"_s)).styles & (StyleBold | StyleItalic));
+
+    // Merging the same again adds nothing, and says so.
+    item(u"miMergeCoding"_s)->trigger();
+    EXPECT_EQ(rich().text(), text);
+    EXPECT_TRUE(find<QLabel>(u"StatusNote"_s)->toolTip().startsWith(u"Nothing to merge"_s));
+}
+
 } // namespace
