@@ -16,8 +16,9 @@ void exportSegmentsCsv(const TTagArray& tags, const QString& documentPath, const
 }
 
 void exportRefiQdaProject(const TTagArray& tags, const QString& documentPath, const QString& text,
-                          const QString& path, WorkRunner& runner) {
+                          const QString& path, WorkRunner& runner, const QString& memo) {
     const CodedDocument document =
         codeDocument(tags, exportedDocumentName(documentPath), text, runner);
-    writeFileAtomically(path, projectArchiveBytes(tags, {document}, projectNameFor(path), runner));
+    writeFileAtomically(
+        path, projectArchiveBytes(tags, {document}, projectNameFor(path), runner, {memo}));
 }

@@ -15,7 +15,8 @@
 void exportSegmentsCsv(const TTagArray& tags, const QString& documentPath, const QString& text,
                        const QString& path, WorkRunner& runner = serialRunner());
 
-// Writes a REFI-QDA project holding the document `text` (see projectArchiveBytes), named
-// after the file at `path`.
+// Writes a REFI-QDA project holding the document `text` and its `memo` as a note on it (see
+// projectArchiveBytes), named after the file at `path`.
 void exportRefiQdaProject(const TTagArray& tags, const QString& documentPath, const QString& text,
-                          const QString& path, WorkRunner& runner = serialRunner());
+                          const QString& path, WorkRunner& runner = serialRunner(),
+                          const QString& memo = {});

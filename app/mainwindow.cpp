@@ -1037,7 +1037,8 @@ void TForm1::exportProjectClick() {
     const QString path = chooseExportFile(u"REFI-QDA Project (*.qdpx)"_s, u".qdpx"_s);
     if (path.isEmpty())
         return;
-    exportRefiQdaProject(Tags, m_documentPath, rdtText->rich().text(), path, *m_runner);
+    exportRefiQdaProject(Tags, m_documentPath, rdtText->rich().text(), path, *m_runner,
+                         openDocumentMemo());
     showNote(u"Project written to %1"_s.arg(QDir::toNativeSeparators(path)));
 }
 

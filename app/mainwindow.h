@@ -187,6 +187,8 @@ private:
     void projectCodeListLoaded(const QString& path);
     // The open document's memo in the pane, and writing an edited one to the project.
     void showProjectMemo();
+    // The memo of the open document in the project, as last typed; empty when it has none.
+    QString openDocumentMemo();
     void buildAgreementPane();
     QStringList chooseCoderCopies(bool several);
     QList<CodedDocument> coderCopies(const QStringList& paths);

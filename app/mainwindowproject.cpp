@@ -352,6 +352,16 @@ void TForm1::saveMemo() {
     *m_project = std::move(changed);
 }
 
+QString TForm1::openDocumentMemo() {
+    if (!m_project || m_documentPath.isEmpty())
+        return {};
+    // What was typed last counts, also where the project could not take it yet.
+    if (m_pendingMemo && m_memoDocument == m_documentPath)
+        return *m_pendingMemo;
+    const qsizetype index = m_project->indexOf(m_documentPath);
+    return index >= 0 ? m_project->memo(index) : QString();
+}
+
 void TForm1::showProjectMemo() {
     if (!m_project)
         return;

@@ -2,11 +2,13 @@
 #include "cli/commands.h"
 
 #include "exchange/qdpxreader.h"
+#include "project/projectfile.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/textfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +24,13 @@ int runFromQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
             readProjectArchive(readFileBytes(args[0]), args[0], NarrowCodePage::system());
         // The folder may hold the project, but nothing written may replace it.
         const QDir folder(args[1]);
-        QStringList written{folder.filePath(QString::fromUtf16(kImportedCodeListName))};
+        // A project file beside them keeps the documents' memos and opens them all at once.
+        const QString projectPath =
+            QDir::cleanPath(QDir(folder.absolutePath())
+                                .filePath(QFileInfo(args[0]).completeBaseName() + u'.' +
+                                          QString::fromUtf16(Project::kExtension)));
+        QStringList written{folder.filePath(QString::fromUtf16(kImportedCodeListName)),
+                            projectPath};
         for (const ImportedDocument& document : project.documents)
             written.append(folder.filePath(document.fileName));
         for (const QString& path : std::as_const(written)) {
@@ -30,12 +38,24 @@ int runFromQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
                 return 2;
         }
         writeImportedProject(project, args[1]);
+        Project imported(projectPath);
+        imported.setCodeListPath(
+            QDir(folder.absolutePath()).filePath(QString::fromUtf16(kImportedCodeListName)));
+        QStringList documents;
+        for (const ImportedDocument& document : project.documents)
+            documents.append(QDir(folder.absolutePath()).filePath(document.fileName));
+        imported.addDocuments(documents);
+        for (qsizetype i = 0; i < project.documents.size(); ++i)
+            imported.setMemo(i, project.documents[i].memo);
+        imported.write();
         qsizetype codes = 0;
         for (const TTagInfo& tag : project.tags)
             codes += tag.Name.isEmpty() || tag.isSeparator() ? 0 : 1;
         out << QString::fromUtf16(kImportedCodeListName) << '\t' << codes << " codes\n";
         for (const ImportedDocument& document : project.documents)
-            out << document.fileName << '\t' << document.codings << " codings\n";
+            out << document.fileName << '\t' << document.codings << " codings"
+                << (document.memo.isEmpty() ? "" : ", a memo") << '\n';
+        out << QFileInfo(projectPath).fileName() << "\tthe project of these documents\n";
         // What was left out is part of the result, so it is said where the result is.
         if (const QString skipped = skippedMessage(project); !skipped.isEmpty())
             out << skipped << '\n';

@@ -5,12 +5,40 @@
 
 #include "exchange/projectnames.h"
 #include "exchange/qdpxwriter.h"
+#include "project/projectfile.h"
 #include "text/apperror.h"
 #include "text/textfile.h"
 
 using namespace Qt::StringLiterals;
 
-// tessmark-cli qdpx CODELIST DOCUMENT... OUT.qdpx
+namespace {
+
+// The documents `arguments` name, with their memos: a project file stands for its documents.
+struct NamedDocuments {
+    QStringList paths;
+    QStringList memos;
+};
+
+NamedDocuments namedDocuments(const QStringList& arguments) {
+    NamedDocuments named;
+    const QString projectEnd = u"."_s + QString::fromUtf16(Project::kExtension);
+    for (const QString& argument : arguments) {
+        if (!argument.endsWith(projectEnd, Qt::CaseInsensitive)) {
+            named.paths.append(argument);
+            named.memos.append(QString());
+            continue;
+        }
+        const Project project = Project::read(argument);
+        named.paths += project.documentPaths();
+        for (qsizetype i = 0; i < project.documentCount(); ++i)
+            named.memos.append(project.memo(i));
+    }
+    return named;
+}
+
+} // namespace
+
+// tessmark-cli qdpx CODELIST DOCUMENT... OUT.qdpx, where a DOCUMENT may be a project file
 int runQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
     // The project must be named as one, so that a forgotten OUT.qdpx never overwrites the
     // last document.
@@ -26,10 +54,12 @@ int runQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
         const TTagArray tags = loadCodeListFile(args[0]);
         if (reportsNoCode(tags, args[0], err))
             return 1;
-        const QList<CodedDocument> documents =
-            readCodedDocuments(tags, args.mid(1, args.size() - 2));
-        writeFileAtomically(
-            output, projectArchiveBytes(tags, documents, projectNameFor(output), cliRunner()));
+        const NamedDocuments named = namedDocuments(args.mid(1, args.size() - 2));
+        if (outputIsAnInput(output, named.paths, err, "OUT.qdpx"))
+            return 2;
+        const QList<CodedDocument> documents = readCodedDocuments(tags, named.paths);
+        writeFileAtomically(output, projectArchiveBytes(tags, documents, projectNameFor(output),
+                                                        cliRunner(), named.memos));
         qsizetype segments = 0;
         for (const CodedDocument& document : documents)
             segments += document.segments.size();

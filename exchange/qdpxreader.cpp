@@ -47,6 +47,8 @@ struct TextSource {
     bool hasContent = false;
     qint64 line = 0;
     QList<Selection> selections;
+    QString description;
+    QList<QUuid> noteRefs; // the notes on the source
 };
 
 // What project.qde says, before its sources are read from the archive.
@@ -54,6 +56,8 @@ struct ProjectFile {
     Codebook codes;
     QList<TextSource> sources;
     QString codeListNote;
+    // The notes but the code list's, by guid: a source's memo where a source refers to them.
+    QList<std::pair<QUuid, TextSource>> notes;
     qsizetype skippedSelections = 0;
     QList<SkippedPart> skipped;
 };
@@ -115,11 +119,15 @@ TextSource readTextSource(XmlInput& xml, ProjectFile& project) {
             source.hasContent = true;
         } else if (name == u"PlainTextSelection") {
             source.selections.append(readSelection(xml));
+        } else if (name == u"Description") {
+            source.description = xml.elementText();
+        } else if (name == u"NoteRef") {
+            source.noteRefs.append(
+                QUuid::fromString(xml.reader().attributes().value(u"targetGUID"_s).trimmed()));
+            xml.skip();
         } else {
             if (name == u"Coding")
                 ++project.skippedSelections;
-            else if (name == u"Description")
-                project.skipped.append({SkippedKind::Note, {}});
             xml.skip();
         }
     }
@@ -204,13 +212,19 @@ void skipList(XmlInput& xml, ProjectFile& project, SkippedKind kind) {
 
 void readNotes(XmlInput& xml, ProjectFile& project) {
     while (xml.nextChild()) {
-        if (xml.reader().name() == u"Note" &&
-            xml.reader().attributes().value(u"name"_s) == QStringView(kCodeListNoteName)) {
-            project.codeListNote = readTextSource(xml, project).content;
-        } else {
+        if (xml.reader().name() != u"Note") {
             project.skipped.append({SkippedKind::Note, {}});
             xml.skip();
+            continue;
         }
+        const QXmlStreamAttributes attributes = xml.reader().attributes();
+        const QUuid guid = QUuid::fromString(attributes.value(u"guid"_s).trimmed());
+        const bool codeList = attributes.value(u"name"_s) == QStringView(kCodeListNoteName);
+        TextSource note = readTextSource(xml, project);
+        if (codeList)
+            project.codeListNote = note.content;
+        else
+            project.notes.append({guid, std::move(note)});
     }
 }
 
@@ -322,6 +336,40 @@ QString sourceText(const TextSource& source, ZipReader& zip, const QString& plac
     return text;
 }
 
+// The text of a note, its line breaks LF; empty when it has none that can be read.
+QString noteText(const TextSource& note, ZipReader& zip, const QString& place) {
+    if (!note.hasContent && note.plainTextPath.isEmpty())
+        return {};
+    QString text;
+    try {
+        text = sourceText(note, zip, place);
+    } catch (const AppError&) {
+        return {};
+    }
+    return text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').trimmed();
+}
+
+// The memo of `source`: its description and the notes it refers to, a blank line apart. The
+// notes taken are marked in `used`.
+QString sourceMemo(const TextSource& source, const ProjectFile& file, ZipReader& zip,
+                   const QString& place, QList<bool>& used) {
+    QStringList parts;
+    if (const QString description =
+            QString(source.description).replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').trimmed();
+        !description.isEmpty())
+        parts.append(description);
+    for (const QUuid& ref : source.noteRefs) {
+        for (qsizetype n = 0; n < file.notes.size(); ++n) {
+            if (ref.isNull() || file.notes[n].first != ref)
+                continue;
+            if (const QString text = noteText(file.notes[n].second, zip, place); !text.isEmpty())
+                parts.append(text);
+            used[n] = true;
+        }
+    }
+    return parts.join(u"\n\n"_s);
+}
+
 // A file name for the document of `source`: its name without folders, characters that file
 // systems refuse or an extension, then ".txt"; unique in `taken` regardless of case.
 QString documentFileName(const TextSource& source, qsizetype position, QSet<QString>& taken) {
@@ -408,6 +456,7 @@ ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileN
         tagOfCode.insert(file.codes[k].guid, entryOfCode[k]);
 
     QSet<QString> taken;
+    QList<bool> usedNotes(file.notes.size(), false);
     for (qsizetype index = 0; index < file.sources.size(); ++index) {
         const TextSource& source = file.sources[index];
         const QString plain = sourceText(source, zip, place);
@@ -432,7 +481,13 @@ ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileN
         }
         project.mergedCodings += mergeOverlaps(spans);
         project.documents.append({documentFileName(source, index, taken),
-                                  textWithTags(plain, spans, project.tags), spans.size()});
+                                  textWithTags(plain, spans, project.tags), spans.size(),
+                                  sourceMemo(source, file, zip, place, usedNotes)});
+    }
+    // Notes on the project, on codes or on selections have no place in Tessmark.
+    for (qsizetype n = 0; n < file.notes.size(); ++n) {
+        if (!usedNotes[n])
+            project.skippedParts.append({SkippedKind::Note, {}});
     }
     return project;
 }

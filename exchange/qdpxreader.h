@@ -8,11 +8,13 @@
 
 class NarrowCodePage;
 
-// A document made from a text source of a project: its file name and its text with tags.
+// A document made from a text source of a project: its file name, its text with tags, and
+// its memo (the source's description and the notes on it, lines apart by LF).
 struct ImportedDocument {
     QString fileName;
     QString text;
     qsizetype codings = 0;
+    QString memo;
 };
 
 // The kinds of a project's parts that Tessmark does not take.
@@ -23,7 +25,7 @@ enum class SkippedKind {
     AudioSource,
     VideoSource,
     OtherSource,
-    Note, // notes but the code list's, and the descriptions of the project, sources, selections
+    Note, // notes and descriptions but the code list's and those of text sources
     Set,
     Graph,
     Case,

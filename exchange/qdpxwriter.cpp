@@ -193,7 +193,8 @@ private:
 } // namespace
 
 QByteArray projectArchiveBytes(const TTagArray& tags, const QList<CodedDocument>& documents,
-                               const QString& projectName, WorkRunner& runner) {
+                               const QString& projectName, WorkRunner& runner,
+                               const QStringList& memos) {
     const GuidSequence guids;
     quint64 nextGuid = 0;
     const QString user = userName();
@@ -229,8 +230,14 @@ QByteArray projectArchiveBytes(const TTagArray& tags, const QList<CodedDocument>
     writeCodes(xml, tags, codes);
     xml.writeEndElement();
 
+    // Each memo is a note on its source.
+    QList<QString> noteGuids;
+    for (qsizetype i = 0; i < documents.size(); ++i)
+        noteGuids.append(memos.value(i).trimmed().isEmpty() ? QString() : guids.text(nextGuid++));
+
     xml.writeStartElement(u"Sources"_s);
-    for (const CodedDocument& document : documents) {
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        const CodedDocument& document = documents[i];
         const QString source = guids.text(nextGuid++);
         entries.append(
             {u"sources/%1.txt"_s.arg(source), std::make_shared<PlainTextContent>(document)});
@@ -244,6 +251,11 @@ QByteArray projectArchiveBytes(const TTagArray& tags, const QList<CodedDocument>
         insertions.append(qde.size());
         firstGuids.append(nextGuid);
         nextGuid += 2 * quint64(document.segments.size());
+        // After the selections, as the schema orders them.
+        if (!noteGuids[i].isEmpty()) {
+            xml.writeEmptyElement(u"NoteRef"_s);
+            xml.writeAttribute(u"targetGUID"_s, noteGuids[i]);
+        }
         xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -255,6 +267,16 @@ QByteArray projectArchiveBytes(const TTagArray& tags, const QList<CodedDocument>
     writeCreation(xml);
     xml.writeTextElement(u"PlainTextContent"_s, codeListFileText(tags));
     xml.writeEndElement();
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        if (noteGuids[i].isEmpty())
+            continue;
+        xml.writeStartElement(u"Note"_s);
+        xml.writeAttribute(u"guid"_s, noteGuids[i]);
+        xml.writeAttribute(u"name"_s, u"Memo on %1"_s.arg(documents[i].name));
+        writeCreation(xml);
+        xml.writeTextElement(u"PlainTextContent"_s, memos[i]);
+        xml.writeEndElement();
+    }
     xml.writeEndElement();
 
     xml.writeEndElement();

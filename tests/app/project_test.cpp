@@ -4,9 +4,11 @@
 #include "app/retrievalpane.h"
 #include "app/richeditor.h"
 #include "app/searchpane.h"
+#include "exchange/qdpxreader.h"
 #include "project/projectfile.h"
 #include "tests/app/mainwindowfixture.h"
 #include "tests/cli/clirun.h"
+#include "text/codepage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -184,6 +186,16 @@ TEST_F(ProjectTest, EachDocumentKeepsItsMemoInTheProject) {
     ASSERT_TRUE(waitUntil([this] {
         return Project::read(folder.path(u"study.tessmark"_s)).memo(1) == u"Ben's"_s;
     })) << "written once the typing pauses";
+
+    // Exported as a REFI-QDA project, the open document takes its memo as last typed along.
+    QTest::keyClicks(memo, u" notes"_s);
+    choice = folder.path(u"ben.qdpx"_s);
+    item(u"miExportProject"_s)->trigger();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    const ImportedProject exported = readProjectArchive(
+        TempFolder::read(folder.path(u"ben.qdpx"_s)), u"ben.qdpx"_s, NarrowCodePage::system());
+    ASSERT_EQ(exported.documents.size(), 1);
+    EXPECT_EQ(exported.documents[0].memo, u"Ben's notes"_s);
 
     // The code report prints a document's memo with its segments.
     item(u"miRetrieve"_s)->trigger();

@@ -1,5 +1,6 @@
 #include "codelist/codelistini.h"
 #include "exchange/qdpxreader.h"
+#include "project/projectfile.h"
 #include "tests/cli/clirun.h"
 #include "tests/exchange/exchangecorpus.h"
 #include "tests/testutil.h"
@@ -170,6 +171,44 @@ TEST(ExchangeCli, ProjectRoundTripGivesByteIdenticalDocuments) {
     EXPECT_EQ(schemaComplaint(qde, u"Project.xsd"_s), QString());
 }
 
+// A project's document memos go out as notes on their sources and come back into the
+// project file the import writes beside the documents.
+TEST(ExchangeCli, DocumentMemosGoOutWithTheProjectAndComeBack) {
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, kCodeList);
+    Project project(folder.path(u"study.tessmark"_s));
+    project.setCodeListPath(codes);
+    project.addDocuments({folder.write(u"anna.txt"_s, "<G>fine</G> day\r\n"),
+                          folder.write(u"ben.txt"_s, "bye now\r\n")});
+    const QString memo = u"Tired after 40 minutes.\nSaid \"C:\\temp\" twice; \u00E9t\u00E9 <&>"_s;
+    project.setMemo(0, memo);
+    project.write();
+
+    const QString qdpx = folder.path(u"study.qdpx"_s);
+    const CliRun exported = runTessmarkCli({u"qdpx"_s, codes, project.path(), qdpx});
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(exported.out),
+              u"2 documents, 1 codings written to %1\n"_s.arg(qdpx));
+    const QByteArray qde =
+        ZipReader(TempFolder::read(qdpx), qdpx, kMaxUnpackedBytes).read(u"project.qde"_s);
+    EXPECT_EQ(schemaComplaint(qde, u"Project.xsd"_s), QString());
+
+    const QString out = folder.path(u"in"_s);
+    const CliRun imported = runTessmarkCli({u"from-qdpx"_s, qdpx, out});
+    ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(imported.out),
+              u"codes.ini\t2 codes\nanna.txt\t1 codings, a memo\nben.txt\t0 codings\n"
+              u"study.tessmark\tthe project of these documents\n"_s);
+    const Project back = Project::read(out + u"/study.tessmark"_s);
+    EXPECT_EQ(back.codeListPath(), QDir(out).filePath(u"codes.ini"_s));
+    ASSERT_EQ(back.documentCount(), 2);
+    EXPECT_EQ(back.documentPaths()[0], QDir(out).filePath(u"anna.txt"_s));
+    EXPECT_EQ(back.memo(0), memo);
+    EXPECT_EQ(back.memo(1), QString());
+    // Nothing was left out, so nothing is said to be.
+    EXPECT_FALSE(imported.out.contains("Skipped"));
+}
+
 TEST(ExchangeCli, QdpxWantsAProjectFileName) {
     TempFolder folder;
     const QString codes = folder.write(u"codes.ini"_s, kCodeList);
@@ -244,9 +283,10 @@ TEST(ExchangeCli, BadProjectsWriteNothing) {
     const QString qdpx = folder.write(u"in.qdpx"_s, good);
     const CliRun run = runTessmarkCli({u"from-qdpx"_s, qdpx, folder.path(u"out"_s)});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_EQ(QString::fromUtf8(run.out), u"codes.ini\t1 codes\nevil.txt\t1 codings\n"_s);
+    EXPECT_EQ(QString::fromUtf8(run.out), u"codes.ini\t1 codes\nevil.txt\t1 codings\n"
+                                          u"in.tessmark\tthe project of these documents\n"_s);
     EXPECT_EQ(QDir(folder.path(u"out"_s)).entryList(QDir::Files),
-              QStringList({u"codes.ini"_s, u"evil.txt"_s}));
+              QStringList({u"codes.ini"_s, u"evil.txt"_s, u"in.tessmark"_s}));
 }
 
 TEST(ExchangeCli, ImportSaysWhatItLeftOut) {
@@ -267,10 +307,11 @@ TEST(ExchangeCli, ImportSaysWhatItLeftOut) {
     const CliRun run = runTessmarkCli({u"from-qdpx"_s, qdpx, folder.path(u"out"_s)});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(run.out),
-              u"codes.ini\t1 codes\nnotes.txt\t0 codings\nSkipped 1 text source with only "
+              u"codes.ini\t1 codes\nnotes.txt\t0 codings\n"
+              u"in.tessmark\tthe project of these documents\nSkipped 1 text source with only "
               u"rich text (\"Letter\"), 1 video source (\"Walk\").\n"_s);
     EXPECT_EQ(QDir(folder.path(u"out"_s)).entryList(QDir::Files),
-              QStringList({u"codes.ini"_s, u"notes.txt"_s}));
+              QStringList({u"codes.ini"_s, u"in.tessmark"_s, u"notes.txt"_s}));
 }
 
 } // namespace

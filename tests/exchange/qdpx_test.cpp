@@ -279,6 +279,7 @@ Also: \\server\n</Description>
    <PlainTextSelection guid="cccccccc-0000-0000-0000-000000000002" startPosition="1" endPosition="3">
     <Coding guid="dddddddd-0000-0000-0000-000000000003"><CodeRef targetGUID="aaaaaaaa-0000-0000-0000-000000000001"/></Coding>
    </PlainTextSelection>
+   <NoteRef targetGUID="99999999-0000-0000-0000-000000000002"/>
   </TextSource>
   <TextSource guid="bbbbbbbb-0000-0000-0000-000000000003" plainTextPath="board_2019.txt"/>
   <TextSource guid="bbbbbbbb-0000-0000-0000-000000000004" richTextPath="internal://letter.docx">
@@ -292,6 +293,7 @@ Also: \\server\n</Description>
  </Sources>
  <Notes>
   <Note guid="99999999-0000-0000-0000-000000000001" name="Idea"><PlainTextContent>later</PlainTextContent></Note>
+  <Note guid="99999999-0000-0000-0000-000000000002" name="On 2018"><PlainTextContent>Noisy room.&#13;&#10;Two speakers.</PlainTextContent></Note>
  </Notes>
  <Graphs><Graph guid="ffffffff-0000-0000-0000-000000000005" name="Map of codes"/></Graphs>
 </Project>
@@ -326,11 +328,15 @@ TEST(Qdpx, ReadsProjectsAsOtherToolsWriteThem) {
                                       u"board_2018.txt: C<Plac>af</Plac>\u00E9 at noon\r\n"_s,
                                       u"board_2019.txt: none"_s}));
     EXPECT_EQ(project.documents[0].codings, 2);
+    // A source's description and the notes on it are its memo; the project's note is not.
+    EXPECT_EQ(project.documents[0].memo, u"Minutes of the board"_s);
+    EXPECT_EQ(project.documents[1].memo, u"Noisy room.\nTwo speakers."_s);
+    EXPECT_EQ(project.documents[2].memo, QString());
 
     EXPECT_EQ(skippedMessage(project),
               u"Skipped 1 text source with only rich text (\"letter.docx\"), 1 PDF source "
               u"without plain text (\"Scan\"), 1 picture source (\"Map\"), 1 audio source "
-              u"(\"Talk\"), 2 notes and descriptions, 1 set, 1 graph, 2 cases, 1 variable, "
+              u"(\"Talk\"), 1 note or description, 1 set, 1 graph, 2 cases, 1 variable, "
               u"1 coding of pictures, PDF pages, audio, video, whole sources or skipped "
               u"sources."_s);
 }
