@@ -1,5 +1,6 @@
 #include "app/codeviews.h"
 
+#include "codelist/codetree.h"
 #include "text/apperror.h"
 
 #include <QAction>
@@ -7,9 +8,13 @@
 #include <QImageReader>
 #include <QLayout>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QToolButton>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +38,95 @@ QIcon defaultIcon() {
     // without icons must not fail there for want of "default.ico".
     const QString local = u"default.ico"_s;
     return readIcon(QFileInfo(local).isFile() ? local : u":/assets/default.ico"_s);
+}
+
+// How far a code's item or button stands in from its parent's, in pixels.
+constexpr int kIndent = 12;
+
+// The depth a menu item or button shows, kept on it as a property.
+const char kDepthProperty[] = "codeDepth";
+
+int depthOf(const QObject* object) {
+    return object ? object->property(kDepthProperty).toInt() : 0;
+}
+
+// Shows a code under its parent: its menu item or button is drawn its depth's steps in from
+// the left, a thin line in the step, so that its caption, its place among the items and
+// what a click does stay as they are.
+class CodeTreeStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        const auto* menu = qobject_cast<const QMenu*>(widget);
+        const int depth = item && menu && element == CE_MenuItem
+                              ? depthOf(menu->actionAt(option->rect.center()))
+                              : 0;
+        if (depth == 0) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionMenuItem shifted = *item;
+        shifted.rect.setLeft(option->rect.left() + depth * kIndent);
+        drawSteps(painter, option->rect, depth, option->palette);
+        QProxyStyle::drawControl(element, &shifted, painter, widget);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        const int depth = control == CC_ToolButton ? depthOf(widget) : 0;
+        const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+        if (depth == 0 || !button) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionToolButton shifted = *button;
+        shifted.rect.setLeft(option->rect.left() + depth * kIndent);
+        drawSteps(painter, option->rect, depth, option->palette);
+        QProxyStyle::drawComplexControl(control, &shifted, painter, widget);
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        const auto* menu = qobject_cast<const QMenu*>(widget);
+        if (type != CT_MenuItem || !item || !menu)
+            return result;
+        // The menu asks before its items have places: the item is found by its caption.
+        for (const QAction* action : menu->actions()) {
+            if (action->text() == item->text.section(u'\t', 0, 0)) {
+                result.rwidth() += depthOf(action) * kIndent;
+                break;
+            }
+        }
+        return result;
+    }
+
+private:
+    static void drawSteps(QPainter* painter, const QRect& rect, int depth,
+                          const QPalette& palette) {
+        // A line for each level above, and a tick from the last to the item.
+        painter->save();
+        painter->setPen(palette.color(QPalette::Mid));
+        for (int step = 1; step <= depth; ++step) {
+            const int x = rect.left() + step * kIndent - kIndent / 2;
+            painter->drawLine(x, rect.top() + 3, x, rect.bottom() - 3);
+            if (step == depth)
+                painter->drawLine(x, rect.center().y(), rect.left() + depth * kIndent - 2,
+                                  rect.center().y());
+        }
+        painter->restore();
+    }
+};
+
+// Gives `widget` the style that draws the code tree, once, owned by the widget.
+void useCodeTreeStyle(QWidget& widget) {
+    if (widget.findChild<CodeTreeStyle*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    auto* style = new CodeTreeStyle;
+    style->setParent(&widget);
+    widget.setStyle(style);
 }
 
 // Captions show "&" as it is rather than as a keyboard mnemonic.
@@ -72,12 +166,16 @@ QString tagHint(const TTagInfo& tag) {
 void BuildTagMenu(const TTagArray& tags, const QList<QIcon>& images, QMenu& menu,
                   const TagAction& action) {
     menu.clear();
+    const QList<int> depths = listDepths(tags);
+    if (std::any_of(depths.cbegin(), depths.cend(), [](int depth) { return depth > 0; }))
+        useCodeTreeStyle(menu);
     for (qsizetype i = 0; i < tags.size(); ++i) {
         QAction* item = tags[i].isSeparator() ? menu.addSeparator()
                                               : menu.addAction(literalCaption(tagCaption(tags[i])));
         item->setObjectName(u"mi%1"_s.arg(i));
         if (tags[i].isSeparator())
             continue;
+        item->setProperty(kDepthProperty, depths[i]);
         item->setIcon(images.value(i));
         QObject::connect(item, &QAction::triggered, &menu, [item, action] { action(item); });
     }
@@ -90,6 +188,7 @@ void BuildTagToolBar(const TTagArray& tags, const QList<QIcon>& images, QWidget&
         delete item->widget();
         delete item;
     }
+    const QList<int> depths = listDepths(tags);
     for (qsizetype i = 0; i < tags.size(); ++i) {
         if (tags[i].isSeparator()) {
             auto* gap = new QWidget(&toolbar);
@@ -101,7 +200,12 @@ void BuildTagToolBar(const TTagArray& tags, const QList<QIcon>& images, QWidget&
         auto* button = new QToolButton(&toolbar);
         button->setObjectName(u"tb%1"_s.arg(i));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setFixedSize(75, 39);
+        // The button keeps its width; a code under another is placed that much further in.
+        button->setFixedSize(75 + depths[i] * kIndent, 39);
+        if (depths[i] > 0) {
+            button->setProperty(kDepthProperty, depths[i]);
+            useCodeTreeStyle(*button);
+        }
         button->setIconSize(QSize(16, 16));
         button->setText(literalCaption(tags[i].Abbr));
         button->setIcon(images.value(i));

@@ -70,3 +70,20 @@ QList<CodeTreeEntry> codeTreeOrder(const TTagArray& tags) {
     }
     return order;
 }
+
+QList<int> listDepths(const TTagArray& tags) {
+    const QList<CodeParent> parents = codeParents(tags);
+    QList<int> depths(tags.size(), 0);
+    // The entries shown open above the current one: its parent must be among them.
+    QList<qsizetype> open;
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        const qsizetype parent = parents[i].parent;
+        while (!open.isEmpty() && open.back() != parent)
+            open.removeLast();
+        if (parent < 0 || open.isEmpty())
+            open.clear();
+        depths[i] = int(open.size());
+        open.append(i);
+    }
+    return depths;
+}

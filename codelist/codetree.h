@@ -31,3 +31,9 @@ struct CodeTreeEntry {
 // Every entry of `tags` once, parents before their children and each code's children right
 // after it (and after theirs), siblings in list order. A list without parents keeps its order.
 QList<CodeTreeEntry> codeTreeOrder(const TTagArray& tags);
+
+// How deep each entry of `tags` can be shown where it stands in list order: its number of
+// parents where it follows its parent (or the parent's other descendants) without another
+// entry between, else 0, as for one whose parent comes later or further up. A list in tree
+// order shows every code at its depth.
+QList<int> listDepths(const TTagArray& tags);

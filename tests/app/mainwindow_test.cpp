@@ -164,6 +164,47 @@ TEST_F(MainWindowTest, CodeListBuildsTheViewsAndReadiesTheWindow) {
     EXPECT_EQ(rich().attributesAt(3).pointSize, 9);
 }
 
+// A list whose codes name parents shows each code under its parent, where the list has
+// it: the buttons and items keep their places, captions and clicks.
+TEST_F(MainWindowTest, CodesOfATreeStandUnderTheirParents) {
+    open(folder.write(u"doc.txt"_s, "my mother and father"));
+    const QByteArray flat = "[Family]\nabbr=Fam\nbegin=<F>\nend=</F>\n"
+                            "[Mother]\nabbr=Mum\nbegin=<M>\nend=</M>\n"
+                            "[Father]\nabbr=Dad\nbegin=<D>\nend=</D>\n"
+                            "[-]\n[Work]\nabbr=Work\nbegin=<W>\nend=</W>\n";
+    loadCodes(folder.write(u"flat.ini"_s, flat));
+    const int flatMenuWidth = find<QMenu>(u"PopMenu"_s)->sizeHint().width();
+    QByteArray tree = flat;
+    tree.replace("[Mother]\n", "[Mother]\nparent=Family\n")
+        .replace("[Father]\n", "[Father]\nparent=Family\n");
+    loadCodes(folder.write(u"tree.ini"_s, tree));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    QLayout* bar = codeBar()->layout();
+    ASSERT_EQ(bar->count(), 5);
+    const QStringList names{u"tb0"_s, u"tb1"_s, u"tb2"_s, u"tb3"_s, u"tb4"_s};
+    const QList<int> widths{75, 87, 87, 15, 75}; // a child stands 12 pixels further in
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(bar->itemAt(i)->widget()->objectName(), names[i]);
+        EXPECT_EQ(bar->itemAt(i)->widget()->width(), widths[i]) << i;
+    }
+    EXPECT_EQ(qobject_cast<QToolButton*>(bar->itemAt(1)->widget())->text(), u"Mum"_s);
+    const QList<QAction*> items = find<QMenu>(u"PopMenu"_s)->actions();
+    EXPECT_EQ(items[1]->text(), u"Mother(Mum): <M>...</M>"_s) << "the caption is whole";
+    EXPECT_GT(find<QMenu>(u"PopMenu"_s)->sizeHint().width(), flatMenuWidth)
+        << "the items under a parent stand further in";
+
+    // A child's button and item still code with their own entry.
+    view().setSelStart(3);
+    view().setSelLength(6);
+    qobject_cast<QToolButton*>(bar->itemAt(1)->widget())->click();
+    EXPECT_TRUE(rich().text().startsWith(u"my <M>mother</M>"_s)) << rich().text().toStdString();
+    view().setSelStart(rich().text().indexOf(u"father"_s));
+    view().setSelLength(6);
+    items[2]->trigger();
+    EXPECT_TRUE(rich().text().contains(u"<D>father</D>"_s)) << rich().text().toStdString();
+}
+
 TEST_F(MainWindowTest, EmptyAndSeparatorOnlyLists) {
     open(folder.write(u"doc.txt"_s, "text"));
     loadCodes(folder.write(u"empty.ini"_s, ""));

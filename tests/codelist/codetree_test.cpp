@@ -67,6 +67,30 @@ TEST(CodeTree, NamesWhyACodeStandsAtTheTop) {
                                     u"-1 loop"_s, u"3"_s}));
 }
 
+// The window shows the codes where the list has them, each under its parent where it can be.
+TEST(CodeTree, ListDepthsIndentOnlyWhereTheParentIsJustAbove) {
+    const struct {
+        const char* name;
+        QStringList list;
+        QList<int> depths;
+    } cases[] = {
+        {"flat", {u"A"_s, u"-"_s, u"B"_s}, {0, 0, 0}},
+        {"tree order",
+         {u"A"_s, u"A1>A"_s, u"A1a>A1"_s, u"A2>A"_s, u"B"_s, u"B1>B"_s},
+         {0, 1, 2, 1, 0, 1}},
+        {"a parent further down", {u"X>Y"_s, u"Y"_s, u"Z>Y"_s}, {0, 0, 1}},
+        {"another code between a child and its parent", {u"A"_s, u"B"_s, u"A1>A"_s}, {0, 0, 0}},
+        {"a separator ends the group", {u"A"_s, u"-"_s, u"A1>A"_s}, {0, 0, 0}},
+        {"a loop stands at the top, a code below it under it",
+         {u"A>B"_s, u"B>A"_s, u"C>B"_s},
+         {0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(listDepths(listOf(c.list)), c.depths);
+    }
+}
+
 TEST(CodeTree, LongChainsNeedNoDeepRecursion) {
     QStringList entries{u"C0"_s};
     for (int i = 1; i < 100'000; ++i)
