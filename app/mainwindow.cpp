@@ -23,6 +23,7 @@
 #include "project/projectfile.h"
 #include "segments/codeddocument.h"
 #include "segments/tagpairs.h"
+#include "stats/codetreereport.h"
 #include "stats/elapsed.h"
 #include "stats/report.h"
 #include "text/apperror.h"
@@ -1004,6 +1005,7 @@ void TForm1::addExportMenu() {
     m_projectItems.append(addMenuItem(menu, u"miProjectStatReport"_s,
                                       u"Project Statistics Report"_s,
                                       &TForm1::projectStatisticsClick));
+    addMenuItem(menu, u"miCodeTreeReport"_s, u"Code Tree Report"_s, &TForm1::codeTreeReportClick);
     addMenuItem(menu, u"miCompareCoding"_s, u"Compare Coding\u2026"_s, &TForm1::compareCodingClick);
     addMenuItem(menu, u"miMergeCoding"_s, u"Merge Coding From\u2026"_s, &TForm1::mergeCodingClick);
     menu->addSeparator();
@@ -1074,6 +1076,28 @@ void TForm1::btnStatClick() {
     }
     showNote(u"Report written to %1"_s.arg(QDir::toNativeSeparators(report)));
     showMessage(MessageKind::Plain, elapsedMessage(ticks.elapsed()));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(report));
+}
+
+void TForm1::codeTreeReportClick() {
+    const WindowDisabled disabled(this);
+    const QString report = programDataPath(u"codetree.htm"_s);
+    {
+        const BusyIndicator busy(statusBar());
+        const QStringList texts{rdtText->rich().text()};
+        const TTagArray table = Tags;
+        const QString title = m_codeListPath.isEmpty()
+                                  ? u"Code tree"_s
+                                  : u"Code tree of %1"_s.arg(QFileInfo(m_codeListPath).fileName());
+        m_runner->beside([&] {
+            TStatArray stats;
+            ComputeStatistics(table, texts, stats);
+            AtomicFileWriter file(report);
+            writeCodeTreeReport(file.device(), table, stats, title);
+            file.commit();
+        });
+    }
+    showNote(u"Code tree written to %1"_s.arg(QDir::toNativeSeparators(report)));
     QDesktopServices::openUrl(QUrl::fromLocalFile(report));
 }
 

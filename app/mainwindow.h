@@ -81,6 +81,8 @@ public:
     // in; the Save command's dialog where there is none.
     void quickSaveClick();
     void btnStatClick();
+    // The codes in tree order with the open document's counts, opened in the browser.
+    void codeTreeReportClick();
     void exportSegmentsClick();
     void exportProjectClick();
     void btnSearchClick();

@@ -203,6 +203,15 @@ TEST_F(MainWindowTest, CodesOfATreeStandUnderTheirParents) {
     view().setSelLength(6);
     items[2]->trigger();
     EXPECT_TRUE(rich().text().contains(u"<D>father</D>"_s)) << rich().text().toStdString();
+
+    // The code tree report lists them in tree order and opens in the browser.
+    find<QAction>(u"miCodeTreeReport"_s)->trigger();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    ASSERT_FALSE(urls.opened.isEmpty());
+    const QString page = QString::fromUtf8(TempFolder::read(urls.opened.last().toLocalFile()));
+    EXPECT_TRUE(page.contains(u"<h1>Code tree of tree.ini</h1>"_s));
+    EXPECT_LT(page.indexOf(u"Family</td>"_s), page.indexOf(u"Mother</td>"_s));
+    EXPECT_TRUE(page.contains(u"<td class=\"s\">2</td>"_s)) << "Family with Mother and Father";
 }
 
 TEST_F(MainWindowTest, EmptyAndSeparatorOnlyLists) {

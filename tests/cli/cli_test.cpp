@@ -149,6 +149,34 @@ TEST(Cli, StatsCountsOverAllDocumentsAndWritesTheReport) {
     EXPECT_TRUE(html.contains(u"good (2) <br>fine (1) <br>"_s));
 }
 
+TEST(Cli, StatsWritesTheCodeTreeBesideTheReport) {
+    TempFolder folder;
+    const QString codes =
+        folder.write(u"tree.ini"_s,
+                     "[Family]\nbegin=<F>\nend=</F>\n[Mother]\nparent=Family\nbegin=<M>\nend=</M>\n"
+                     "[Other]\nbegin=<O>\nend=</O>\n");
+    const QString doc = folder.write(u"one.txt"_s, "<M>mum</M> <F>us</F> <M>ma</M>");
+    const QString tpl = folder.write(u"my.tpl"_s, "{@table}");
+    const QString tree = folder.path(u"tree.htm"_s);
+    const CliResult result = runCli({u"stats"_s, codes, doc, u"--template"_s, tpl, u"--output"_s,
+                                     folder.path(u"r.htm"_s), u"--tree"_s, tree});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    const QString page = QString::fromUtf8(TempFolder::read(tree));
+    EXPECT_TRUE(page.contains(u"<h1>Code tree of tree.ini</h1>"_s));
+    EXPECT_TRUE(page.contains(u"Mother</td>"_s));
+    EXPECT_TRUE(page.contains(u"<td class=\"f\">1</td><td class=\"co\">1</td>"
+                              u"<td class=\"s\">3</td>"_s))
+        << "Family's own segment, and with Mother's two";
+    // The tree may not take the report's place, nor an input's.
+    for (const QString& clash : {folder.path(u"r.htm"_s), doc}) {
+        const CliResult refused =
+            runCli({u"stats"_s, codes, doc, u"--template"_s, tpl, u"--output"_s,
+                    folder.path(u"r.htm"_s), u"--tree"_s, clash});
+        EXPECT_EQ(refused.status, 2) << clash.toStdString();
+    }
+    EXPECT_EQ(TempFolder::read(doc), "<M>mum</M> <F>us</F> <M>ma</M>");
+}
+
 TEST(Cli, StatsFallsBackToTheBuiltInTemplate) {
     TempFolder folder;
     const QString codes = folder.write(u"codes.ini"_s, kCodeList);
