@@ -27,10 +27,11 @@ TEST_F(ExportTest, StatisticsButtonKeepsItsClickAndGainsAMenu) {
     QStringList texts;
     for (QAction* action : stat->menu()->actions())
         texts.append(action->isSeparator() ? u"-"_s : action->text());
-    EXPECT_EQ(texts,
-              QStringList({u"Statistics Report"_s, u"Project Statistics Report"_s,
-                           u"Compare Coding\u2026"_s, u"Merge Coding From\u2026"_s, u"-"_s,
-                           u"Export Segments (CSV)\u2026"_s, u"Export REFI-QDA Project\u2026"_s}));
+    EXPECT_EQ(
+        texts,
+        QStringList({u"Statistics Report"_s, u"Project Statistics Report"_s, u"Code Tree Report"_s,
+                     u"Compare Coding\u2026"_s, u"Merge Coding From\u2026"_s, u"-"_s,
+                     u"Export Segments (CSV)\u2026"_s, u"Export REFI-QDA Project\u2026"_s}));
 }
 
 TEST_F(ExportTest, ExportsTheOpenDocumentBesideIt) {
