@@ -1,4 +1,5 @@
 #include "app/codelisteditor.h"
+#include "app/codeentrylist.h"
 
 #include "codelist/codetree.h"
 #include "codelist/loadtagfile.h"
@@ -116,10 +117,8 @@ void CodeListEditor::buildDialog() {
     auto* columns = new QHBoxLayout;
 
     auto* left = new QVBoxLayout;
-    m_list = new QListWidget(this);
+    m_list = new CodeEntryList(this);
     m_list->setObjectName(u"lstEntries"_s);
-    m_list->setDragDropMode(QAbstractItemView::InternalMove);
-    m_list->setDefaultDropAction(Qt::MoveAction);
     m_list->setMinimumWidth(200);
     left->addWidget(m_list, 1);
     auto* listButtons = new QGridLayout;
@@ -178,7 +177,7 @@ void CodeListEditor::buildDialog() {
     form->addRow(QString(), m_colorWarning);
 
     m_description = addField(u"edtDescription"_s, u"&Description:"_s);
-    m_parent = addField(u"edtParent"_s, u"&Part of code:"_s);
+    m_parent = addField(u"edtParent"_s, u"&Part of code:"_s, &m_parentWarning);
     m_parent->setToolTip(u"The name of the code this one belongs under; empty: top level"_s);
     m_memo = new QPlainTextEdit(m_fields);
     m_memo->setObjectName(u"edtMemo"_s);
@@ -243,6 +242,8 @@ void CodeListEditor::buildDialog() {
             [this](const QModelIndex&, int start, int, const QModelIndex&, int row) {
                 rowsMoved(start, row > start ? row - 1 : row);
             });
+    connect(m_list, &CodeEntryList::droppedOnto, this,
+            [this](int from, int onto) { nestEntry(from, onto); });
     connect(m_addCode, &QPushButton::clicked, this, [this] { addEntry(false); });
     connect(m_addSeparator, &QPushButton::clicked, this, [this] { addEntry(true); });
     connect(m_delete, &QPushButton::clicked, this, [this] { removeEntry(); });
@@ -313,7 +314,11 @@ void CodeListEditor::refreshList() {
     m_list->clear();
     for (qsizetype i = 0; i < m_file.size(); ++i) {
         auto* item = new QListWidgetItem(m_list);
-        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
+        // A code takes others dropped onto it as its sub-codes.
+        const TTagInfo& tag = m_file.tag(i);
+        const bool code = !tag.isSeparator() && !tag.Name.isEmpty();
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled |
+                       (code ? Qt::ItemIsDropEnabled : Qt::NoItemFlags));
     }
     refreshItems();
     if (row >= 0 && row < m_list->count())
@@ -374,6 +379,48 @@ void CodeListEditor::indentEntry(bool in) {
     }
     m_parent->setText(parent); // edits the code as typing there does
     updateButtons();
+}
+
+void CodeListEditor::nestEntry(int from, int onto) {
+    const qsizetype size = m_file.size();
+    if (from < 0 || onto < 0 || from >= size || onto >= size || from == onto ||
+        m_file.tag(from).isSeparator() || m_file.tag(onto).isSeparator() ||
+        m_file.tag(onto).Name.isEmpty())
+        return;
+    // The entry goes with the codes shown under it, to the end of those shown under `onto`.
+    const QList<int> depth = listDepths(m_file.tags());
+    const auto blockEnd = [&depth, size](qsizetype at) {
+        qsizetype end = at + 1;
+        while (end < size && depth[end] > depth[at])
+            ++end;
+        return end;
+    };
+    const qsizetype end = blockEnd(from);
+    if (onto > from && onto < end)
+        return; // under one of its own sub-codes: a loop
+    const qsizetype count = end - from;
+    const qsizetype ontoEnd = blockEnd(onto);
+    TTagInfo tag = m_file.tag(from);
+    tag.Parent = m_file.tag(onto).Name;
+    m_file.setTag(from, tag);
+    qsizetype first = from;
+    if (ontoEnd > from) {
+        // Behind the block: each of its entries in turn goes to just before `ontoEnd`.
+        const qsizetype to = ontoEnd - count;
+        for (qsizetype k = 0; k < count; ++k) {
+            m_file.move(from, ontoEnd - 1);
+            m_usedTags.move(from, ontoEnd - 1);
+        }
+        first = to;
+    } else {
+        for (qsizetype k = 0; k < count; ++k) {
+            m_file.move(from + k, ontoEnd + k);
+            m_usedTags.move(from + k, ontoEnd + k);
+        }
+        first = ontoEnd;
+    }
+    refreshList();
+    selectEntry(first);
 }
 
 void CodeListEditor::updateButtons() {
@@ -440,7 +487,7 @@ void CodeListEditor::fieldsEdited() {
 
 void CodeListEditor::showProblems() {
     const qsizetype i = current();
-    QStringList name, abbr, begin, end, color;
+    QStringList name, abbr, begin, end, color, parent;
     if (i >= 0 && !m_file.tag(i).isSeparator()) {
         for (const CodeListProblem& problem : checkCodeList(m_file)) {
             if (problem.entry != i)
@@ -462,6 +509,9 @@ void CodeListEditor::showProblems() {
                 break;
             case CodeField::RegExpr:
                 break; // the tester shows it where the expression is typed
+            case CodeField::Parent:
+                parent.append(problem.message);
+                break;
             }
         }
         const QString typed = trimBlank(m_abbr->text());
@@ -474,6 +524,7 @@ void CodeListEditor::showProblems() {
         }
     }
     setWarning(m_nameWarning, name);
+    setWarning(m_parentWarning, parent);
     setWarning(m_abbrWarning, abbr);
     m_abbrWarning->setStyleSheet(abbr.value(0).contains(u"only"_s) ? u"color: #a04000"_s
                                                                    : QString());

@@ -17,6 +17,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class CodeEntryList;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -83,6 +84,9 @@ private:
     void removeEntry();
     void moveEntry(int by);
     void rowsMoved(int from, int to);
+    // Makes entry `from`, with the codes shown under it, a sub-code of entry `onto`, placed
+    // after the codes shown under that one; nothing when that would make a loop.
+    void nestEntry(int from, int onto);
     void chooseColor();
     void chooseIcon();
     void updateButtons();
@@ -102,7 +106,7 @@ private:
     QList<std::optional<UsedTags>> m_usedTags;
     bool m_filling = false;
 
-    QListWidget* m_list;
+    CodeEntryList* m_list;
     QPushButton* m_addCode;
     QPushButton* m_addSeparator;
     QPushButton* m_delete;
@@ -128,6 +132,7 @@ private:
     QLabel* m_beginWarning;
     QLabel* m_endWarning;
     QLabel* m_colorWarning;
+    QLabel* m_parentWarning;
     QLabel* m_expressionError;
     QLabel* m_matchCount;
     QListWidget* m_matches;

@@ -29,6 +29,8 @@ QStringView keyOf(CodeField field) {
         return kColorKey;
     case CodeField::RegExpr:
         return kRegExprKey;
+    case CodeField::Parent:
+        return kParentKey;
     }
     return {};
 }
@@ -86,8 +88,7 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
         for (const CodeListProblem& problem : problems) {
             const bool error = problem.severity == ProblemSeverity::Error;
             (error ? errors : warnings) = true;
-            const QStringView key =
-                problem.lineKey.isEmpty() ? keyOf(problem.field) : problem.lineKey;
+            const QStringView key = keyOf(problem.field);
             out << listPath << ':' << file.lineOf(problem.entry, key) << ": "
                 << (error ? "error" : "warning") << ": [" << file.tag(problem.entry).Name << "] "
                 << problem.message << '\n';

@@ -115,15 +115,13 @@ QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
         }
 
         if (parents[i].fault == ParentFault::Missing)
-            problems.append({i, CodeField::Name, ProblemSeverity::Warning,
+            problems.append({i, CodeField::Parent, ProblemSeverity::Warning,
                              u"The parent \"%1\" is no code of the list; the code stands at the "
-                             u"top."_s.arg(tag.Parent),
-                             kParentKey});
+                             u"top."_s.arg(tag.Parent)});
         else if (parents[i].fault == ParentFault::Loop)
-            problems.append({i, CodeField::Name, ProblemSeverity::Warning,
+            problems.append({i, CodeField::Parent, ProblemSeverity::Warning,
                              u"The parents of \"%1\" lead back to it; the code stands at the "
-                             u"top."_s.arg(tag.Name),
-                             kParentKey});
+                             u"top."_s.arg(tag.Name)});
 
         const QString written = file.writtenAbbr(i);
         if (written != tag.Abbr) {

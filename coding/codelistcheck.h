@@ -11,7 +11,7 @@
 class CodeListFile;
 
 // Which field of an entry a problem is about.
-enum class CodeField { Name, Abbr, BeginTag, EndTag, Color, RegExpr };
+enum class CodeField { Name, Abbr, BeginTag, EndTag, Color, RegExpr, Parent };
 
 // An error stops the list from working (the loader rejects it, or Auto Code would fail on it);
 // a warning is allowed but probably a mistake.
@@ -22,9 +22,6 @@ struct CodeListProblem {
     CodeField field = CodeField::Name;
     ProblemSeverity severity = ProblemSeverity::Warning;
     QString message; // one sentence for the user, ending with a full stop
-    // The key of the line the problem is about when it is not the field's own: a problem of
-    // the code's place in the tree is shown with its name, and found on its parent line.
-    QStringView lineKey = {};
 };
 
 // Every problem of the list's codes, in entry order (separators have none):

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -194,6 +195,53 @@ TEST_F(CodeListEditorTest, IndentOutdentAndMemoAreSavedWithTheCode) {
     });
     LoadTagFile(IniReader(codesPath, NarrowCodePage::system()), read);
     EXPECT_EQ(read[2].Parent, QString());
+}
+
+// Drags `row` of the editor's list and lets it go on the middle of row `onto`, as the mouse
+// does, with the data the list gives the drag.
+void dropOnto(QListWidget* list, int row, int onto) {
+    std::unique_ptr<QMimeData> data(list->model()->mimeData({list->model()->index(row, 0)}));
+    const QPoint at = list->visualItemRect(list->item(onto)).center();
+    QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
+    QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &drop);
+}
+
+TEST_F(CodeListEditorTest, ACodeDroppedOntoAnotherBecomesItsSubCode) {
+    ready();
+    edit(u"miEditCodeList"_s, [&](CodeListEditor& editor) {
+        auto* list = in<QListWidget>(editor, u"lstEntries"_s);
+        dropOnto(list, 2, 0); // Place onto Family
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->item(1)->text().contains(u"Place"_s); }))
+            << "moved under Family, above the separator";
+        EXPECT_EQ(list->item(1)->text(), u"    Plc  Place"_s);
+        EXPECT_EQ(list->currentRow(), 1);
+        EXPECT_EQ(in<QLineEdit>(editor, u"edtParent"_s)->text(), u"Family"_s);
+
+        // Family onto its own sub-code would make a loop: nothing changes.
+        dropOnto(list, 0, 1);
+        QApplication::processEvents();
+        EXPECT_EQ(list->item(0)->text(), u"Fam  Family"_s);
+        EXPECT_EQ(list->item(1)->text(), u"    Plc  Place"_s);
+
+        // A parent that is no code is said beside the field, and the code stands at the top.
+        set(editor, u"edtParent"_s, u"Nobody"_s);
+        EXPECT_TRUE(
+            in<QLabel>(editor, u"edtParentWarning"_s)->text().contains(u"no code of the list"_s));
+        set(editor, u"edtParent"_s, u"Family"_s);
+        EXPECT_TRUE(in<QLabel>(editor, u"edtParentWarning"_s)->isHidden());
+        click(editor, u"btnSaveCodeList"_s);
+    });
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    TTagArray read;
+    LoadTagFile(IniReader(codesPath, NarrowCodePage::system()), read);
+    ASSERT_EQ(read.size(), 3);
+    EXPECT_EQ(read[1].Name, u"Place"_s);
+    EXPECT_EQ(read[1].Parent, u"Family"_s);
+    EXPECT_TRUE(read[2].isSeparator());
 }
 
 TEST_F(CodeListEditorTest, NewColourRecoloursTheSegmentsAndKeepsTheUnsavedMark) {

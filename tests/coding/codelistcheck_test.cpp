@@ -73,22 +73,22 @@ TEST(CheckCodeList, NamesEachProblemWithItsEntryAndField) {
          {}},
         {"parent_that_is_no_code",
          "[A]\nbegin=<A>\nend=</A>\nparent=a\n[-]\n[B]\nbegin=<B>\nend=</B>\nparent=-\n",
-         {{W, 0, CodeField::Name,
+         {{W, 0, CodeField::Parent,
            u"The parent \"a\" is no code of the list; the code stands at "
            u"the top."},
-          {W, 2, CodeField::Name,
+          {W, 2, CodeField::Parent,
            u"The parent \"-\" is no code of the list; the code stands at "
            u"the top."}}},
         {"parents_in_a_loop_and_a_code_below_it",
          "[A]\nbegin=<A>\nend=</A>\nparent=B\n[B]\nbegin=<B>\nend=</B>\nparent=A\n"
          "[C]\nbegin=<C>\nend=</C>\nparent=A\n[D]\nbegin=<D>\nend=</D>\nparent=D\n",
-         {{W, 0, CodeField::Name,
+         {{W, 0, CodeField::Parent,
            u"The parents of \"A\" lead back to it; the code stands at the "
            u"top."},
-          {W, 1, CodeField::Name,
+          {W, 1, CodeField::Parent,
            u"The parents of \"B\" lead back to it; the code stands at the "
            u"top."},
-          {W, 3, CodeField::Name,
+          {W, 3, CodeField::Parent,
            u"The parents of \"D\" lead back to it; the code stands at the "
            u"top."}}},
         {"problems_in_field_order",
