@@ -354,9 +354,13 @@ TEST(Qdpx, DescriptionsOfSeveralLinesBecomeMemos) {
 TEST(Qdpx, ImportExportImportKeepsTheCodesAndEveryCoding) {
     const ImportedProject first = readProjectArchive(toolArchive(), u"in.qdpx"_s, western());
     QList<CodedDocument> documents;
-    for (const ImportedDocument& document : first.documents)
+    QStringList memos;
+    for (const ImportedDocument& document : first.documents) {
         documents.append(codeDocument(first.tags, document.fileName, document.text));
-    const QByteArray archive = projectArchiveBytes(first.tags, documents, u"again"_s);
+        memos.append(document.memo);
+    }
+    const QByteArray archive =
+        projectArchiveBytes(first.tags, documents, u"again"_s, serialRunner(), memos);
     EXPECT_EQ(schemaComplaint(projectFile(archive), u"Project.xsd"_s), QString());
     const ImportedProject second = readProjectArchive(archive, u"again.qdpx"_s, western());
     const TTagArray fromCodebook = codeListFromCodebook(
@@ -376,7 +380,9 @@ TEST(Qdpx, ImportExportImportKeepsTheCodesAndEveryCoding) {
     for (qsizetype i = 0; i < first.documents.size(); ++i) {
         EXPECT_EQ(second.documents[i].fileName, first.documents[i].fileName);
         EXPECT_EQ(second.documents[i].text, first.documents[i].text);
+        EXPECT_EQ(second.documents[i].memo, first.documents[i].memo);
     }
+    EXPECT_FALSE(first.documents[1].memo.isEmpty()) << "the round trip carries memos";
     // The memo goes out as the code's description, with its lines.
     EXPECT_TRUE(
         QString::fromUtf8(projectFile(archive))
