@@ -70,6 +70,20 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
         const TTagArray tags = codes.isEmpty() ? TTagArray() : loadCodeListFile(codes);
         if (!codes.isEmpty() && reportsNoCode(tags, codes, err))
             return 1;
+        const SaveFormat saveAs = *saveFormatNamed(format);
+        // Text keeps no formats, so it is read without the editor's document, unless a text
+        // file is to be highlighted first (which says what it cannot search).
+        if (saveAs != SaveFormat::Rtf && (tags.isEmpty() || !opensAsPlainText(rest[0]))) {
+            const QString text = readDocumentText(rest[0], narrow);
+            try {
+                writeTextFile(text, rest[1], saveAs, narrow);
+            } catch (const AppError& error) {
+                err << withFullStop(error.message()) << '\n'; // as a failed save says it
+                return 2;
+            }
+            out << u"%1 characters written to %2\n"_s.arg(text.size()).arg(rest[1]);
+            return 0;
+        }
         const std::unique_ptr<QTextDocument> document(RichText::newDocument());
         RichText rich(document.get());
         // Highlighting reports a code it cannot search and goes on; a converted document
@@ -88,7 +102,7 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
             return 2;
         }
         QString failure;
-        if (!SaveDocument(rich, rest[1], *saveFormatNamed(format), narrow, &failure, cliRunner())) {
+        if (!SaveDocument(rich, rest[1], saveAs, narrow, &failure, cliRunner())) {
             err << withFullStop(failure) << '\n'; // names the file and the system's reason
             return 2;
         }

@@ -3,6 +3,7 @@
 #include "document/richtext.h"
 #include "files/plaintextdocument.h"
 #include "files/rtffile.h"
+#include "rtf/rtfreader.h"
 #include "text/lines.h"
 #include "text/textdecode.h"
 #include "text/textfile.h"
@@ -68,9 +69,11 @@ QString readDocumentText(const QString& path, const NarrowCodePage& narrow) {
         }
         return text;
     }
+    // The text alone, by the rules the editor's document is read by, without building one.
     const QByteArray bytes = readFileBytes(path);
-    const std::unique_ptr<QTextDocument> document(RichText::newDocument());
-    RichText rich(document.get());
-    loadRtfBytes(rich, bytes, narrow);
-    return rich.text();
+    if (looksLikeRtf(bytes))
+        return readRtfText(bytes, narrow);
+    QString text;
+    appendParagraphsCrLf(decodeText(bytes, narrow), text);
+    return text;
 }

@@ -9,6 +9,24 @@
 #include "text/textfile.h"
 #include "text/workrunner.h"
 
+void writeTextFile(const QString& text, const QString& path, SaveFormat format,
+                   const NarrowCodePage& narrow) {
+    switch (format) {
+    case SaveFormat::UnicodeText:
+        writeFileAtomically(path, unicodeTextBytes(text));
+        return;
+    case SaveFormat::Utf8Text:
+    case SaveFormat::Utf8TextWithSignature:
+        writeFileAtomically(path, utf8TextBytes(text, format == SaveFormat::Utf8TextWithSignature));
+        return;
+    case SaveFormat::AnsiText:
+        writeFileAtomically(path, ansiTextBytes(text, narrow));
+        return;
+    default:
+        return;
+    }
+}
+
 void writeDocumentFile(const RichText& editor, const QString& path, SaveFormat format,
                        const NarrowCodePage& narrow, WorkRunner& runner) {
     // What needs the document is taken here; encoding and writing a copy go on beside
@@ -17,21 +35,12 @@ void writeDocumentFile(const RichText& editor, const QString& path, SaveFormat f
     case SaveFormat::Rtf:
         saveRtfFile(editor, path, narrow, runner);
         return;
-    case SaveFormat::UnicodeText: {
-        const QString text = editor.text();
-        runner.beside([&] { writeFileAtomically(path, unicodeTextBytes(text)); });
-        return;
-    }
+    case SaveFormat::UnicodeText:
     case SaveFormat::Utf8Text:
-    case SaveFormat::Utf8TextWithSignature: {
-        const QString text = editor.text();
-        const bool signature = format == SaveFormat::Utf8TextWithSignature;
-        runner.beside([&] { writeFileAtomically(path, utf8TextBytes(text, signature)); });
-        return;
-    }
+    case SaveFormat::Utf8TextWithSignature:
     case SaveFormat::AnsiText: {
         const QString text = editor.text();
-        runner.beside([&] { writeFileAtomically(path, ansiTextBytes(text, narrow)); });
+        runner.beside([&] { writeTextFile(text, path, format, narrow); });
         return;
     }
     default:

@@ -36,6 +36,12 @@ bool narrowHoldsAll(const QString& text, const NarrowCodePage& narrow);
 void writeDocumentFile(const RichText& editor, const QString& path, SaveFormat format,
                        const NarrowCodePage& narrow, WorkRunner& runner = serialRunner());
 
+// Writes `text` to `path` as writeDocumentFile writes a document's text in the text format
+// `format`; RTF or a value outside the enumeration writes nothing. Throws AppError as
+// writeDocumentFile does.
+void writeTextFile(const QString& text, const QString& path, SaveFormat format,
+                   const NarrowCodePage& narrow);
+
 // writeDocumentFile for callers that only need to know whether it worked: true when the write
 // completed (or wrote nothing); false on any failure, and `failure`, when given, then receives
 // the message.

@@ -4,6 +4,7 @@
 
 #include "text/codepage.h"
 #include "text/hexdigit.h"
+#include "text/lines.h"
 
 #include <climits>
 
@@ -103,11 +104,62 @@ bool isSkippedDestination(QByteArrayView word) {
     return false;
 }
 
+// What the reader makes of a document: runs of text, each with the attributes it was read
+// under. A run holds "\n" where a paragraph ends.
+class RunSink {
+public:
+    virtual ~RunSink() = default;
+    virtual void run(const QString& text, const CharAttributes& attributes) = 0;
+};
+
+// Runs into a document, at its end.
+class DocumentSink final : public RunSink {
+public:
+    explicit DocumentSink(QTextDocument& document) : m_cursor(&document) {
+        m_cursor.movePosition(QTextCursor::End);
+    }
+
+    void run(const QString& text, const CharAttributes& attributes) override {
+        m_cursor.insertText(text, formatFor(attributes));
+    }
+
+private:
+    // Documents alternate between a few sets of attributes (text, tags, each code's colour);
+    // a format made once per set spares building and hashing one per run.
+    const QTextCharFormat& formatFor(const CharAttributes& attributes) {
+        for (const auto& [known, format] : m_formats) {
+            if (known == attributes)
+                return format;
+        }
+        if (m_formats.size() >= kMaxCachedFormats)
+            m_formats.removeFirst();
+        m_formats.append({attributes, formatOf(attributes)});
+        return m_formats.last().second;
+    }
+
+    QTextCursor m_cursor;
+    QList<std::pair<CharAttributes, QTextCharFormat>> m_formats;
+};
+
+// Runs into the text a document would hold, its paragraphs apart by CR LF: a run's breaks
+// are the ones the document's cursor makes of it when it inserts the run (CR LF, a lone CR
+// or LF, U+2029 and the frame marks U+FDD0 and U+FDD1 each end a paragraph).
+class TextSink final : public RunSink {
+public:
+    void run(const QString& text, const CharAttributes&) override {
+        appendParagraphsCrLf(text, m_text);
+    }
+
+    QString take() { return std::move(m_text); }
+
+private:
+    QString m_text;
+};
+
 class RtfReader {
 public:
-    RtfReader(QByteArrayView data, QTextDocument& document, const NarrowCodePage& narrow)
-        : m_data(data), m_cursor(&document), m_narrow(narrow) {
-        m_cursor.movePosition(QTextCursor::End);
+    RtfReader(QByteArrayView data, RunSink& sink, const NarrowCodePage& narrow)
+        : m_data(data), m_sink(sink), m_narrow(narrow) {
         m_defaults.fontName = u"Times New Roman"_s;
         m_defaults.pointSize = 12;
         m_state.attributes = m_defaults;
@@ -502,16 +554,14 @@ private:
         m_fontEntry = -1;
     }
 
-    // Writes the text gathered so far with the attributes it was gathered under.
+    // Hands on the text gathered so far with the attributes it was gathered under.
     void flush() {
         if (m_text.isEmpty())
             return;
-        m_cursor.insertText(m_text, formatFor(m_textAttributes));
+        m_sink.run(m_text, m_textAttributes);
         m_text.clear();
     }
 
-    // Documents alternate between a few sets of attributes (text, tags, each code's colour);
-    // a format made once per set spares building and hashing one per run.
     // A size already in use when the document has many: laying out a document with thousands
     // of distinct font sizes takes Qt minutes, and no reader needs that many.
     double usableSize(double points) {
@@ -528,22 +578,11 @@ private:
         return nearest;
     }
 
-    const QTextCharFormat& formatFor(const CharAttributes& attributes) {
-        for (const auto& [known, format] : m_formats) {
-            if (known == attributes)
-                return format;
-        }
-        if (m_formats.size() >= kMaxCachedFormats)
-            m_formats.removeFirst();
-        m_formats.append({attributes, formatOf(attributes)});
-        return m_formats.last().second;
-    }
-
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
     QByteArrayView m_data;
     qsizetype m_pos = 0;
-    QTextCursor m_cursor;
+    RunSink& m_sink;
     const NarrowCodePage& m_narrow;
     std::map<int, std::unique_ptr<NarrowCodePage>> m_codecs;
 
@@ -568,7 +607,6 @@ private:
     QByteArray m_bytes;
     QString m_text;
     CharAttributes m_textAttributes;
-    QList<std::pair<CharAttributes, QTextCharFormat>> m_formats;
     QList<double> m_sizes;
 };
 
@@ -582,6 +620,13 @@ void readRtf(QByteArrayView data, QTextDocument& document, const NarrowCodePage&
     // One edit: the layout hears of the new text once, not once per run.
     QTextCursor edit(&document);
     edit.beginEditBlock();
-    RtfReader(data, document, narrow).read();
+    DocumentSink sink(document);
+    RtfReader(data, sink, narrow).read();
     edit.endEditBlock();
+}
+
+QString readRtfText(QByteArrayView data, const NarrowCodePage& narrow) {
+    TextSink sink;
+    RtfReader(data, sink, narrow).read();
+    return sink.take();
 }

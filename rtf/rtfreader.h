@@ -3,6 +3,7 @@
 #include "document/charattributes.h"
 
 #include <QByteArrayView>
+#include <QString>
 
 class NarrowCodePage;
 class QTextDocument;
@@ -16,3 +17,8 @@ bool looksLikeRtf(QByteArrayView data);
 // unbalanced file gives what it holds, and nothing after the outermost group's "}" is read.
 // Call only when looksLikeRtf(data).
 void readRtf(QByteArrayView data, QTextDocument& document, const NarrowCodePage& narrow);
+
+// The text readRtf gives an empty document, its paragraphs joined by CR LF as the editor's
+// text joins them, read by the same rules without a document: for callers that need the text
+// alone. Call only when looksLikeRtf(data).
+QString readRtfText(QByteArrayView data, const NarrowCodePage& narrow);

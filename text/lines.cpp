@@ -94,6 +94,22 @@ QString breaksAsCrLf(QString text) {
     return joined;
 }
 
+void appendParagraphsCrLf(QStringView text, QString& out) {
+    const QChar* data = text.data();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c != u'\r' && c != u'\n' && c != u'\u2029' && c != u'\uFDD0' && c != u'\uFDD1')
+            continue;
+        out.append(QStringView(data + start, i - start)).append(u"\r\n");
+        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    out.append(QStringView(data + start, size - start));
+}
+
 QString breaksAsSpaces(QString text) {
     text.replace(u"\r\n"_s, u" "_s);
     text.replace(u'\r', u' ');

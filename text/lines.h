@@ -23,5 +23,10 @@ QString joinLines(const QStringList& lines);
 // last line, made without the list of lines; a text already so is handed back uncopied.
 QString breaksAsCrLf(QString text);
 
+// Appends `text` to `out` with every paragraph break the editor's document makes of text
+// put into it (CR LF, a lone CR or LF, U+2029 and U+FDD0, U+FDD1) written CR LF: `out` then
+// holds what the document's text would be.
+void appendParagraphsCrLf(QStringView text, QString& out);
+
 // `text` on one line: every CR LF, lone CR and lone LF made one space.
 QString breaksAsSpaces(QString text);
