@@ -2,9 +2,14 @@
 
 #include "bench/childprocess.h"
 #include "bench/corpus.h"
+#include "bench/officertf.h"
 #include "bench/twocoders.h"
+#include "rtf/rtfreader.h"
+#include "text/codepage.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -16,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -96,25 +102,13 @@ double loadAverage() {
 // for the floor, made in a child process: a process started later counts the peak memory of
 // the one that started it, which so stays small. Returns the size of the two texts in UTF-16,
 // in MB.
-double writeTwoCoderFiles(const CorpusFiles& files) {
-    const QString size = files.path(u"texts_MB"_s);
+// Runs `write` in a child process: a process started later counts the peak memory of the one
+// that started it, which so stays small. Throws when it fails.
+void writeInChild(const std::function<void()>& write) {
     const pid_t child = fork();
     if (child == 0) {
         try {
-            const TwoCopies two = twoCoderCopies(kCodes);
-            const auto write = [&files](const QString& name, const QString& text) {
-                QFile file(files.path(name));
-                const QByteArray bytes = "\xEF\xBB\xBF" + text.toUtf8();
-                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-                    throw std::runtime_error("cannot write the coders' copies");
-            };
-            write(u"first.txt"_s, two.first);
-            write(u"second.txt"_s, two.second);
-            const QString lines = two.first.first(two.first.indexOf(u"\r\n"_s, 2000) + 2);
-            write(u"small1.txt"_s, lines);
-            write(u"small2.txt"_s, lines);
-            write(u"texts_MB"_s, QString::number(double(two.first.size() + two.second.size()) *
-                                                 sizeof(QChar) / 1048576.0));
+            write();
         } catch (...) {
             _exit(1);
         }
@@ -122,8 +116,33 @@ double writeTwoCoderFiles(const CorpusFiles& files) {
     }
     int status = 0;
     waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("cannot write the benchmark's files");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the benchmark's files");
+}
+
+double writeTwoCoderFiles(const CorpusFiles& files) {
+    const QString size = files.path(u"texts_MB"_s);
+    writeInChild([&files] {
+        const TwoCopies two = twoCoderCopies(kCodes);
+        const auto write = [&files](const QString& name, const QString& text) {
+            writeBytes(files.path(name), "\xEF\xBB\xBF" + text.toUtf8());
+        };
+        write(u"first.txt"_s, two.first);
+        write(u"second.txt"_s, two.second);
+        const QString lines = two.first.first(two.first.indexOf(u"\r\n"_s, 2000) + 2);
+        write(u"small1.txt"_s, lines);
+        write(u"small2.txt"_s, lines);
+        write(u"texts_MB"_s, QString::number(double(two.first.size() + two.second.size()) *
+                                             sizeof(QChar) / 1048576.0));
+    });
     QFile file(size);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot write the coders' copies");
     return QString::fromUtf8(file.readAll()).remove(u'\uFEFF').toDouble();
 }
@@ -159,6 +178,118 @@ void BM_AgreePeakMemory(benchmark::State& state) {
     state.counters["x_two_texts"] = (run.peakMegabytes - floor) / texts;
     state.counters["stats_s"] = statsSeconds / double(ratios.size());
     state.counters["x_stats"] = ratios[ratios.size() / 2];
+}
+
+// The 10 MB transcript as a word processor writes it in RTF (about 23 MB), its text as UTF-8
+// (what the RTF reads as: the floor), and a 1 MB RTF document (a part of the transcript) with
+// its text copy, written once. Returns the RTF's size in MB.
+double writeRtfFiles(const CorpusFiles& files) {
+    static const double megabytes = [&files] {
+        writeInChild([&files] {
+            const QString transcript = syntheticTranscript(10, 100'000, kCodes);
+            const QByteArray rtf = officeStyleRtf(transcript);
+            writeBytes(files.path(u"transcript.rtf"_s), rtf);
+            const NarrowCodePage western(u"windows-1252"_s);
+            writeBytes(files.path(u"transcript-text.txt"_s),
+                       "\xEF\xBB\xBF" + readRtfText(rtf, western).toUtf8());
+            const QString part = transcript.first(transcript.indexOf(u"\r\n"_s, 430'000) + 2);
+            const QByteArray small = officeStyleRtf(part);
+            writeBytes(files.path(u"one-mb.rtf"_s), small);
+            writeBytes(files.path(u"one-mb.txt"_s),
+                       "\xEF\xBB\xBF" + readRtfText(small, western).toUtf8());
+        });
+        return double(QFileInfo(files.path(u"transcript.rtf"_s)).size()) / 1e6;
+    }();
+    return megabytes;
+}
+
+// tessmark-cli convert of the 23 MB RTF to text, whole process, against the floor: convert of
+// a UTF-8 file of the same text, run right before it (target: at most 1.5 times).
+void BM_ConvertRtfToText(benchmark::State& state) {
+    const CorpusFiles& files = corpus();
+    const double megabytes = writeRtfFiles(files);
+    const QString cli = QString::fromUtf8(TESSMARK_CLI_PATH);
+    const auto convert = [&](const QString& input) {
+        return runChild({cli, u"convert"_s, files.path(input), files.path(u"out.txt"_s),
+                         u"--format"_s, u"unicode"_s});
+    };
+    std::vector<double> ratios;
+    ChildRun rtf;
+    ChildRun text;
+    for (auto _ : state) {
+        text = convert(u"transcript-text.txt"_s);
+        rtf = convert(u"transcript.rtf"_s);
+        ratios.push_back(rtf.seconds / text.seconds);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["rtf_MB"] = megabytes;
+    state.counters["rtf_s"] = rtf.seconds;
+    state.counters["text_s"] = text.seconds;
+    state.counters["rtf_peak_MB"] = rtf.peakMegabytes;
+    state.counters["x_text"] = ratios[ratios.size() / 2];
+}
+
+// The same convert against an office suite converting the RTF to text on the command line,
+// where one is installed (target: at least 40 times faster).
+void BM_ConvertRtfAgainstOfficeSuite(benchmark::State& state) {
+    const QString suite = QStandardPaths::findExecutable(u"soffice"_s).isEmpty()
+                              ? QStandardPaths::findExecutable(u"libreoffice"_s)
+                              : QStandardPaths::findExecutable(u"soffice"_s);
+    if (suite.isEmpty()) {
+        // This benchmark library has no skip without an error; the message says why.
+        state.SkipWithError("skipped: no office suite (soffice or libreoffice) is installed");
+        return;
+    }
+    const CorpusFiles& files = corpus();
+    writeRtfFiles(files);
+    const QString cli = QString::fromUtf8(TESSMARK_CLI_PATH);
+    double ratio = 0;
+    for (auto _ : state) {
+        const ChildRun office =
+            runChild({suite, u"--headless"_s, u"--convert-to"_s, u"txt:Text"_s, u"--outdir"_s,
+                      files.path(u"office"_s), files.path(u"transcript.rtf"_s)});
+        const ChildRun ours = runChild({cli, u"convert"_s, files.path(u"transcript.rtf"_s),
+                                        files.path(u"out.txt"_s), u"--format"_s, u"unicode"_s});
+        ratio = office.seconds / ours.seconds;
+        state.counters["office_s"] = office.seconds;
+        state.counters["convert_s"] = ours.seconds;
+    }
+    state.counters["x_faster"] = ratio;
+}
+
+// tessmark-cli stats over 100 RTF documents of 1 MB each against the same over their text
+// copies, run right before it (target: at most 1.5 times); and the peak memory over 1, 10 and
+// 100 of them, which stays that of the documents in flight.
+void BM_StatsOverRtf(benchmark::State& state) {
+    const CorpusFiles& files = corpus();
+    writeRtfFiles(files);
+    const QString cli = QString::fromUtf8(TESSMARK_CLI_PATH);
+    const auto stats = [&](const QString& document, int copies) {
+        QStringList args{cli, u"stats"_s, files.path(u"codes.ini"_s)};
+        for (int i = 0; i < copies; ++i)
+            args.append(files.path(document));
+        args += {u"--output"_s, files.path(u"rtf-result.htm"_s)};
+        return runChild(args);
+    };
+    std::vector<double> ratios;
+    ChildRun rtf;
+    ChildRun text;
+    for (auto _ : state) {
+        text = stats(u"one-mb.txt"_s, 100);
+        rtf = stats(u"one-mb.rtf"_s, 100);
+        ratios.push_back(rtf.seconds / text.seconds);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double one = stats(u"one-mb.rtf"_s, 1).peakMegabytes;
+    const double ten = stats(u"one-mb.rtf"_s, 10).peakMegabytes;
+    state.counters["rtf_s"] = rtf.seconds;
+    state.counters["text_s"] = text.seconds;
+    state.counters["x_text"] = ratios[ratios.size() / 2];
+    state.counters["peak_1_MB"] = one;
+    state.counters["peak_10_MB"] = ten;
+    state.counters["peak_100_MB"] = rtf.peakMegabytes;
+    state.counters["text_peak_100_MB"] = text.peakMegabytes;
+    state.counters["x_peak_100_over_10"] = rtf.peakMegabytes / ten;
 }
 
 // Peak memory of stats over 1, 10 and 100 copies with the default jobs (one per core): it
@@ -213,5 +344,8 @@ void BM_StatsSpeedUp(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_StatsPeakMemory)->Arg(1)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ConvertRtfToText)->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ConvertRtfAgainstOfficeSuite)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_StatsOverRtf)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_AgreePeakMemory)->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_StatsSpeedUp)->Arg(2)->Iterations(3)->Unit(benchmark::kSecond);

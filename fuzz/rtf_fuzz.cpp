@@ -1,5 +1,6 @@
 // libFuzzer target: random RTF through the reader, then the writer and the reader again,
-// which must give the same text and the same character runs.
+// which must give the same text and the same character runs; and read as text alone, without
+// a document, it must give the document's text.
 #include "document/richtext.h"
 #include "files/rtffile.h"
 #include "rtf/rtfreader.h"
@@ -57,11 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readRtf(written, *again, gbk);
     const RichText richAgain(again.get());
 
-    // What we write must read back as the text it was written from...
     const QString text = rich.text();
+    // The commands read the text alone, by the same rules...
+    const QString alone = readRtfText(rtf, gbk);
+    if (alone != text)
+        fail("the text read alone differs", units(text), units(alone));
+    // ...and what we write must read back as the text it was written from...
     if (richAgain.text() != text)
         fail("the text differs", units(text), units(richAgain.text()));
-    // ...and every character with the attributes it was written with. Paragraph breaks
+    // ...with every character in the attributes it was written with. Paragraph breaks
     // carry no character attributes of their own.
     for (qsizetype p = 0; p < text.size(); ++p) {
         if (text[p] == u'\r' || text[p] == u'\n')

@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -60,45 +61,45 @@ template <size_t N> bool is(QByteArrayView word, const char (&literal)[N]) {
 
 // Destinations whose content is not part of the document's text.
 bool isSkippedDestination(QByteArrayView word) {
-    static const char* const words[] = {"stylesheet",
-                                        "info",
-                                        "pict",
-                                        "object",
-                                        "header",
-                                        "headerl",
-                                        "headerr",
-                                        "headerf",
-                                        "footer",
-                                        "footerl",
-                                        "footerr",
-                                        "footerf",
-                                        "footnote",
-                                        "annotation",
-                                        "fldinst",
-                                        "listtable",
-                                        "listoverridetable",
-                                        "revtbl",
-                                        "rsidtbl",
-                                        "xmlnstbl",
-                                        "generator",
-                                        "themedata",
-                                        "colorschememapping",
-                                        "datastore",
-                                        "latentstyles",
-                                        "pgdsctbl",
-                                        "filetbl",
-                                        "private",
-                                        "template",
-                                        "userprops",
-                                        "nonshppict",
-                                        "shppict",
-                                        "atnid",
-                                        "atnauthor",
-                                        "bkmkstart",
-                                        "bkmkend",
-                                        "field_dummy"};
-    for (const char* w : words) {
-        if (word == QByteArrayView(w))
+    static constexpr QByteArrayView words[] = {"stylesheet",
+                                               "info",
+                                               "pict",
+                                               "object",
+                                               "header",
+                                               "headerl",
+                                               "headerr",
+                                               "headerf",
+                                               "footer",
+                                               "footerl",
+                                               "footerr",
+                                               "footerf",
+                                               "footnote",
+                                               "annotation",
+                                               "fldinst",
+                                               "listtable",
+                                               "listoverridetable",
+                                               "revtbl",
+                                               "rsidtbl",
+                                               "xmlnstbl",
+                                               "generator",
+                                               "themedata",
+                                               "colorschememapping",
+                                               "datastore",
+                                               "latentstyles",
+                                               "pgdsctbl",
+                                               "filetbl",
+                                               "private",
+                                               "template",
+                                               "userprops",
+                                               "nonshppict",
+                                               "shppict",
+                                               "atnid",
+                                               "atnauthor",
+                                               "bkmkstart",
+                                               "bkmkend",
+                                               "field_dummy"};
+    for (const QByteArrayView w : words) {
+        if (word.size() == w.size() && std::memcmp(word.data(), w.data(), size_t(w.size())) == 0)
             return true;
     }
     return false;
@@ -146,6 +147,8 @@ private:
 // or LF, U+2029 and the frame marks U+FDD0 and U+FDD1 each end a paragraph).
 class TextSink final : public RunSink {
 public:
+    explicit TextSink(qsizetype capacity) { m_text.reserve(capacity); }
+
     void run(const QString& text, const CharAttributes&) override {
         appendParagraphsCrLf(text, m_text);
     }
@@ -155,6 +158,28 @@ public:
 private:
     QString m_text;
 };
+
+// Whether controlWord may act on `word`: most control words of a word processor's file
+// (revision ids, paragraph and language properties) it ignores, and they are told apart here
+// by their first letter and length before its comparisons.
+bool mayBeHandledWord(QByteArrayView word) {
+    // Every word controlWord handles.
+    static constexpr QByteArrayView handled[] = {
+        "ansicpg", "b",     "blue",   "bullet",    "cell",      "cf",       "colortbl",
+        "cpg",     "deff",  "emdash", "endash",    "f",         "fcharset", "fonttbl",
+        "fs",      "green", "i",      "ldblquote", "line",      "lquote",   "nestcell",
+        "nestrow", "page",  "par",    "plain",     "rdblquote", "red",      "row",
+        "rquote",  "sect",  "strike", "tab",       "uc",        "ul",       "ulnone"};
+    static const auto lengths = [] {
+        std::array<quint32, 26> byLetter{}; // bit n: a word of n letters starts so
+        for (const QByteArrayView w : handled)
+            byLetter[size_t(w[0] - 'a')] |= quint32(1) << w.size();
+        return byLetter;
+    }();
+    const char first = word.isEmpty() ? 0 : word[0];
+    return first >= 'a' && first <= 'z' && word.size() < 32 &&
+           (lengths[size_t(first - 'a')] >> word.size() & 1) != 0;
+}
 
 class RtfReader {
 public:
@@ -179,10 +204,23 @@ public:
                 controlSequence();
             } else if (c == '\r' || c == '\n') {
                 ++m_pos;
-            } else {
+            } else if (m_skipAfterUnicode > 0 || m_state.fontTable || m_state.colorTable) {
                 ++m_pos;
                 if (!consumeSkip())
                     addByte(c);
+            } else if (c == '\0') {
+                ++m_pos; // no character of a text, as \u0 is not
+            } else {
+                // Text comes in long stretches between control words: taken whole.
+                const qsizetype start = m_pos;
+                const char* data = m_data.data();
+                const qsizetype size = m_data.size();
+                qsizetype at = m_pos;
+                while (at < size && !kEndsText[uchar(data[at])])
+                    ++at;
+                m_pos = at;
+                if (!m_state.skip)
+                    addBytes(m_data.sliced(start, m_pos - start));
             }
         }
         flushBytes();
@@ -318,6 +356,8 @@ private:
     }
 
     void controlWord(QByteArrayView word, bool hasParameter, int parameter) {
+        if (!mayBeHandledWord(word))
+            return;
         const int value = hasParameter ? parameter : 1;
         if (is(word, "fonttbl")) {
             m_state.fontTable = true;
@@ -464,6 +504,9 @@ private:
         m_bytes += byte;
     }
 
+    // Bytes of text outside the font and colour tables, none of them NUL.
+    void addBytes(QByteArrayView bytes) { m_bytes.append(bytes.data(), bytes.size()); }
+
     // A \uN character: text of the document, or part of a font's name.
     void addUnicode(char16_t c) {
         if (m_state.fontTable) {
@@ -482,11 +525,15 @@ private:
     }
 
     // Text joins the current run, or starts a new one when the attributes have changed.
-    void appendText(const QString& text) {
+    void startRun() {
         if (m_state.attributes != m_textAttributes) {
             flush();
             m_textAttributes = m_state.attributes;
         }
+    }
+
+    void appendText(const QString& text) {
+        startRun();
         m_text += text;
     }
 
@@ -520,9 +567,9 @@ private:
     void flushBytes() {
         if (m_bytes.isEmpty())
             return;
-        const QString decoded = codec(codePageNow()).toUnicode(m_bytes);
+        startRun();
+        codec(codePageNow()).appendUnicode(m_bytes, m_text);
         m_bytes.clear();
-        appendText(decoded);
     }
 
     // A name may mix \'hh bytes with \uN characters; bytes decode in the font's code page.
@@ -578,6 +625,15 @@ private:
         return nearest;
     }
 
+    // The bytes that end a stretch of text: a group, a control, a line break, NUL. A table:
+    // a file is mostly text, and one look per byte is what reading it costs.
+    static constexpr std::array<bool, 256> kEndsText = [] {
+        std::array<bool, 256> ends{};
+        for (const char c : {'{', '}', '\\', '\r', '\n', '\0'})
+            ends[uchar(c)] = true;
+        return ends;
+    }();
+
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
     QByteArrayView m_data;
@@ -626,7 +682,9 @@ void readRtf(QByteArrayView data, QTextDocument& document, const NarrowCodePage&
 }
 
 QString readRtfText(QByteArrayView data, const NarrowCodePage& narrow) {
-    TextSink sink;
+    // The text is never longer than its RTF: growing it step by step would copy it over and
+    // over. What is not written of the reserve is never touched.
+    TextSink sink(data.size());
     RtfReader(data, sink, narrow).read();
     return sink.take();
 }

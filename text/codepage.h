@@ -48,6 +48,10 @@ public:
     // Decodes `bytes`; bytes that are malformed or unassigned become U+FFFD.
     QString toUnicode(QByteArrayView bytes) const;
 
+    // Appends what toUnicode gives for `bytes` to `out`, without a string of its own where the
+    // bytes are ASCII.
+    void appendUnicode(QByteArrayView bytes, QString& out) const;
+
     // Encodes `text`; every character the code page lacks becomes "?".
     QByteArray fromUnicode(QStringView text) const;
 

@@ -100,6 +100,9 @@ void appendParagraphsCrLf(QStringView text, QString& out) {
     qsizetype start = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = data[i].unicode();
+        // The breaks are below U+000E or from U+2029 on: one comparison passes most text.
+        if (char16_t(c - 0x0E) < char16_t(0x2029 - 0x0E))
+            continue;
         if (c != u'\r' && c != u'\n' && c != u'\u2029' && c != u'\uFDD0' && c != u'\uFDD1')
             continue;
         out.append(QStringView(data + start, i - start)).append(u"\r\n");

@@ -1,6 +1,7 @@
 // Hostile inputs through tessmark-cli, one row each with the answer it must get: a message
 // naming the file and the reason, a status, the output left as it was; or a sound result.
 #include "tests/cli/clirun.h"
+#include "tests/support/hostilertf.h"
 #include "tests/testutil.h"
 
 #include <QDir>
@@ -122,8 +123,17 @@ Expected convertsTo(const TempFolder& f, const QByteArray& rtf, const QString& t
     return e;
 }
 
+QList<Row> withHostileRtf(QList<Row> rows) {
+    for (const HostileRtf& document : hostileRtfDocuments()) {
+        rows.append({document.name, [&document](const TempFolder& f) {
+                         return convertsTo(f, document.rtf, document.text);
+                     }});
+    }
+    return rows;
+}
+
 const QList<Row>& rows() {
-    static const QList<Row> table = {
+    static const QList<Row> table = withHostileRtf({
         // Empty and binary files.
         {"EmptyDocument",
          [](const TempFolder& f) {
@@ -238,32 +248,6 @@ const QList<Row>& rows() {
                  EXPECT_TRUE(textOf(written).endsWith(u"line 999999 of my <F>mother</F>\r\n"_s));
              };
              return e;
-         }},
-
-        // RTF.
-        {"RtfNested100000GroupsDeep",
-         [](const TempFolder& f) {
-             return convertsTo(
-                 f, "{\\rtf1 " + QByteArray(100'000, '{') + "deep" + QByteArray(100'000, '}') + "}",
-                 u"deep\r\n"_s);
-         }},
-        {"RtfBinLargerThanTheFile",
-         [](const TempFolder& f) {
-             return convertsTo(f, "{\\rtf1 before\\bin999999999 xyz}", u"before\r\n"_s);
-         }},
-        {"RtfUnicodeOutOfRangeAndU0",
-         [](const TempFolder& f) {
-             return convertsTo(f, "{\\rtf1 a\\u99999999?b\\u-99999?c\\u0?d\\u65?e}",
-                               u"a\uffffb\u8000cdAe\r\n"_s);
-         }},
-        {"RtfUnterminatedGroups",
-         [](const TempFolder& f) {
-             return convertsTo(f, "{\\rtf1 {\\b bold {\\i more", u"bold more\r\n"_s);
-         }},
-        {"RtfParameterOfElevenDigits",
-         [](const TempFolder& f) {
-             return convertsTo(f, "{\\rtf1 \\fs99999999999 huge \\fs2147483647 too}",
-                               u"huge too\r\n"_s);
          }},
 
         // Code lists.
@@ -484,7 +468,7 @@ const QList<Row>& rows() {
              e.addressLimit = 200 * 1024 * 1024;
              return e;
          }},
-    };
+    });
     return table;
 }
 
