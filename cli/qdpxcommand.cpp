@@ -27,7 +27,7 @@ int runQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (reportsNoCode(tags, args[0], err))
             return 1;
         const QList<CodedDocument> documents =
-            readCodedDocuments(tags, args.mid(1, args.size() - 2));
+            readCodedDocuments(tags, args.mid(1, args.size() - 2), err);
         writeFileAtomically(
             output, projectArchiveBytes(tags, documents, projectNameFor(output), cliRunner()));
         qsizetype segments = 0;

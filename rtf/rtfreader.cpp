@@ -2,14 +2,15 @@
 
 #include "rtf/rtfcharsets.h"
 
+#include "document/runinserter.h"
 #include "text/codepage.h"
 #include "text/hexdigit.h"
+#include "text/symbolbullets.h"
 
 #include <climits>
 
 #include <QHash>
 #include <QList>
-#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -26,20 +27,16 @@ namespace {
 // far, and the reader keeps one state per open group.
 constexpr int kMaxDepth = 256;
 
-// Formats kept for reuse; a linear search over more costs more than it saves.
-constexpr qsizetype kMaxCachedFormats = 64;
-
 // A control word's parameter saturates here, well past any value RTF uses.
 constexpr qint64 kMaxParameter = qint64(1) << 40;
 
-// Font sizes: at most 1638 points (what word processors offer), and at most this many
-// distinct sizes in one document; further sizes take the nearest one in use.
+// Font sizes: at most 1638 points (what word processors offer).
 constexpr int kMaxHalfPoints = 3276;
-constexpr qsizetype kMaxSizes = 256;
 
 struct Font {
     QString name;
     int codePage = 0; // 0: the document's
+    SymbolFont symbol = SymbolFont::Other;
 };
 
 struct GroupState {
@@ -49,6 +46,7 @@ struct GroupState {
     bool skip = false; // inside a destination whose text is not document text
     bool fontTable = false;
     bool colorTable = false;
+    bool listLabel = false; // the text of a list's bullet or number (\listtext, \pntext)
 };
 
 // Whether a control word is `literal`: comparing with the literal itself would measure it
@@ -106,8 +104,7 @@ bool isSkippedDestination(QByteArrayView word) {
 class RtfReader {
 public:
     RtfReader(QByteArrayView data, QTextDocument& document, const NarrowCodePage& narrow)
-        : m_data(data), m_cursor(&document), m_narrow(narrow) {
-        m_cursor.movePosition(QTextCursor::End);
+        : m_data(data), m_runs(document), m_narrow(narrow) {
         m_defaults.fontName = u"Times New Roman"_s;
         m_defaults.pointSize = 12;
         m_state.attributes = m_defaults;
@@ -134,7 +131,7 @@ public:
             }
         }
         flushBytes();
-        flush();
+        m_runs.flush();
     }
 
 private:
@@ -303,6 +300,8 @@ private:
             m_state.uc = qBound(0, value, 8);
         } else if (m_state.skip) {
             return;
+        } else if (is(word, "listtext") || is(word, "pntext")) {
+            m_state.listLabel = true;
         } else if (is(word, "par") || is(word, "line") || is(word, "row") || is(word, "nestrow") ||
                    is(word, "sect") || is(word, "page")) {
             addChar(u'\n');
@@ -342,7 +341,7 @@ private:
         } else if (is(word, "fs")) {
             flushBytes();
             if (value > 0)
-                m_state.attributes.pointSize = usableSize(qMin(value, kMaxHalfPoints) / 2.0);
+                m_state.attributes.pointSize = m_runs.usableSize(qMin(value, kMaxHalfPoints) / 2.0);
         } else if (is(word, "cf")) {
             flushBytes();
             // Entry 0 is as a rule "auto", the default colour; so is any entry without values.
@@ -419,7 +418,7 @@ private:
             m_fontName += QChar(c);
             return;
         }
-        addChar(c);
+        addChar(symbolBullet(c, symbolFontNow(), m_state.listLabel));
     }
 
     void addChar(char16_t c) {
@@ -429,13 +428,11 @@ private:
         appendText(QString(QChar(c)));
     }
 
-    // Text joins the current run, or starts a new one when the attributes have changed.
-    void appendText(const QString& text) {
-        if (m_state.attributes != m_textAttributes) {
-            flush();
-            m_textAttributes = m_state.attributes;
-        }
-        m_text += text;
+    void appendText(const QString& text) { m_runs.append(text, m_state.attributes); }
+
+    SymbolFont symbolFontNow() const {
+        const auto found = m_fonts.find(m_state.font >= 0 ? m_state.font : m_defaultFont);
+        return found != m_fonts.end() ? found->second.symbol : SymbolFont::Other;
     }
 
     int codePageNow() const {
@@ -468,9 +465,23 @@ private:
     void flushBytes() {
         if (m_bytes.isEmpty())
             return;
-        const QString decoded = codec(codePageNow()).toUnicode(m_bytes);
+        const NarrowCodePage& decoder = codec(codePageNow());
+        const SymbolFont symbol = symbolFontNow();
+        if (symbol == SymbolFont::Other) {
+            appendText(decoder.toUnicode(m_bytes));
+        } else {
+            // A symbol font's bytes one at a time: those of bullets become the bullets, the
+            // others decode as ever.
+            QString decoded;
+            for (const char byte : std::as_const(m_bytes)) {
+                const char16_t code = char16_t(uchar(byte));
+                const char16_t bullet = symbolBullet(code, symbol, m_state.listLabel);
+                decoded += bullet != code ? QString(QChar(bullet))
+                                          : decoder.toUnicode(QByteArray(1, byte));
+            }
+            appendText(decoded);
+        }
         m_bytes.clear();
-        appendText(decoded);
     }
 
     // A name may mix \'hh bytes with \uN characters; bytes decode in the font's code page.
@@ -496,54 +507,18 @@ private:
                 c = u' ';
         }
         font.name = m_fontName.trimmed();
+        font.symbol = symbolFontNamed(font.name);
         m_fontName.clear();
         if (m_fontEntry == m_defaultFont)
             m_defaults.fontName = font.name;
         m_fontEntry = -1;
     }
 
-    // Writes the text gathered so far with the attributes it was gathered under.
-    void flush() {
-        if (m_text.isEmpty())
-            return;
-        m_cursor.insertText(m_text, formatFor(m_textAttributes));
-        m_text.clear();
-    }
-
-    // Documents alternate between a few sets of attributes (text, tags, each code's colour);
-    // a format made once per set spares building and hashing one per run.
-    // A size already in use when the document has many: laying out a document with thousands
-    // of distinct font sizes takes Qt minutes, and no reader needs that many.
-    double usableSize(double points) {
-        if (m_sizes.contains(points) || m_sizes.size() < kMaxSizes) {
-            if (!m_sizes.contains(points))
-                m_sizes.append(points);
-            return points;
-        }
-        double nearest = m_sizes.first();
-        for (double known : m_sizes) {
-            if (qAbs(known - points) < qAbs(nearest - points))
-                nearest = known;
-        }
-        return nearest;
-    }
-
-    const QTextCharFormat& formatFor(const CharAttributes& attributes) {
-        for (const auto& [known, format] : m_formats) {
-            if (known == attributes)
-                return format;
-        }
-        if (m_formats.size() >= kMaxCachedFormats)
-            m_formats.removeFirst();
-        m_formats.append({attributes, formatOf(attributes)});
-        return m_formats.last().second;
-    }
-
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
     QByteArrayView m_data;
     qsizetype m_pos = 0;
-    QTextCursor m_cursor;
+    RunInserter m_runs;
     const NarrowCodePage& m_narrow;
     std::map<int, std::unique_ptr<NarrowCodePage>> m_codecs;
 
@@ -566,10 +541,6 @@ private:
     bool m_colorGiven = false;
 
     QByteArray m_bytes;
-    QString m_text;
-    CharAttributes m_textAttributes;
-    QList<std::pair<CharAttributes, QTextCharFormat>> m_formats;
-    QList<double> m_sizes;
 };
 
 } // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "document/charattributes.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+class QTextDocument;
+
+// Puts the runs of a file's text into a document at its end, as the readers of RTF, Word and
+// OpenDocument files do: text with equal attributes goes in as one piece, the formats of the
+// few sets of attributes a document alternates between are made once, and the number of
+// distinct font sizes is kept within what an editor can lay out. "\n" breaks the paragraph.
+class RunInserter {
+public:
+    explicit RunInserter(QTextDocument& document);
+    ~RunInserter() { flush(); }
+    RunInserter(const RunInserter&) = delete;
+    RunInserter& operator=(const RunInserter&) = delete;
+
+    // Appends `text` in `attributes`.
+    void append(QStringView text, const CharAttributes& attributes);
+
+    // Writes what was gathered so far into the document.
+    void flush();
+
+    // The size a run of `points` gets: itself while the document has fewer than 256 sizes or
+    // uses it already, else the nearest size in use. Laying out a document with thousands of
+    // distinct font sizes takes Qt minutes, and no reader needs that many.
+    double usableSize(double points);
+
+private:
+    const QTextCharFormat& formatFor(const CharAttributes& attributes);
+
+    QTextCursor m_cursor;
+    QString m_text;
+    CharAttributes m_textAttributes;
+    bool m_started = false;
+    QList<std::pair<CharAttributes, QTextCharFormat>> m_formats;
+    QList<double> m_sizes;
+};
