@@ -105,11 +105,13 @@ public:
             for (const Relationship& relationship : readRelationships(rels, folderOf(main)))
                 m_parts.insert(relationship.type.section(u'/', -1), relationship);
         }
-        if (const QString theme = partOfType(u"theme"_s); !theme.isEmpty())
+        if (const QString theme = partOfType(u"theme"_s, u"word/theme/theme1.xml"_s);
+            !theme.isEmpty())
             readTheme(theme);
-        if (const QString styles = partOfType(u"styles"_s); !styles.isEmpty())
+        if (const QString styles = partOfType(u"styles"_s, u"word/styles.xml"_s); !styles.isEmpty())
             readStyles(styles);
-        if (const QString numbering = partOfType(u"numbering"_s); !numbering.isEmpty())
+        if (const QString numbering = partOfType(u"numbering"_s, u"word/numbering.xml"_s);
+            !numbering.isEmpty())
             readNumbering(numbering);
         readBody(main);
         countHeadersAndFooters();
@@ -118,10 +120,12 @@ public:
 
 private:
     // --- parts ----------------------------------------------------------------------------
-    QString partOfType(const QString& type) const {
+    // The part related to the document as `type`, or where Word puts it when the document
+    // names none.
+    QString partOfType(const QString& type, const QString& usual) const {
         const auto found = m_parts.constFind(type);
-        return found != m_parts.constEnd() && m_archive.contains(found->target) ? found->target
-                                                                                : QString();
+        const QString part = found != m_parts.constEnd() ? found->target : usual;
+        return m_archive.contains(part) ? part : QString();
     }
 
     QString resolve(const QString& target, const QString& folder) const {

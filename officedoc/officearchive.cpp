@@ -25,6 +25,9 @@ bool holdsEncryptionInfo(const QByteArray& bytes) {
 }
 
 QByteArray checkedBytes(QByteArray bytes, const QString& fileName) {
+    // libzip takes no bytes for an archive without files.
+    if (bytes.isEmpty())
+        throw AppError(u"\"%1\" is empty"_s.arg(fileName));
     if (isCompoundFile(bytes)) {
         if (holdsEncryptionInfo(bytes))
             throw AppError(passwordProtectedMessage(fileName));

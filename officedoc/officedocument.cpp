@@ -18,7 +18,7 @@ bool opensAsOfficeDocument(const QString& path) {
     return path.endsWith(u".docx"_s, Qt::CaseInsensitive) || isOdt(path);
 }
 
-OfficeText readOfficeDocument(const QByteArray& bytes, const QString& path) {
-    OfficeArchive archive(bytes, path);
+OfficeText readOfficeDocument(const QByteArray& bytes, const QString& path, qint64 maxUnpacked) {
+    OfficeArchive archive(bytes, path, maxUnpacked);
     return isOdt(path) ? readOdt(archive) : readDocx(archive);
 }
