@@ -160,13 +160,23 @@ private:
         m_w = ns == kStrictWordNs ? kStrictWordNs : kWordNs;
     }
 
-    bool isWord(XmlPart& part) const { return part.reader().namespaceUri() == m_w; }
+    // The reader hands out each namespace from one place: the same view is compared first,
+    // which spares comparing the long name at every element.
+    bool isWord(XmlPart& part) {
+        const QStringView ns = part.reader().namespaceUri();
+        if (ns.data() == m_seenWord.data() && ns.size() == m_seenWord.size())
+            return true;
+        if (ns != m_w)
+            return false;
+        m_seenWord = ns;
+        return true;
+    }
 
-    bool is(XmlPart& part, QStringView name) const {
+    bool is(XmlPart& part, QStringView name) {
         return part.reader().name() == name && isWord(part);
     }
 
-    QStringView val(XmlPart& part) const { return part.attribute(m_w, u"val"); }
+    QStringView val(XmlPart& part) { return part.attribute(m_w, u"val"); }
 
     // --- theme, styles, numbering -----------------------------------------------------
     void readTheme(const QString& name) {
@@ -621,15 +631,12 @@ private:
                 continue;
             }
             if (name == u"t") {
-                QString text;
                 while (part.next() != QXmlStreamReader::EndElement) {
-                    if (part.reader().tokenType() == QXmlStreamReader::Characters)
-                        text += part.reader().text();
+                    if (part.reader().tokenType() == QXmlStreamReader::Characters && !hidden)
+                        m_out.append(part.reader().text(), attributes);
                     else if (part.reader().tokenType() == QXmlStreamReader::StartElement)
                         part.skip();
                 }
-                if (!hidden)
-                    m_out.append(text, attributes);
                 continue;
             }
             if (hidden) {
@@ -769,6 +776,7 @@ private:
 
     OfficeArchive& m_archive;
     QStringView m_w = kWordNs;
+    QStringView m_seenWord;
     QHash<QString, Relationship> m_parts;    // the document's related parts by type
     QHash<QString, QString> m_relationships; // targets by relationship id
     QString m_majorFont;
