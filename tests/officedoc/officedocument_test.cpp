@@ -607,3 +607,88 @@ TEST(OpenDocument, SuffixDecidesAndTheWindowReadsWhatTheCommandLineReads) {
 }
 
 } // namespace
+
+namespace {
+
+// Files shaped as a word processor's default template and an OpenDocument writer write them
+// (tests/officedoc/fixtures/make_fixtures.py): the whole text, the formats of a few pieces,
+// and what was left out.
+struct FixtureRow {
+    std::string name;
+    QString file;
+    QString text;
+    QString note;
+    QList<std::pair<QString, CharAttributes>> formats;
+};
+
+void PrintTo(const FixtureRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class RealWorldShaped : public testing::TestWithParam<FixtureRow> {};
+
+TEST_P(RealWorldShaped, ReadsTheTranscript) {
+    const FixtureRow& row = GetParam();
+    const QString path =
+        QStringLiteral(TESSMARK_SOURCE_DIR) + u"/tests/officedoc/fixtures/"_s + row.file;
+    const QByteArray bytes = TempFolder::read(path);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_LT(bytes.size(), 30 * 1024);
+    const Read read(bytes, row.file);
+    EXPECT_EQ(read.rich.text(), row.text);
+    EXPECT_EQ(leftOutNote(read.office, row.file), row.note);
+    for (const auto& [piece, expected] : row.formats) {
+        const CharAttributes got = read.at(piece);
+        EXPECT_EQ(got, expected) << piece.toStdString() << ": " << got.fontName.toStdString() << ' '
+                                 << got.pointSize << ' ' << std::hex << got.color.packed() << ' '
+                                 << int(got.styles);
+    }
+    const NarrowCodePage narrow(u"windows-1252"_s);
+    EXPECT_EQ(readDocumentText(path, narrow), row.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RealWorldShaped,
+    testing::Values(
+        FixtureRow{
+            "wordDefaultTemplate",
+            u"interview-word.docx"_s,
+            u"Interview 08: Family and work\r\n"
+            u"Recorded 3 May 2023, transcribed by M. Ortega.\r\n"
+            u"Q: How did your family shape your choice of work?\r\n"
+            u"A: My <F>mother</F> said cafés were no place for a career, \r\n"
+            u"<W>I started at the bakery when I was fifteen</W> and stayed six years.\r\n"
+            u"\u2022\tearly shifts\r\n"
+            u"\u2022\tthe owner\u2019s family\r\n"
+            u"Year\tWork\r\n"
+            u"1998\tBakery\r\n"
+            u"שלום and e\u0301 and \U0001F600"_s,
+            u"\"interview-word.docx\": not read: 1 header, 1 footnote and 1 comment."_s,
+            {{u"Interview"_s, attributes(u"Calibri Light"_s, 16, rgbColor(0x2F, 0x54, 0x96), 0)},
+             {u"Q:"_s, attributes(u"Georgia"_s, 11, 0, StyleBold)},
+             {u"M. Ortega"_s,
+              attributes(u"Calibri"_s, 11, rgbColor(0x05, 0x63, 0xC1), StyleUnderline)},
+             {u"<W>"_s, attributes(u"Calibri"_s, 11, 0, StyleItalic)},
+             {u"\u2022"_s, attributes(u"Calibri"_s, 11, 0, 0)},
+             {u"שלום"_s, attributes(u"Calibri"_s, 14, rgbColor(0xC0, 0, 0), 0)}}},
+        FixtureRow{
+            "openDocumentWriter",
+            u"interview-writer.odt"_s,
+            u"Interview 11: Neighbourhood\r\n"
+            u"Recorded 12 June 2023 by M. Ortega.\r\n"
+            u"Q: What changed on your street?\r\n"
+            u"A: The <N>corner shop  closed</N>,\r\n"
+            u"and nobody talks now.\r\n"
+            u"\u2022\tthe bakery\r\n"
+            u"\u2022\tthe bus stop\r\n"
+            u"Year\tPlace\r\n"
+            u"2001\tCorner shop\r\n"
+            u"שלום and e\u0301 and \U0001F600"_s,
+            u"\"interview-writer.odt\": not read: 1 header, 1 footnote and 1 comment."_s,
+            {{u"Interview"_s, attributes(u"Liberation Sans"_s, 18.2, 0, StyleBold)},
+             {u"Q:"_s, attributes(u"Liberation Serif"_s, 12, 0, StyleBold)},
+             {u"and nobody"_s, attributes(u"Liberation Serif"_s, 12, 0, StyleItalic)},
+             {u"the bakery"_s, attributes(u"Liberation Serif"_s, 14, rgbColor(0xC0, 0, 0), 0)}}}),
+    CaseName());
+
+} // namespace
