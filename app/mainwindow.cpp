@@ -480,7 +480,7 @@ void TForm1::btnOpenClick() {
     if (!mayDiscardChanges())
         return;
     OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
-    OpenDialog1->setNameFilter(u"Text or Rich Text Format(*.txt;*.rtf) (*.txt *.rtf)"_s);
+    OpenDialog1->setNameFilter(QString::fromUtf16(kDocumentFilter));
     if (runDialog(*OpenDialog1)) {
         const QString path = OpenDialog1->selectedFiles().value(0);
         m_lastOpenFolder = QFileInfo(path).absolutePath();
@@ -492,14 +492,26 @@ void TForm1::btnOpenClick() {
 void TForm1::openDocument(const QString& path) {
     // A file that cannot be read leaves the error box, not the half-done state below.
     guarded([this, &path] {
-        m_documentFormat = LoadDocument(rdtText->rich(), path, NarrowCodePage::system(), *m_runner);
-        if (!Tags.isEmpty() && opensAsPlainText(path))
+        const OpenedDocument opened =
+            LoadDocument(rdtText->rich(), path, NarrowCodePage::system(), *m_runner);
+        m_documentFormat = opened.format;
+        if (!Tags.isEmpty() && coloursOnOpening(path))
             colourDocument();
         m_documentPath = path;
-        m_modified = false;
+        // A format the program does not write (Word, OpenDocument) is unsaved work until it
+        // is saved under a new name, by default as RTF beside the original.
+        m_modified = !opened.format;
+        if (!opened.format) {
+            m_saveFilter = int(SaveFormat::Rtf) - 1;
+            m_saveName = QFileInfo(path).completeBaseName() + u".rtf"_s;
+        }
         m_changesGivenUp = false;
         showDocumentState();
         showOpenCommandDone();
+        if (m_modified)
+            setStatusWord(u"Unsaved"_s);
+        if (!opened.note.isEmpty())
+            showNote(opened.note);
     });
 }
 

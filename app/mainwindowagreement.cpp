@@ -61,7 +61,7 @@ void TForm1::buildAgreementPane() {
 
 QStringList TForm1::chooseCoderCopies(bool several) {
     OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
-    OpenDialog1->setNameFilter(u"Text or Rich Text Format(*.txt;*.rtf) (*.txt *.rtf)"_s);
+    OpenDialog1->setNameFilter(QString::fromUtf16(kDocumentFilter));
     OpenDialog1->setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     const bool chosen = runDialog(*OpenDialog1);
     OpenDialog1->setFileMode(QFileDialog::AnyFile);

@@ -294,7 +294,7 @@ void TForm1::addDocumentsClick() {
     if (!m_project)
         return;
     OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
-    OpenDialog1->setNameFilter(u"Text or Rich Text Format(*.txt;*.rtf) (*.txt *.rtf)"_s);
+    OpenDialog1->setNameFilter(QString::fromUtf16(kDocumentFilter));
     OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
     const bool chosen = runDialog(*OpenDialog1);
     OpenDialog1->setFileMode(QFileDialog::AnyFile);

@@ -65,7 +65,7 @@ int runAutocode(const QStringList& args, QTextStream& out, QTextStream& err) {
         const TTagArray tags = loadCodeListFile(rest[0]);
         if (reportsNoCode(tags, rest[0], err))
             return 1;
-        QString text = readDocumentText(rest[1], narrow);
+        QString text = readDocumentTextNoting(rest[1], err);
         QStringList report;
         qsizetype done = -1;
         try {

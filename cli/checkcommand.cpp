@@ -56,7 +56,7 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
         // without a report that looks complete.
         QStringList texts;
         for (const QString& document : rest)
-            texts.append(readDocumentText(document, narrow));
+            texts.append(readDocumentTextNoting(document, err));
 
         QList<CodeListProblem> problems = checkCodeList(file);
         QStringList counts;

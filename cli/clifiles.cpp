@@ -1,6 +1,8 @@
 #include "cli/clifiles.h"
 
 #include "codelist/loadtagfile.h"
+#include "files/opendocument.h"
+#include "officedoc/officedocument.h"
 #include "rtf/rtfreader.h"
 #include "text/codepage.h"
 #include "text/inireader.h"
@@ -75,12 +77,30 @@ void warnAboutCodeListDocuments(const QStringList& documents, QTextStream& err) 
         if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
             continue;
         const QByteArray start = file.read(kBytesLooked);
-        if (looksLikeRtf(start) || !looksLikeCodeList(decodeText(start, NarrowCodePage::system())))
+        if (looksLikeRtf(start) || opensAsOfficeDocument(path) ||
+            !looksLikeCodeList(decodeText(start, NarrowCodePage::system())))
             continue;
         err << u"warning: DOCUMENT \"%1\" looks like a code list (it has sections with begin "
                "and end keys); is the order of the arguments right?"_s.arg(path)
             << '\n';
     }
+}
+
+QString readDocumentTextNoting(const QString& path, QTextStream& err) {
+    QString note;
+    QString text = readDocumentText(path, NarrowCodePage::system(), &note);
+    if (!note.isEmpty())
+        err << note << '\n';
+    return text;
+}
+
+bool refusesOfficeOutput(const QString& output, QTextStream& err) {
+    if (!opensAsOfficeDocument(output))
+        return false;
+    err << u"tessmark-cli writes no Word or OpenDocument files: \"%1\"; name it .rtf or .txt."_s
+               .arg(output)
+        << '\n';
+    return true;
 }
 
 bool takeOption(QStringList& args, const QString& name, QString& value) {

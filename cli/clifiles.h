@@ -31,6 +31,14 @@ bool looksLikeCodeList(QStringView text);
 // are passed over (reading them reports that), and so are pipes and devices.
 void warnAboutCodeListDocuments(const QStringList& documents, QTextStream& err);
 
+// The text of the document at `path` as readDocumentText gives it; what the file holds that
+// was not read (a Word document's headers, its footnotes) is named on `err` first.
+QString readDocumentTextNoting(const QString& path, QTextStream& err);
+
+// True, with `tessmark-cli writes no Word or OpenDocument files: "<path>".` written to `err`,
+// when `output` names one (see opensAsOfficeDocument): the program reads them only.
+bool refusesOfficeOutput(const QString& output, QTextStream& err);
+
 // Takes "--name VALUE" out of `args` into `value`, which keeps its default when the option
 // is absent; false when the option has no value.
 bool takeOption(QStringList& args, const QString& name, QString& value);

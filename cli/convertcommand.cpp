@@ -62,7 +62,7 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
                "[--format rtf|unicode|ansi]\n";
         return 2;
     }
-    if (outputIsAnInput(rest[1], {codes, rest[0]}, err))
+    if (outputIsAnInput(rest[1], {codes, rest[0]}, err) || refusesOfficeOutput(rest[1], err))
         return 2;
     warnAboutCodeListDocuments({rest[0]}, err);
     try {
@@ -71,10 +71,13 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (!codes.isEmpty() && reportsNoCode(tags, codes, err))
             return 1;
         const SaveFormat saveAs = *saveFormatNamed(format);
-        // Text keeps no formats, so it is read without the editor's document, unless a text
-        // file is to be highlighted first (which says what it cannot search).
-        if (saveAs != SaveFormat::Rtf && (tags.isEmpty() || !opensAsPlainText(rest[0]))) {
-            const QString text = readDocumentText(rest[0], narrow);
+        // Text keeps no formats, so it is read without the editor's document, unless it is
+        // to be highlighted first (which says what it cannot search).
+        if (saveAs != SaveFormat::Rtf && (tags.isEmpty() || !coloursOnOpening(rest[0]))) {
+            QString note;
+            const QString text = readDocumentText(rest[0], narrow, &note);
+            if (!note.isEmpty())
+                err << note << '\n';
             try {
                 writeTextFile(text, rest[1], saveAs, narrow);
             } catch (const AppError& error) {
@@ -91,9 +94,11 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
         bool highlightFailed = false;
         {
             const CountingSink sink(err, highlightFailed);
-            LoadDocument(rich, rest[0], narrow, cliRunner());
-            // As the window opens it: a text file takes the code list's colours.
-            if (!tags.isEmpty() && opensAsPlainText(rest[0]))
+            const OpenedDocument opened = LoadDocument(rich, rest[0], narrow, cliRunner());
+            if (!opened.note.isEmpty())
+                err << opened.note << '\n';
+            // As the window opens it: text, Word and OpenDocument take the code list's colours.
+            if (!tags.isEmpty() && coloursOnOpening(rest[0]))
                 HighlightTags(tags, rich, cliRunner());
         }
         if (highlightFailed) {

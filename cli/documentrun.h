@@ -36,7 +36,8 @@ inline int jobCount(int jobs) {
 // Reads the documents at `paths` as the window opens them (see readDocumentText) one at a
 // time on `jobs` threads (0: one per core), turns each text into a Result with
 // `count(path, text)` on its thread and hands the results to `take(index, result)` on this
-// one, in document order; each text is released as soon as its result is made. All documents
+// one, in document order, after naming on `err` what the document left out (see
+// readDocumentText's note); each text is released as soon as its result is made. All documents
 // are opened first, so that one that cannot be ends the run before anything is counted or
 // written; after that the first failure in document order ends it. Shows progress on `err`
 // when it is a terminal.
@@ -54,11 +55,21 @@ void forEachDocument(const QStringList& paths, int jobs, QTextStream& err, const
         keepFreedMemoryForTheNextDocument();
     const NarrowCodePage& narrow = NarrowCodePage::system();
     ProgressLine progress(err, paths.size());
-    forEachInOrder<Result>(
+    struct Counted {
+        Result result;
+        QString note;
+    };
+    forEachInOrder<Counted>(
         paths.size(), jobCount(jobs),
-        [&](qsizetype i) { return count(paths[i], readDocumentText(paths[i], narrow)); },
-        [&](qsizetype i, Result&& result) {
-            take(i, std::move(result));
+        [&](qsizetype i) {
+            QString note;
+            QString text = readDocumentText(paths[i], narrow, &note);
+            return Counted{count(paths[i], std::move(text)), std::move(note)};
+        },
+        [&](qsizetype i, Counted&& counted) {
+            if (!counted.note.isEmpty())
+                progress.note(counted.note);
+            take(i, std::move(counted.result));
             progress.show(i + 1);
         });
 }

@@ -18,7 +18,7 @@ int runMatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     warnAboutCodeListDocuments({rest[1]}, err);
     try {
-        const QString text = readDocumentText(rest[1], NarrowCodePage::system());
+        const QString text = readDocumentTextNoting(rest[1], err);
         RegexEngine engine;
         engine.setExpression(rest[0]);
         engine.setCaseInsensitive(!caseSensitive);

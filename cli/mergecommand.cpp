@@ -32,7 +32,8 @@ int runMerge(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     const QString output = rest.takeLast();
     const QStringList documents = rest.mid(1);
-    if (!areCopies(documents, err) || outputIsAnInput(output, rest, err))
+    if (!areCopies(documents, err) || outputIsAnInput(output, rest, err) ||
+        refusesOfficeOutput(output, err))
         return 2;
     // An output that opens as plain text is written as text unless told otherwise, so that
     // it opens again as what it is.

@@ -43,6 +43,16 @@ public:
         m_err.flush();
     }
 
+    // Writes `line` on a line of its own, over the bar where it is shown (which the next
+    // show() draws again).
+    void note(const QString& line) {
+        if (m_shown)
+            m_err << '\r' << QString(kBarWidth + 40, u' ') << '\r';
+        m_err << line << '\n';
+        m_err.flush();
+        m_lastDraw = 0;
+    }
+
 private:
     static constexpr int kBarWidth = 30;
 

@@ -57,7 +57,7 @@ int runQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
         const NamedDocuments named = namedDocuments(args.mid(1, args.size() - 2));
         if (outputIsAnInput(output, named.paths, err, "OUT.qdpx"))
             return 2;
-        const QList<CodedDocument> documents = readCodedDocuments(tags, named.paths);
+        const QList<CodedDocument> documents = readCodedDocuments(tags, named.paths, err);
         writeFileAtomically(output, projectArchiveBytes(tags, documents, projectNameFor(output),
                                                         cliRunner(), named.memos));
         qsizetype segments = 0;

@@ -17,12 +17,12 @@
 
 using namespace Qt::StringLiterals;
 
-QList<CodedDocument> readCodedDocuments(const TTagArray& tags, const QStringList& paths) {
+QList<CodedDocument> readCodedDocuments(const TTagArray& tags, const QStringList& paths,
+                                        QTextStream& err) {
     QList<CodedDocument> documents;
     for (const QString& path : paths) {
         documents.append(codeDocument(tags, QFileInfo(path).fileName(),
-                                      readDocumentText(path, NarrowCodePage::system()),
-                                      cliRunner()));
+                                      readDocumentTextNoting(path, err), cliRunner()));
     }
     return documents;
 }

@@ -46,5 +46,6 @@ int runTableCommand(const char* name, const QStringList& args, QTextStream& out,
                     TableCommand& command);
 
 // The documents at `paths`, read as the window opens them and coded with `tags`, named by
-// file name.
-QList<CodedDocument> readCodedDocuments(const TTagArray& tags, const QStringList& paths);
+// file name; what they left out is named on `err`.
+QList<CodedDocument> readCodedDocuments(const TTagArray& tags, const QStringList& paths,
+                                        QTextStream& err);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codelist/taginfo.h"
+#include "zip/ziparchive.h" // kMaxUnpackedBytes
 
 #include <QByteArray>
 #include <QList>
@@ -55,9 +56,6 @@ struct ImportedProject {
 // One sentence naming how many of each kind the import left out (sources with their names)
 // and the skipped selections; empty when nothing was left out.
 QString skippedMessage(const ImportedProject& project);
-
-// What the files of an archive may unpack to at most.
-inline constexpr qint64 kMaxUnpackedBytes = qint64(512) * 1024 * 1024;
 
 // Reads the REFI-QDA project archive `bytes` from the file `fileName`: the code list as
 // codeListFromCodebook makes it (keeping what the project's Tessmark code list note says),

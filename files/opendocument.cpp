@@ -3,6 +3,7 @@
 #include "document/richtext.h"
 #include "files/plaintextdocument.h"
 #include "files/rtffile.h"
+#include "officedoc/officedocument.h"
 #include "rtf/rtfreader.h"
 #include "text/lines.h"
 #include "text/textdecode.h"
@@ -16,13 +17,29 @@
 using namespace Qt::StringLiterals;
 
 bool opensAsPlainText(const QString& path) {
-    return path.contains(u".txt", Qt::CaseSensitive);
+    return path.contains(u".txt", Qt::CaseSensitive) && !opensAsOfficeDocument(path);
 }
 
-SaveFormat LoadDocument(RichText& editor, const QString& path, const NarrowCodePage& narrow,
-                        WorkRunner& runner) {
+bool coloursOnOpening(const QString& path) {
+    return opensAsPlainText(path) || opensAsOfficeDocument(path);
+}
+
+OpenedDocument LoadDocument(RichText& editor, const QString& path, const NarrowCodePage& narrow,
+                            WorkRunner& runner) {
     // The file is read whole before the editor is touched: a file that cannot be read
     // leaves the open document as it was.
+    if (opensAsOfficeDocument(path)) {
+        OfficeText read;
+        runner.beside([&] { read = readOfficeDocument(readFileBytes(path), path); });
+        editor.clear();
+        editor.setDefaultColor(0);
+        QTextDocument& document = *editor.document();
+        const bool undo = document.isUndoRedoEnabled();
+        document.setUndoRedoEnabled(false);
+        insertOfficeText(read, document);
+        document.setUndoRedoEnabled(undo);
+        return {std::nullopt, leftOutNote(read, path)};
+    }
     if (opensAsPlainText(path)) {
         // Read and decoded beside the window's events: a large file takes a while.
         QStringList lines;
@@ -44,7 +61,7 @@ SaveFormat LoadDocument(RichText& editor, const QString& path, const NarrowCodeP
             if (from < lines.size() && turns.due())
                 turns.take(true);
         }
-        return textSaveFormat(encoding);
+        return {textSaveFormat(encoding), {}};
     } else {
         QByteArray bytes;
         runner.beside([&] { bytes = readFileBytes(path); });
@@ -52,14 +69,21 @@ SaveFormat LoadDocument(RichText& editor, const QString& path, const NarrowCodeP
         editor.setDefaultColor(0);
         std::optional<TextEncoding> readAsText;
         loadRtfBytes(editor, bytes, narrow, &readAsText);
-        return readAsText ? textSaveFormat(*readAsText) : SaveFormat::Rtf;
+        return {readAsText ? textSaveFormat(*readAsText) : SaveFormat::Rtf, {}};
     }
 }
 
-QString readDocumentText(const QString& path, const NarrowCodePage& narrow) {
+QString readDocumentText(const QString& path, const NarrowCodePage& narrow, QString* note) {
+    if (opensAsOfficeDocument(path)) {
+        // The reader's text is the editor's already: its paragraph breaks are the only breaks.
+        const OfficeText read = readOfficeDocument(readFileBytes(path), path);
+        if (note)
+            *note = leftOutNote(read, path);
+        return officePlainText(read);
+    }
     // The lines of a text file are the paragraphs the editor would make of them, so the
-    // plain-text path needs no document; RTF, and text that only its signature shows to be
-    // text, go through the editor's model, so that they read exactly as the window shows them.
+    // plain-text path needs no document; nor do RTF and text that only its signature shows to
+    // be text, read by the rules the editor's document is read by.
     if (opensAsPlainText(path)) {
         QString text = readPlainTextDocument(path, narrow);
         // Inside a line, the editor's model also breaks the paragraph at these characters.
@@ -69,7 +93,6 @@ QString readDocumentText(const QString& path, const NarrowCodePage& narrow) {
         }
         return text;
     }
-    // The text alone, by the rules the editor's document is read by, without building one.
     const QByteArray bytes = readFileBytes(path);
     if (looksLikeRtf(bytes))
         return readRtfText(bytes, narrow);

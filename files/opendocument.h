@@ -5,26 +5,45 @@
 
 #include <QString>
 
+#include <optional>
+
 class NarrowCodePage;
 class RichText;
 
 // Whether opening the file at `path` reads it as plain text: the path holds ".txt"
-// (case-sensitive). The path decides, never the content: "x.TXT" is read as RTF,
-// "a.txt/b.rtf" as text.
+// (case-sensitive) and is no Word or OpenDocument file (see opensAsOfficeDocument: a zip
+// archive read as text would show nothing of the document). The path decides, never the
+// content: "x.TXT" is read as RTF, "a.txt/b.rtf" as text, "a.txt.docx" as a Word document.
 bool opensAsPlainText(const QString& path);
 
+// Whether opening the file at `path` colours its coded segments with the code list: plain
+// text, and Word and OpenDocument files, which hold no colours of the program's; RTF keeps
+// the colours it was saved with.
+bool coloursOnOpening(const QString& path);
+
+// What opening a document gives besides its text.
+struct OpenedDocument {
+    // The format that writes the document back as it was read; none for a Word or
+    // OpenDocument file, which the program never writes: saving it asks for a new name.
+    std::optional<SaveFormat> format;
+    // What the file holds that was not read, in one sentence (headers, footnotes, comments
+    // and the like); empty when there is nothing.
+    QString note;
+};
+
 // Loads the file at `path` into the editor as the Open command does: a path that holds
-// ".txt" (case-sensitive) is read as plain text by its signature, line by line (the caller
-// colours it with the code list, see opensAsPlainText); any other path is read as RTF, or as
-// text by its signature when it is not RTF. Throws AppError when the file cannot be read; the
-// editor then keeps what it held. Returns the format that writes the document back as it was
-// read. The owner of `runner` gets its turns (without input) meanwhile, and the file is read
-// beside them.
-SaveFormat LoadDocument(RichText& editor, const QString& path, const NarrowCodePage& narrow,
-                        WorkRunner& runner = serialRunner());
+// ".txt" (case-sensitive) is read as plain text by its signature, line by line (see
+// opensAsPlainText); a name ending in ".docx" or ".odt" as a Word or OpenDocument document
+// (see readOfficeDocument); any other path is read as RTF, or as text by its signature when
+// it is not RTF. Throws AppError when the file cannot be read; the editor then keeps what it
+// held. The owner of `runner` gets its turns (without input) meanwhile, and the file is read
+// (a Word or OpenDocument file also unpacked and parsed) beside them.
+OpenedDocument LoadDocument(RichText& editor, const QString& path, const NarrowCodePage& narrow,
+                            WorkRunner& runner = serialRunner());
 
 // The text the window shows after opening the file at `path` (see LoadDocument): every
 // paragraph break as CR LF, no RTF markup. Usable on any thread, one call per document at a
 // time: an RTF document is read into a document of its own that is never laid out. Throws
-// AppError when the file cannot be read.
-QString readDocumentText(const QString& path, const NarrowCodePage& narrow);
+// AppError when the file cannot be read. `note`, when given, receives LoadDocument's note.
+QString readDocumentText(const QString& path, const NarrowCodePage& narrow,
+                         QString* note = nullptr);

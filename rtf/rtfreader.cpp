@@ -2,15 +2,15 @@
 
 #include "rtf/rtfcharsets.h"
 
+#include "document/runinserter.h"
 #include "text/codepage.h"
 #include "text/hexdigit.h"
-#include "text/lines.h"
+#include "text/symbolbullets.h"
 
 #include <climits>
 
 #include <QHash>
 #include <QList>
-#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -28,20 +28,16 @@ namespace {
 // far, and the reader keeps one state per open group.
 constexpr int kMaxDepth = 256;
 
-// Formats kept for reuse; a linear search over more costs more than it saves.
-constexpr qsizetype kMaxCachedFormats = 64;
-
 // A control word's parameter saturates here, well past any value RTF uses.
 constexpr qint64 kMaxParameter = qint64(1) << 40;
 
-// Font sizes: at most 1638 points (what word processors offer), and at most this many
-// distinct sizes in one document; further sizes take the nearest one in use.
+// Font sizes: at most 1638 points (what word processors offer).
 constexpr int kMaxHalfPoints = 3276;
-constexpr qsizetype kMaxSizes = 256;
 
 struct Font {
     QString name;
     int codePage = 0; // 0: the document's
+    SymbolFont symbol = SymbolFont::Other;
 };
 
 struct GroupState {
@@ -51,6 +47,7 @@ struct GroupState {
     bool skip = false; // inside a destination whose text is not document text
     bool fontTable = false;
     bool colorTable = false;
+    bool listLabel = false; // the text of a list's bullet or number (\listtext, \pntext)
 };
 
 // Whether a control word is `literal`: comparing with the literal itself would measure it
@@ -105,71 +102,17 @@ bool isSkippedDestination(QByteArrayView word) {
     return false;
 }
 
-// What the reader makes of a document: runs of text, each with the attributes it was read
-// under. A run holds "\n" where a paragraph ends.
-class RunSink {
-public:
-    virtual ~RunSink() = default;
-    virtual void run(const QString& text, const CharAttributes& attributes) = 0;
-};
-
-// Runs into a document, at its end.
-class DocumentSink final : public RunSink {
-public:
-    explicit DocumentSink(QTextDocument& document) : m_cursor(&document) {
-        m_cursor.movePosition(QTextCursor::End);
-    }
-
-    void run(const QString& text, const CharAttributes& attributes) override {
-        m_cursor.insertText(text, formatFor(attributes));
-    }
-
-private:
-    // Documents alternate between a few sets of attributes (text, tags, each code's colour);
-    // a format made once per set spares building and hashing one per run.
-    const QTextCharFormat& formatFor(const CharAttributes& attributes) {
-        for (const auto& [known, format] : m_formats) {
-            if (known == attributes)
-                return format;
-        }
-        if (m_formats.size() >= kMaxCachedFormats)
-            m_formats.removeFirst();
-        m_formats.append({attributes, formatOf(attributes)});
-        return m_formats.last().second;
-    }
-
-    QTextCursor m_cursor;
-    QList<std::pair<CharAttributes, QTextCharFormat>> m_formats;
-};
-
-// Runs into the text a document would hold, its paragraphs apart by CR LF: a run's breaks
-// are the ones the document's cursor makes of it when it inserts the run (CR LF, a lone CR
-// or LF, U+2029 and the frame marks U+FDD0 and U+FDD1 each end a paragraph).
-class TextSink final : public RunSink {
-public:
-    explicit TextSink(qsizetype capacity) { m_text.reserve(capacity); }
-
-    void run(const QString& text, const CharAttributes&) override {
-        appendParagraphsCrLf(text, m_text);
-    }
-
-    QString take() { return std::move(m_text); }
-
-private:
-    QString m_text;
-};
-
 // Whether controlWord may act on `word`: most control words of a word processor's file
 // (revision ids, paragraph and language properties) it ignores, and they are told apart here
 // by their first letter and length before its comparisons.
 bool mayBeHandledWord(QByteArrayView word) {
     // Every word controlWord handles.
     static constexpr QByteArrayView handled[] = {
-        "ansicpg", "b",     "blue",   "bullet",    "cell",      "cf",       "colortbl",
-        "cpg",     "deff",  "emdash", "endash",    "f",         "fcharset", "fonttbl",
-        "fs",      "green", "i",      "ldblquote", "line",      "lquote",   "nestcell",
-        "nestrow", "page",  "par",    "plain",     "rdblquote", "red",      "row",
-        "rquote",  "sect",  "strike", "tab",       "uc",        "ul",       "ulnone"};
+        "ansicpg", "b",         "blue",   "bullet",   "cell",     "cf",      "colortbl", "cpg",
+        "deff",    "emdash",    "endash", "f",        "fcharset", "fonttbl", "fs",       "green",
+        "i",       "ldblquote", "line",   "lquote",   "nestcell", "nestrow", "page",     "par",
+        "plain",   "rdblquote", "red",    "row",      "rquote",   "sect",    "strike",   "tab",
+        "uc",      "ul",        "ulnone", "listtext", "pntext"};
     static const auto lengths = [] {
         std::array<quint32, 26> byLetter{}; // bit n: a word of n letters starts so
         for (const QByteArrayView w : handled)
@@ -183,8 +126,8 @@ bool mayBeHandledWord(QByteArrayView word) {
 
 class RtfReader {
 public:
-    RtfReader(QByteArrayView data, RunSink& sink, const NarrowCodePage& narrow)
-        : m_data(data), m_sink(sink), m_narrow(narrow) {
+    RtfReader(QByteArrayView data, RunInserter& runs, const NarrowCodePage& narrow)
+        : m_data(data), m_runs(runs), m_narrow(narrow) {
         m_defaults.fontName = u"Times New Roman"_s;
         m_defaults.pointSize = 12;
         m_state.attributes = m_defaults;
@@ -224,7 +167,7 @@ public:
             }
         }
         flushBytes();
-        flush();
+        m_runs.flush();
     }
 
 private:
@@ -355,6 +298,7 @@ private:
         }
     }
 
+    // A word handled here must be in mayBeHandledWord's list too.
     void controlWord(QByteArrayView word, bool hasParameter, int parameter) {
         if (!mayBeHandledWord(word))
             return;
@@ -395,6 +339,8 @@ private:
             m_state.uc = qBound(0, value, 8);
         } else if (m_state.skip) {
             return;
+        } else if (is(word, "listtext") || is(word, "pntext")) {
+            m_state.listLabel = true;
         } else if (is(word, "par") || is(word, "line") || is(word, "row") || is(word, "nestrow") ||
                    is(word, "sect") || is(word, "page")) {
             addChar(u'\n');
@@ -434,7 +380,7 @@ private:
         } else if (is(word, "fs")) {
             flushBytes();
             if (value > 0)
-                m_state.attributes.pointSize = usableSize(qMin(value, kMaxHalfPoints) / 2.0);
+                m_state.attributes.pointSize = m_runs.usableSize(qMin(value, kMaxHalfPoints) / 2.0);
         } else if (is(word, "cf")) {
             flushBytes();
             // Entry 0 is as a rule "auto", the default colour; so is any entry without values.
@@ -514,7 +460,7 @@ private:
             m_fontName += QChar(c);
             return;
         }
-        addChar(c);
+        addChar(symbolBullet(c, symbolFontNow(), m_state.listLabel));
     }
 
     void addChar(char16_t c) {
@@ -524,17 +470,11 @@ private:
         appendText(QString(QChar(c)));
     }
 
-    // Text joins the current run, or starts a new one when the attributes have changed.
-    void startRun() {
-        if (m_state.attributes != m_textAttributes) {
-            flush();
-            m_textAttributes = m_state.attributes;
-        }
-    }
+    void appendText(const QString& text) { m_runs.append(text, m_state.attributes); }
 
-    void appendText(const QString& text) {
-        startRun();
-        m_text += text;
+    SymbolFont symbolFontNow() const {
+        const auto found = m_fonts.find(m_state.font >= 0 ? m_state.font : m_defaultFont);
+        return found != m_fonts.end() ? found->second.symbol : SymbolFont::Other;
     }
 
     int codePageNow() const {
@@ -567,8 +507,22 @@ private:
     void flushBytes() {
         if (m_bytes.isEmpty())
             return;
-        startRun();
-        codec(codePageNow()).appendUnicode(m_bytes, m_text);
+        const NarrowCodePage& decoder = codec(codePageNow());
+        const SymbolFont symbol = symbolFontNow();
+        if (symbol == SymbolFont::Other) {
+            appendText(decoder.toUnicode(m_bytes));
+        } else {
+            // A symbol font's bytes one at a time: those of bullets become the bullets, the
+            // others decode as ever.
+            QString decoded;
+            for (const char byte : std::as_const(m_bytes)) {
+                const char16_t code = char16_t(uchar(byte));
+                const char16_t bullet = symbolBullet(code, symbol, m_state.listLabel);
+                decoded += bullet != code ? QString(QChar(bullet))
+                                          : decoder.toUnicode(QByteArray(1, byte));
+            }
+            appendText(decoded);
+        }
         m_bytes.clear();
     }
 
@@ -595,34 +549,11 @@ private:
                 c = u' ';
         }
         font.name = m_fontName.trimmed();
+        font.symbol = symbolFontNamed(font.name);
         m_fontName.clear();
         if (m_fontEntry == m_defaultFont)
             m_defaults.fontName = font.name;
         m_fontEntry = -1;
-    }
-
-    // Hands on the text gathered so far with the attributes it was gathered under.
-    void flush() {
-        if (m_text.isEmpty())
-            return;
-        m_sink.run(m_text, m_textAttributes);
-        m_text.clear();
-    }
-
-    // A size already in use when the document has many: laying out a document with thousands
-    // of distinct font sizes takes Qt minutes, and no reader needs that many.
-    double usableSize(double points) {
-        if (m_sizes.contains(points) || m_sizes.size() < kMaxSizes) {
-            if (!m_sizes.contains(points))
-                m_sizes.append(points);
-            return points;
-        }
-        double nearest = m_sizes.first();
-        for (double known : m_sizes) {
-            if (qAbs(known - points) < qAbs(nearest - points))
-                nearest = known;
-        }
-        return nearest;
     }
 
     // The bytes that end a stretch of text: a group, a control, a line break, NUL. A table:
@@ -638,7 +569,7 @@ private:
 
     QByteArrayView m_data;
     qsizetype m_pos = 0;
-    RunSink& m_sink;
+    RunInserter& m_runs;
     const NarrowCodePage& m_narrow;
     std::map<int, std::unique_ptr<NarrowCodePage>> m_codecs;
 
@@ -661,9 +592,6 @@ private:
     bool m_colorGiven = false;
 
     QByteArray m_bytes;
-    QString m_text;
-    CharAttributes m_textAttributes;
-    QList<double> m_sizes;
 };
 
 } // namespace
@@ -676,15 +604,16 @@ void readRtf(QByteArrayView data, QTextDocument& document, const NarrowCodePage&
     // One edit: the layout hears of the new text once, not once per run.
     QTextCursor edit(&document);
     edit.beginEditBlock();
-    DocumentSink sink(document);
-    RtfReader(data, sink, narrow).read();
+    RunInserter runs(document);
+    RtfReader(data, runs, narrow).read();
+    runs.flush();
     edit.endEditBlock();
 }
 
 QString readRtfText(QByteArrayView data, const NarrowCodePage& narrow) {
     // The text is never longer than its RTF: growing it step by step would copy it over and
     // over. What is not written of the reserve is never touched.
-    TextSink sink(data.size());
-    RtfReader(data, sink, narrow).read();
-    return sink.take();
+    RunInserter runs(data.size());
+    RtfReader(data, runs, narrow).read();
+    return runs.takeText();
 }

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
 seconds=${1:-600}
-targets=(ini regex template rtf qdpx)
+targets=(ini regex template rtf qdpx officedoc)
 
 ./scripts/dev.sh install clang libclang-rt-dev
 [ -f build-fuzz/CMakeCache.txt ] || cmake --preset fuzz

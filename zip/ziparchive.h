@@ -53,6 +53,9 @@ QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, const ZipOptions& opt
 QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, int level,
                            WorkRunner& runner = serialRunner());
 
+// What the files of an archive from outside (a project, a document) may unpack to at most.
+inline constexpr qint64 kMaxUnpackedBytes = qint64(512) * 1024 * 1024;
+
 // Reads files out of a zip archive held in memory, with a cap on what they unpack to, so
 // that a small archive cannot fill the memory.
 class ZipReader {

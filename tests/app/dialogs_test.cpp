@@ -160,7 +160,7 @@ TEST_P(FileDialogPresetTest, OpensWithItsFiltersFolderAndName) {
     EXPECT_EQ(shown, QList<FileDialogPreset>{expected});
 }
 
-const QStringList kDocumentFilters{u"Text or Rich Text Format(*.txt;*.rtf) (*.txt *.rtf)"_s};
+const QStringList kDocumentFilters{QString::fromUtf16(kDocumentFilter)};
 const QStringList kCodeListFilters{u"Tagset File(*.ini) (*.ini)"_s};
 const QStringList kSaveFilters{u"Rich Text Format (*.rft) (*.rtf)"_s,
                                u"Unicode Text Format (*.txt) (*.txt)"_s,

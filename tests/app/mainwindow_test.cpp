@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, OpenReadsEveryEncodingAndShowsThePath) {
     open(folder.write(u"narrow.txt"_s, "caf\xE9\rdeux"));
     EXPECT_EQ(rich().text(), u"caf\u00E9\r\ndeux\r\n"_s);
     EXPECT_EQ(dialogFolders.last(), QDir(programFolder()).absolutePath());
-    EXPECT_EQ(dialogFilters.last(), u"Text or Rich Text Format(*.txt;*.rtf) (*.txt *.rtf)"_s);
+    EXPECT_EQ(dialogFilters.last(), QString::fromUtf16(kDocumentFilter));
     EXPECT_FALSE(find<RichEditor>(u"rdtText"_s)->isEnabled()); // until a code list is loaded
 }
 

@@ -2,6 +2,7 @@
 // window shows, and arguments in the wrong order as a failure or a warning, never as an empty
 // result.
 #include "tests/cli/clirun.h"
+#include "tests/officedoc/officedocxml.h"
 #include "tests/testutil.h"
 #include "text/textdecode.h"
 
@@ -129,7 +130,7 @@ RowResult runRow(const ReadRow& row, const QString& codes, const QString& doc, c
         result.printed += QString::fromUtf8(run.out);
     }
     result.printed.replace(out, u"OUT"_s)
-        .replace(QRegularExpression(u"notes\\.(txt|rtf)"_s), u"DOC"_s);
+        .replace(QRegularExpression(u"notes\\.(txt|rtf|docx|odt)"_s), u"DOC"_s);
     if (!row.written.isEmpty())
         result.written = TempFolder::read(out + u'/' + row.written);
     return result;
@@ -157,6 +158,91 @@ INSTANTIATE_TEST_SUITE_P(Commands, RtfDocument, testing::ValuesIn(readRows()),
                          [](const testing::TestParamInfo<ReadRow>& info) {
                              return info.param.name;
                          });
+
+// The coded text of kText as a word processor keeps it: the tags typed in, runs in bold and
+// colours of the writer's own, and the last paragraph empty, as the text file's last line
+// break makes one.
+QByteArray wordNotes() {
+    using namespace officexml;
+    const auto run = [](const QByteArray& props, const QByteArray& text) -> QByteArray {
+        return "<w:r><w:rPr>" + props + "</w:rPr><w:t xml:space=\"preserve\">" + text +
+               "</w:t></w:r>";
+    };
+    return docx("<w:p>" + run({}, "My ") + run("<w:b/>", "&lt;F&gt;mother&lt;/F&gt;") +
+                run({}, " said caf\xC3\xA9 ") +
+                run("<w:color w:val=\"FF0000\"/>", "&lt;S&gt;at &lt;F&gt;home&lt;/F&gt;") +
+                run({}, "&lt;/S&gt;") + "</w:p><w:p>" + run({}, "&lt;F&gt;Mother&lt;/F&gt;") +
+                run("<w:i/>", " again") + "</w:p><w:p/>");
+}
+
+QByteArray odtNotes() {
+    using namespace officexml;
+    return odt("<text:p>My <text:span text:style-name=\"T1\">&lt;F&gt;mother&lt;/F&gt;"
+               "</text:span> said caf\xC3\xA9 &lt;S&gt;at &lt;F&gt;home&lt;/F&gt;&lt;/S&gt;"
+               "</text:p><text:p>&lt;F&gt;Mother&lt;/F&gt; again</text:p><text:p/>",
+               "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties "
+               "fo:font-weight=\"bold\"/></style:style>");
+}
+
+class OfficeDocument : public testing::TestWithParam<ReadRow> {};
+
+// Every command reads a Word or OpenDocument transcript as its plain-text copy.
+TEST_P(OfficeDocument, ReadsAsItsPlainTextCopy) {
+    const ReadRow& row = GetParam();
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, kCodes);
+    const RowResult text =
+        runRow(row, codes, folder.write(u"notes.txt"_s, kText), folder.path(u"from-text"_s));
+    for (const auto& [name, bytes] :
+         {std::pair{u"notes.docx"_s, wordNotes()}, std::pair{u"notes.odt"_s, odtNotes()}}) {
+        const RowResult office =
+            runRow(row, codes, folder.write(name, bytes), folder.path(u"from-"_s + name));
+        EXPECT_EQ(office.printed, text.printed) << name.toStdString();
+        EXPECT_EQ(office.written, text.written) << name.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, OfficeDocument, testing::ValuesIn(readRows()),
+                         [](const testing::TestParamInfo<ReadRow>& info) {
+                             return info.param.name;
+                         });
+
+// What a document leaves out is named on standard error once; a file that cannot be read
+// fails with its name and the reason; no command writes a Word or OpenDocument file.
+TEST(OfficeDocumentCli, NotesFailuresAndOutputs) {
+    using namespace officexml;
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, kCodes);
+    const QString noted =
+        folder.write(u"noted.docx"_s,
+                     docx("<w:p><w:r><w:t>mother</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/>"
+                          "</w:r></w:p>"));
+    const CliRun match = runTessmarkCli({u"match"_s, u"mother"_s, noted});
+    EXPECT_EQ(match.status, 0);
+    EXPECT_EQ(QString::fromUtf8(match.out), u"1\t6\n"_s);
+    EXPECT_EQ(match.err, u"\"%1\": not read: 1 footnote.\n"_s.arg(noted));
+    const CliRun segments = runTessmarkCli({u"segments"_s, codes, noted, noted});
+    EXPECT_EQ(segments.err.count(u"not read: 1 footnote."_s), 2) << "once per document";
+
+    const QString broken = folder.write(u"broken.odt"_s, "not a zip");
+    for (const QStringList& args :
+         {QStringList{u"match"_s, u"x"_s, broken}, QStringList{u"segments"_s, codes, broken},
+          QStringList{u"convert"_s, broken, folder.path(u"out.rtf"_s)}}) {
+        const CliRun run = runTessmarkCli(args);
+        EXPECT_EQ(run.status, 2) << args.first().toStdString();
+        EXPECT_TRUE(run.err.contains(u"\"%1\" is no zip archive"_s.arg(broken)))
+            << run.err.toStdString();
+    }
+
+    const QString out = folder.path(u"out.docx"_s);
+    const CliRun convert = runTessmarkCli({u"convert"_s, noted, out});
+    EXPECT_EQ(convert.status, 2);
+    EXPECT_TRUE(convert.err.contains(u"writes no Word or OpenDocument files"_s));
+    EXPECT_FALSE(QFileInfo::exists(out));
+    const CliRun converted = runTessmarkCli({u"convert"_s, noted, folder.path(u"out.rtf"_s)});
+    EXPECT_EQ(converted.status, 0) << converted.err.toStdString();
+    EXPECT_TRUE(TempFolder::read(folder.path(u"out.rtf"_s)).startsWith("{\\rtf1"));
+}
 
 // A command line in the wrong order, or a code list given as a document, and the answer.
 struct OrderRow {

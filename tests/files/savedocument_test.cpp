@@ -52,7 +52,7 @@ class WriteBackTest : public SaveDocumentTest, public testing::WithParamInterfac
 TEST_P(WriteBackTest, OpenedDocumentIsWrittenBackAsItWasRead) {
     const WriteBackRow& row = GetParam();
     const QString path = folder.write(QString::fromUtf8(row.file), row.bytes);
-    const SaveFormat format = LoadDocument(rich, path, cyrillic);
+    const SaveFormat format = LoadDocument(rich, path, cyrillic).format.value();
     EXPECT_EQ(int(format), int(row.format));
     ASSERT_TRUE(SaveDocument(rich, path, format, cyrillic));
     if (format == SaveFormat::Rtf) {

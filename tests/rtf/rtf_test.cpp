@@ -80,7 +80,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"unicodeNulDropped", "{\\rtf1\\uc0 a\\u0 b}", u"ab"_s},
         ReaderCase{"rawNulDropped", QByteArray("{\\rtf1 a\0b\\'00c}", 16), u"abc"_s},
         ReaderCase{"unicodeOutOfRangeClamped", "{\\rtf1\\uc0 \\u70000 \\u-99999 x}",
-                   u"\uFFFF\u8000x"_s}),
+                   u"\uFFFF\u8000x"_s},
+        // Bullets as word processors write them: a symbol font's byte (Word), a private-use
+        // character in a list's label without a font (an office suite's export), and a
+        // symbol font's Unicode form; Symbol's Greek letters and a private-use character of
+        // an ordinary font outside a label are no bullets.
+        ReaderCase{"symbolFontBulletByte",
+                   "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f3\\fcharset2 Symbol;}{\\f4 "
+                   "Wingdings;}}{\\pntext\\f3\\'b7\\tab}one\\par{\\f4\\'a7} two "
+                   "{\\f3 a\\'b7}}",
+                   u"\u2022\tone\r\n\u25AA two a\u2022"_s},
+        ReaderCase{"privateUseBulletInAListLabel",
+                   "{\\rtf1{\\listtext\\pard\\plain \\u61623\\'b7\\tab}item "
+                   "\\u61623\\'3f}",
+                   u"\u2022\titem \uF0B7"_s},
+        ReaderCase{"symbolFontUnicodeBullet",
+                   "{\\rtf1{\\fonttbl{\\f1 Wingdings;}}\\f1\\uc0\\u61656 x}", u"\u27A2x"_s}),
     CaseName());
 
 TEST(RtfReader, FontSizesStayWithinWhatAnEditorOffers) {

@@ -1,0 +1,807 @@
+#include "officedoc/docxreader.h"
+
+#include "officedoc/listlabels.h"
+#include "officedoc/officearchive.h"
+#include "officedoc/runprops.h"
+#include "officedoc/xmlpart.h"
+#include "text/symbolbullets.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QStringView kWordNs = u"http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr QStringView kStrictWordNs = u"http://purl.oclc.org/ooxml/wordprocessingml/main";
+constexpr QStringView kCompatibilityNs =
+    u"http://schemas.openxmlformats.org/markup-compatibility/2006";
+constexpr QStringView kDrawingNs = u"http://schemas.openxmlformats.org/drawingml/2006/main";
+constexpr QStringView kStrictDrawingNs = u"http://purl.oclc.org/ooxml/drawingml/main";
+
+// A based-on chain longer than this is a loop: the styles Word writes go a few levels deep.
+constexpr int kMaxStyleChain = 32;
+
+constexpr int kLevels = 9;
+
+// A toggle such as <w:b/>: on without a value, off for "0", "false" and "off".
+bool isOn(QStringView value) {
+    return !(value == u"0" || value == u"false" || value == u"off" || value == u"none");
+}
+
+// A paragraph's numbering as its properties or its style state it.
+struct NumberingRef {
+    std::optional<int> numId;
+    std::optional<int> level;
+};
+
+struct Style {
+    QString basedOn;
+    RunProps run;
+    NumberingRef numbering;
+};
+
+struct Level {
+    int start = 1;
+    NumberStyle style = NumberStyle::Decimal;
+    bool bullet = false;
+    QString text;
+    QString suffix = u"\t"_s;
+    RunProps run;
+};
+
+struct AbstractNumbering {
+    std::array<Level, kLevels> levels;
+};
+
+struct Numbering {
+    int abstractId = -1;
+    std::array<std::optional<int>, kLevels> startOverride;
+};
+
+struct Relationship {
+    QString type;
+    QString target; // the part's path inside the archive
+};
+
+// The folder part of `part` ("word/" of "word/document.xml").
+QString folderOf(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash + 1);
+}
+
+QString relationshipsOf(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return part.left(slash + 1) + u"_rels/"_s + part.mid(slash + 1) + u".rels"_s;
+}
+
+class DocxReader {
+public:
+    explicit DocxReader(OfficeArchive& archive) : m_archive(archive) {
+        // What a document without defaults shows: Word's own.
+        m_defaults.fontName = u"Times New Roman"_s;
+        m_defaults.pointSize = 10;
+    }
+
+    OfficeText read() {
+        QString main = u"word/document.xml"_s;
+        if (m_archive.contains(u"_rels/.rels"_s)) {
+            for (const Relationship& package : readRelationships(u"_rels/.rels"_s, QString())) {
+                if (package.type.endsWith(u"/officeDocument"))
+                    main = package.target;
+            }
+        }
+        if (!m_archive.contains(main))
+            m_archive.fail(u"the Word document part \"%1\" is missing; the file is no Word "
+                           u"document or a damaged one"_s.arg(main));
+        if (const QString rels = relationshipsOf(main); m_archive.contains(rels)) {
+            for (const Relationship& relationship : readRelationships(rels, folderOf(main)))
+                m_parts.insert(relationship.type.section(u'/', -1), relationship);
+        }
+        if (const QString theme = partOfType(u"theme"_s, u"word/theme/theme1.xml"_s);
+            !theme.isEmpty())
+            readTheme(theme);
+        if (const QString styles = partOfType(u"styles"_s, u"word/styles.xml"_s); !styles.isEmpty())
+            readStyles(styles);
+        if (const QString numbering = partOfType(u"numbering"_s, u"word/numbering.xml"_s);
+            !numbering.isEmpty())
+            readNumbering(numbering);
+        readBody(main);
+        countHeadersAndFooters();
+        return m_out.take();
+    }
+
+private:
+    // --- parts ----------------------------------------------------------------------------
+    // The part related to the document as `type`, or where Word puts it when the document
+    // names none.
+    QString partOfType(const QString& type, const QString& usual) const {
+        const auto found = m_parts.constFind(type);
+        const QString part = found != m_parts.constEnd() ? found->target : usual;
+        return m_archive.contains(part) ? part : QString();
+    }
+
+    QString resolve(const QString& target, const QString& folder) const {
+        if (target.startsWith(u'/'))
+            return QDir::cleanPath(target.mid(1));
+        return QDir::cleanPath(folder + target);
+    }
+
+    QList<Relationship> readRelationships(const QString& name, const QString& folder) {
+        XmlPart part(m_archive.read(name), m_archive.fileName(), name);
+        QList<Relationship> relationships;
+        while (part.next() != QXmlStreamReader::EndDocument) {
+            if (part.reader().tokenType() != QXmlStreamReader::StartElement ||
+                part.reader().name() != u"Relationship")
+                continue;
+            if (part.attribute(u"TargetMode") == u"External")
+                continue;
+            const QString id = part.attribute(u"Id").toString();
+            Relationship relationship{part.attribute(u"Type").toString(),
+                                      resolve(part.attribute(u"Target").toString(), folder)};
+            m_relationships.insert(id, relationship.target);
+            relationships.append(relationship);
+        }
+        return relationships;
+    }
+
+    // Takes the namespace of the part's root as Word's: transitional or strict.
+    void readRoot(XmlPart& part) {
+        if (!part.nextChild())
+            part.fail(u"the part holds no XML element"_s);
+        const QStringView ns = part.reader().namespaceUri();
+        m_w = ns == kStrictWordNs ? kStrictWordNs : kWordNs;
+    }
+
+    // The reader hands out each namespace from one place: the same view is compared first,
+    // which spares comparing the long name at every element.
+    bool isWord(XmlPart& part) {
+        const QStringView ns = part.reader().namespaceUri();
+        if (ns.data() == m_seenWord.data() && ns.size() == m_seenWord.size())
+            return true;
+        if (ns != m_w)
+            return false;
+        m_seenWord = ns;
+        return true;
+    }
+
+    bool is(XmlPart& part, QStringView name) {
+        return part.reader().name() == name && isWord(part);
+    }
+
+    QStringView val(XmlPart& part) { return part.attribute(m_w, u"val"); }
+
+    // --- theme, styles, numbering -----------------------------------------------------
+    void readTheme(const QString& name) {
+        XmlPart part(m_archive.read(name), m_archive.fileName(), name);
+        QString* font = nullptr;
+        while (part.next() != QXmlStreamReader::EndDocument) {
+            QXmlStreamReader& reader = part.reader();
+            if (reader.tokenType() != QXmlStreamReader::StartElement)
+                continue;
+            const QStringView ns = reader.namespaceUri();
+            if (ns != kDrawingNs && ns != kStrictDrawingNs)
+                continue;
+            if (reader.name() == u"majorFont")
+                font = &m_majorFont;
+            else if (reader.name() == u"minorFont")
+                font = &m_minorFont;
+            else if (reader.name() == u"latin" && font && font->isEmpty())
+                *font = part.attribute(u"typeface").toString();
+        }
+    }
+
+    // The run properties of the w:rPr the part stands on; `style` receives its w:rStyle.
+    RunProps readRunProps(XmlPart& part, QString* style = nullptr, bool* deleted = nullptr) {
+        RunProps props;
+        while (part.nextChild()) {
+            const QStringView name = part.reader().name();
+            if (!isWord(part)) {
+                part.skip();
+                continue;
+            }
+            if (name == u"b") {
+                props.setStyle(StyleBold, isOn(val(part)));
+            } else if (name == u"i") {
+                props.setStyle(StyleItalic, isOn(val(part)));
+            } else if (name == u"u") {
+                props.setStyle(StyleUnderline, isOn(val(part)));
+            } else if (name == u"strike" || name == u"dstrike") {
+                props.setStyle(StyleStrikeOut, isOn(val(part)));
+            } else if (name == u"sz") {
+                bool ok = false;
+                const int halfPoints = val(part).toInt(&ok);
+                if (ok && halfPoints > 0)
+                    props.size = std::min(halfPoints, 3276) / 2.0;
+            } else if (name == u"color") {
+                const QStringView value = val(part);
+                if (value == u"auto")
+                    props.color = m_defaults.color;
+                else if (const auto rgb = ColorValue::fromRrggbb(value); rgb && value.size() == 6)
+                    props.color = *rgb;
+            } else if (name == u"rFonts") {
+                if (const QString font = fontOf(part); !font.isEmpty())
+                    props.font = font;
+            } else if (name == u"vanish") {
+                props.hidden = isOn(val(part));
+            } else if (name == u"rStyle" && style) {
+                *style = val(part).toString();
+            } else if (name == u"del" && deleted) {
+                *deleted = true;
+            }
+            part.skip();
+        }
+        return props;
+    }
+
+    // The font w:rFonts names for Latin text; a theme's font is named by the theme.
+    QString fontOf(XmlPart& part) const {
+        for (const auto& [theme, plain] :
+             {std::pair{u"asciiTheme", u"ascii"}, std::pair{u"hAnsiTheme", u"hAnsi"}}) {
+            if (const QStringView named = part.attribute(m_w, theme); !named.isEmpty()) {
+                const QString& font = named.startsWith(u"major") ? m_majorFont : m_minorFont;
+                if (!font.isEmpty())
+                    return font;
+            }
+            if (const QStringView font = part.attribute(m_w, plain); !font.isEmpty())
+                return font.toString();
+        }
+        return {};
+    }
+
+    NumberingRef readNumberingRef(XmlPart& part) {
+        NumberingRef ref;
+        while (part.nextChild()) {
+            bool ok = false;
+            const int value = val(part).toInt(&ok);
+            if (ok && is(part, u"numId"))
+                ref.numId = value;
+            else if (ok && is(part, u"ilvl"))
+                ref.level = std::clamp(value, 0, kLevels - 1);
+            part.skip();
+        }
+        return ref;
+    }
+
+    void readStyles(const QString& name) {
+        XmlPart part(m_archive.read(name), m_archive.fileName(), name);
+        readRoot(part);
+        while (part.nextChild()) {
+            if (is(part, u"docDefaults")) {
+                while (part.nextChild()) {
+                    if (is(part, u"rPrDefault")) {
+                        while (part.nextChild()) {
+                            if (is(part, u"rPr"))
+                                m_docDefaults = readRunProps(part);
+                            else
+                                part.skip();
+                        }
+                    } else {
+                        part.skip();
+                    }
+                }
+            } else if (is(part, u"style")) {
+                const QString id = part.attribute(m_w, u"styleId").toString();
+                const bool paragraph = part.attribute(m_w, u"type") == u"paragraph";
+                if (paragraph && isOn(part.attribute(m_w, u"default")) &&
+                    !part.attribute(m_w, u"default").isEmpty())
+                    m_defaultParagraphStyle = id;
+                Style style;
+                while (part.nextChild()) {
+                    if (is(part, u"basedOn")) {
+                        style.basedOn = val(part).toString();
+                        part.skip();
+                    } else if (is(part, u"rPr")) {
+                        style.run = readRunProps(part);
+                    } else if (is(part, u"pPr")) {
+                        while (part.nextChild()) {
+                            if (is(part, u"numPr"))
+                                style.numbering = readNumberingRef(part);
+                            else
+                                part.skip();
+                        }
+                    } else {
+                        part.skip();
+                    }
+                }
+                m_styles.insert(id, style);
+            } else {
+                part.skip();
+            }
+        }
+    }
+
+    // The run properties of style `id` with those of the styles it is based on.
+    const RunProps& styleRun(const QString& id, int chain = 0) {
+        if (const auto found = m_resolvedRuns.constFind(id); found != m_resolvedRuns.constEnd())
+            return *found;
+        const Style style = m_styles.value(id);
+        RunProps run = style.run;
+        if (!style.basedOn.isEmpty() && chain < kMaxStyleChain)
+            run = style.run.over(styleRun(style.basedOn, chain + 1), 0);
+        return *m_resolvedRuns.insert(id, run);
+    }
+
+    NumberingRef styleNumbering(const QString& id, int chain = 0) const {
+        const Style style = m_styles.value(id);
+        NumberingRef ref = style.numbering;
+        if ((!ref.numId || !ref.level) && !style.basedOn.isEmpty() && chain < kMaxStyleChain) {
+            const NumberingRef base = styleNumbering(style.basedOn, chain + 1);
+            if (!ref.numId)
+                ref.numId = base.numId;
+            if (!ref.level)
+                ref.level = base.level;
+        }
+        return ref;
+    }
+
+    void readNumbering(const QString& name) {
+        XmlPart part(m_archive.read(name), m_archive.fileName(), name);
+        readRoot(part);
+        while (part.nextChild()) {
+            if (is(part, u"abstractNum")) {
+                const int id = part.attribute(m_w, u"abstractNumId").toInt();
+                AbstractNumbering& abstract = m_abstracts[id];
+                while (part.nextChild()) {
+                    if (is(part, u"lvl")) {
+                        const int level = part.attribute(m_w, u"ilvl").toInt();
+                        Level read = readLevel(part);
+                        if (level >= 0 && level < kLevels)
+                            abstract.levels[size_t(level)] = read;
+                    } else {
+                        part.skip();
+                    }
+                }
+            } else if (is(part, u"num")) {
+                const int id = part.attribute(m_w, u"numId").toInt();
+                Numbering& numbering = m_numberings[id];
+                while (part.nextChild()) {
+                    if (is(part, u"abstractNumId")) {
+                        numbering.abstractId = val(part).toInt();
+                        part.skip();
+                    } else if (is(part, u"lvlOverride")) {
+                        const int level = part.attribute(m_w, u"ilvl").toInt();
+                        while (part.nextChild()) {
+                            bool ok = false;
+                            const int start = val(part).toInt(&ok);
+                            if (is(part, u"startOverride") && ok && level >= 0 && level < kLevels)
+                                numbering.startOverride[size_t(level)] = start;
+                            part.skip();
+                        }
+                    } else {
+                        part.skip();
+                    }
+                }
+            } else {
+                part.skip();
+            }
+        }
+    }
+
+    Level readLevel(XmlPart& part) {
+        Level level;
+        while (part.nextChild()) {
+            if (is(part, u"start")) {
+                level.start = val(part).toInt();
+            } else if (is(part, u"numFmt")) {
+                level.bullet = val(part) == u"bullet";
+                level.style = wordNumberStyle(val(part));
+            } else if (is(part, u"lvlText")) {
+                level.text = val(part).toString();
+            } else if (is(part, u"suff")) {
+                level.suffix = val(part) == u"space"     ? u" "_s
+                               : val(part) == u"nothing" ? QString()
+                                                         : u"\t"_s;
+            } else if (is(part, u"rPr")) {
+                level.run = readRunProps(part);
+                continue;
+            }
+            part.skip();
+        }
+        return level;
+    }
+
+    // The label of the next paragraph of list `numId` at `level`, counting it.
+    QString label(int numId, int level) {
+        const auto numbering = m_numberings.constFind(numId);
+        if (numbering == m_numberings.constEnd() || !m_abstracts.contains(numbering->abstractId))
+            return {};
+        const AbstractNumbering& abstract = m_abstracts[numbering->abstractId];
+        // Lists that share their definition count on together; a list that restarts the count
+        // says so the first time it is used.
+        auto& counts = m_counts[numbering->abstractId];
+        if (!m_numberingsUsed.contains(numId)) {
+            m_numberingsUsed.insert(numId);
+            for (int l = 0; l < kLevels; ++l) {
+                if (const auto start = numbering->startOverride[size_t(l)])
+                    counts[size_t(l)] = *start - 1;
+            }
+        }
+        const Level& own = abstract.levels[size_t(level)];
+        auto& count = counts[size_t(level)];
+        count = count ? *count + 1 : own.start;
+        for (int deeper = level + 1; deeper < kLevels; ++deeper)
+            counts[size_t(deeper)].reset();
+        const SymbolFont font = symbolFontNamed(own.run.font.value_or(QString()));
+        QString text;
+        for (qsizetype i = 0; i < own.text.size(); ++i) {
+            const QChar c = own.text[i];
+            if (c == u'%' && i + 1 < own.text.size() && own.text[i + 1] >= u'1' &&
+                own.text[i + 1] <= u'9') {
+                const int of = own.text[i + 1].unicode() - u'1';
+                const Level& shown = abstract.levels[size_t(of)];
+                if (!shown.bullet)
+                    text += listNumber(counts[size_t(of)].value_or(shown.start), shown.style);
+                ++i;
+            } else {
+                text += QChar(symbolBullet(c.unicode(), font, true));
+            }
+        }
+        return text.isEmpty() ? text : text + own.suffix;
+    }
+
+    // --- the body -------------------------------------------------------------------------
+    void readBody(const QString& name) {
+        XmlPart part(m_archive.read(name), m_archive.fileName(), name);
+        readRoot(part);
+        while (part.nextChild()) {
+            if (is(part, u"body"))
+                readBlocks(part);
+            else
+                part.skip();
+        }
+    }
+
+    // The children of the element the part stands on: paragraphs, tables and what holds them.
+    void readBlocks(XmlPart& part) {
+        while (part.nextChild())
+            readBlock(part);
+    }
+
+    void readBlock(XmlPart& part) {
+        const QStringView name = part.reader().name();
+        if (part.reader().namespaceUri() == kCompatibilityNs) {
+            skipDrawing(part);
+        } else if (!isWord(part)) {
+            part.skip();
+        } else if (name == u"p") {
+            readParagraph(part);
+        } else if (name == u"tbl") {
+            readTable(part);
+        } else if (name == u"sectPr") {
+            readSection(part);
+        } else if (name == u"sdt") {
+            readContent(part, &DocxReader::readBlocks);
+        } else if (name == u"customXml" || name == u"ins" || name == u"moveTo") {
+            readBlocks(part);
+        } else {
+            part.skip(); // deletions, bookmarks, proofing marks
+        }
+    }
+
+    // A content control: its content read by `read`, its properties skipped.
+    void readContent(XmlPart& part, void (DocxReader::*read)(XmlPart&)) {
+        while (part.nextChild()) {
+            if (is(part, u"sdtContent"))
+                (this->*read)(part);
+            else
+                part.skip();
+        }
+    }
+
+    void readSection(XmlPart& part) {
+        while (part.nextChild()) {
+            if (is(part, u"headerReference") || is(part, u"footerReference")) {
+                const bool header = part.reader().name() == u"headerReference";
+                for (const QXmlStreamAttribute& attribute : part.reader().attributes()) {
+                    if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty())
+                        (header ? m_headers : m_footers).insert(attribute.value().toString());
+                }
+            }
+            part.skip();
+        }
+    }
+
+    // What comes before a paragraph's text: the break after the paragraph before it.
+    void startParagraph() {
+        if (m_pendingBreak) {
+            m_out.appendChar(m_inCell ? u' ' : u'\n', m_paragraphAttributes);
+            m_pendingBreak = false;
+        }
+    }
+
+    void readParagraph(XmlPart& part) {
+        startParagraph();
+        QString style = m_defaultParagraphStyle;
+        NumberingRef numbering;
+        bool markDeleted = false;
+        bool labelled = false;
+        const auto beginText = [&] {
+            if (labelled)
+                return;
+            labelled = true;
+            m_paragraphRun = styleRun(style).over(m_docDefaults, 0);
+            m_paragraphAttributes = m_paragraphRun.attributes(m_defaults);
+            const NumberingRef fromStyle = styleNumbering(style);
+            const int numId = numbering.numId.value_or(fromStyle.numId.value_or(0));
+            const int level = numbering.level.value_or(fromStyle.level.value_or(0));
+            if (numId <= 0)
+                return;
+            const QString text = label(numId, level);
+            if (text.isEmpty())
+                return;
+            // The label in the paragraph's attributes and its level's, but never in a symbol
+            // font: its bullet is a Unicode character by now.
+            RunProps own = levelRun(numId, level);
+            if (symbolFontNamed(own.font.value_or(QString())) != SymbolFont::Other)
+                own.font.reset();
+            m_out.append(text, own.over(m_paragraphRun, 0).attributes(m_defaults));
+        };
+        while (part.nextChild()) {
+            if (is(part, u"pPr")) {
+                while (part.nextChild()) {
+                    if (is(part, u"pStyle")) {
+                        style = val(part).toString();
+                        part.skip();
+                    } else if (is(part, u"numPr")) {
+                        numbering = readNumberingRef(part);
+                    } else if (is(part, u"rPr")) {
+                        readRunProps(part, nullptr, &markDeleted);
+                    } else if (is(part, u"sectPr")) {
+                        readSection(part);
+                    } else {
+                        part.skip();
+                    }
+                }
+                continue;
+            }
+            beginText();
+            readInline(part);
+        }
+        beginText();
+        // Accepting the deletion of a paragraph's mark joins it with the next.
+        if (!markDeleted)
+            m_pendingBreak = true;
+    }
+
+    RunProps levelRun(int numId, int level) const {
+        const auto numbering = m_numberings.constFind(numId);
+        if (numbering == m_numberings.constEnd())
+            return {};
+        const auto abstract = m_abstracts.constFind(numbering->abstractId);
+        return abstract == m_abstracts.constEnd() ? RunProps()
+                                                  : abstract->levels[size_t(level)].run;
+    }
+
+    // Reads the children of the element the part stands on as a paragraph's content.
+    void readInlines(XmlPart& part) {
+        while (part.nextChild())
+            readInline(part);
+    }
+
+    void readInline(XmlPart& part) {
+        const QStringView name = part.reader().name();
+        if (part.reader().namespaceUri() == kCompatibilityNs) {
+            skipDrawing(part);
+        } else if (!isWord(part)) {
+            part.skip(); // equations and the like
+        } else if (name == u"r") {
+            readRun(part);
+        } else if (name == u"hyperlink" || name == u"ins" || name == u"moveTo" ||
+                   name == u"fldSimple" || name == u"smartTag" || name == u"customXml" ||
+                   name == u"dir" || name == u"bdo") {
+            readInlines(part);
+        } else if (name == u"sdt") {
+            readContent(part, &DocxReader::readInlines);
+        } else {
+            part.skip(); // deletions, bookmarks, comment ranges, proofing marks
+        }
+    }
+
+    void readRun(XmlPart& part) {
+        RunProps direct;
+        QString characterStyle;
+        CharAttributes attributes = m_paragraphAttributes;
+        bool hidden = m_paragraphRun.hidden.value_or(false);
+        while (part.nextChild()) {
+            const QStringView name = part.reader().name();
+            if (part.reader().namespaceUri() == kCompatibilityNs) {
+                skipDrawing(part);
+                continue;
+            }
+            if (!isWord(part)) {
+                part.skip();
+                continue;
+            }
+            if (name == u"rPr") {
+                direct = readRunProps(part, &characterStyle);
+                const RunProps run =
+                    characterStyle.isEmpty()
+                        ? direct.over(m_paragraphRun, 0)
+                        : direct.over(styleRun(characterStyle).over(m_paragraphRun, 0), 0);
+                attributes = run.attributes(m_defaults);
+                hidden = run.hidden.value_or(false);
+                continue;
+            }
+            if (name == u"t") {
+                while (part.next() != QXmlStreamReader::EndElement) {
+                    if (part.reader().tokenType() == QXmlStreamReader::Characters && !hidden)
+                        m_out.append(part.reader().text(), attributes);
+                    else if (part.reader().tokenType() == QXmlStreamReader::StartElement)
+                        part.skip();
+                }
+                continue;
+            }
+            if (hidden) {
+                part.skip();
+                continue;
+            }
+            if (name == u"tab" || name == u"ptab") {
+                m_out.appendChar(u'\t', attributes);
+            } else if (name == u"br" || name == u"cr") {
+                // Line, page and column breaks all end the editor's paragraph; in a table's
+                // cell the row stays one line.
+                m_out.appendChar(m_inCell ? u' ' : u'\n', attributes);
+            } else if (name == u"noBreakHyphen") {
+                m_out.appendChar(u'\u2011', attributes);
+            } else if (name == u"softHyphen") {
+                m_out.appendChar(u'\u00AD', attributes);
+            } else if (name == u"sym") {
+                bool ok = false;
+                const uint code = part.attribute(m_w, u"char").toUInt(&ok, 16);
+                const SymbolFont font = symbolFontNamed(part.attribute(m_w, u"font"));
+                if (ok && code > 0 && code <= 0xFFFF)
+                    m_out.appendChar(symbolBullet(char16_t(code), font, false), attributes);
+            } else if (name == u"footnoteReference") {
+                m_out.leave(LeftOut::Footnote);
+            } else if (name == u"endnoteReference") {
+                m_out.leave(LeftOut::Endnote);
+            } else if (name == u"commentReference") {
+                m_out.leave(LeftOut::Comment);
+            } else if (name == u"drawing" || name == u"pict" || name == u"object") {
+                skipDrawing(part);
+                continue;
+            }
+            // Deleted text, field instructions and the rest hold nothing shown.
+            part.skip();
+        }
+    }
+
+    // A drawing or the alternatives of one: nothing of it is read, but a text box in it is
+    // counted.
+    void skipDrawing(XmlPart& part) {
+        if (part.skip(u"txbxContent"))
+            m_out.leave(LeftOut::TextBox);
+    }
+
+    void readTable(XmlPart& part) {
+        while (part.nextChild()) {
+            if (is(part, u"tr"))
+                readRow(part);
+            else if (is(part, u"sdt"))
+                readContent(part, &DocxReader::readTable);
+            else if (is(part, u"customXml"))
+                readTable(part);
+            else
+                part.skip();
+        }
+    }
+
+    void readRow(XmlPart& part) {
+        startParagraph();
+        bool firstCell = true;
+        const bool outerCell = std::exchange(m_inCell, true);
+        const auto readCell = [&](XmlPart& cellPart) {
+            if (!firstCell)
+                m_out.appendChar(u'\t', m_paragraphAttributes);
+            firstCell = false;
+            m_pendingBreak = false;
+            int span = 1;
+            while (cellPart.nextChild()) {
+                if (is(cellPart, u"tcPr")) {
+                    while (cellPart.nextChild()) {
+                        if (is(cellPart, u"gridSpan"))
+                            span = std::clamp(val(cellPart).toInt(), 1, 64);
+                        cellPart.skip();
+                    }
+                } else {
+                    readBlock(cellPart);
+                }
+            }
+            m_pendingBreak = false;
+            // A cell spanning columns keeps the row's other cells in their columns.
+            for (int column = 1; column < span; ++column)
+                m_out.appendChar(u'\t', m_paragraphAttributes);
+        };
+        const std::function<void(XmlPart&)> readCells = [&](XmlPart& rowPart) {
+            while (rowPart.nextChild()) {
+                if (is(rowPart, u"tc")) {
+                    readCell(rowPart);
+                } else if (is(rowPart, u"sdt")) {
+                    while (rowPart.nextChild()) {
+                        if (is(rowPart, u"sdtContent"))
+                            readCells(rowPart);
+                        else
+                            rowPart.skip();
+                    }
+                } else if (is(rowPart, u"customXml")) {
+                    readCells(rowPart);
+                } else {
+                    rowPart.skip();
+                }
+            }
+        };
+        readCells(part);
+        m_inCell = outerCell;
+        m_pendingBreak = true;
+    }
+
+    // --- headers and footers ------------------------------------------------------------
+    void countHeadersAndFooters() {
+        for (const auto& [ids, kind] :
+             {std::pair{&m_headers, LeftOut::Header}, std::pair{&m_footers, LeftOut::Footer}}) {
+            QSet<QString> parts;
+            for (const QString& id : std::as_const(*ids)) {
+                const QString target = m_relationships.value(id);
+                if (!target.isEmpty() && m_archive.contains(target))
+                    parts.insert(target);
+            }
+            for (const QString& name : std::as_const(parts)) {
+                if (holdsText(name))
+                    m_out.leave(kind);
+            }
+        }
+    }
+
+    // Whether the part has text to show: Word writes empty headers too.
+    bool holdsText(const QString& name) {
+        XmlPart part(m_archive.read(name), m_archive.fileName(), name);
+        bool inText = false;
+        while (part.next() != QXmlStreamReader::EndDocument) {
+            QXmlStreamReader& reader = part.reader();
+            if (reader.isStartElement() || reader.isEndElement())
+                inText = reader.isStartElement() && reader.name() == u"t";
+            else if (inText && reader.isCharacters() && !reader.isWhitespace())
+                return true;
+        }
+        return false;
+    }
+
+    OfficeArchive& m_archive;
+    QStringView m_w = kWordNs;
+    QStringView m_seenWord;
+    QHash<QString, Relationship> m_parts;    // the document's related parts by type
+    QHash<QString, QString> m_relationships; // targets by relationship id
+    QString m_majorFont;
+    QString m_minorFont;
+    CharAttributes m_defaults;
+    RunProps m_docDefaults;
+    QString m_defaultParagraphStyle;
+    QHash<QString, Style> m_styles;
+    QHash<QString, RunProps> m_resolvedRuns;
+    QHash<int, AbstractNumbering> m_abstracts;
+    QHash<int, Numbering> m_numberings;
+    QHash<int, std::array<std::optional<int>, kLevels>> m_counts;
+    QSet<int> m_numberingsUsed;
+    QSet<QString> m_headers;
+    QSet<QString> m_footers;
+
+    OfficeTextBuilder m_out;
+    RunProps m_paragraphRun;
+    CharAttributes m_paragraphAttributes;
+    bool m_pendingBreak = false;
+    bool m_inCell = false;
+};
+
+} // namespace
+
+OfficeText readDocx(OfficeArchive& archive) {
+    return DocxReader(archive).read();
+}

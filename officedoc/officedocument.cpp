@@ -1,0 +1,24 @@
+#include "officedoc/officedocument.h"
+
+#include "officedoc/docxreader.h"
+#include "officedoc/odtreader.h"
+#include "officedoc/officearchive.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isOdt(const QString& path) {
+    return path.endsWith(u".odt"_s, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool opensAsOfficeDocument(const QString& path) {
+    return path.endsWith(u".docx"_s, Qt::CaseInsensitive) || isOdt(path);
+}
+
+OfficeText readOfficeDocument(const QByteArray& bytes, const QString& path, qint64 maxUnpacked) {
+    OfficeArchive archive(bytes, path, maxUnpacked);
+    return isOdt(path) ? readOdt(archive) : readDocx(archive);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "officedoc/officetext.h"
+#include "zip/ziparchive.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Whether the file at `path` is opened as a Word or OpenDocument text: its name ends in
+// ".docx" or ".odt", letter case ignored (Windows names them either way).
+bool opensAsOfficeDocument(const QString& path);
+
+// The Word (".docx") or, for ".odt", OpenDocument document `bytes` of the file `path` (see
+// readDocx and readOdt). Throws AppError naming the file and the reason when it cannot be
+// read: no zip archive, a damaged or truncated one, one that unpacks to more than an archive
+// may (`maxUnpacked`, the cap of every archive by default), a missing document part, a
+// password, or a part that is no safe XML.
+OfficeText readOfficeDocument(const QByteArray& bytes, const QString& path,
+                              qint64 maxUnpacked = kMaxUnpackedBytes);
