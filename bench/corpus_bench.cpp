@@ -259,16 +259,20 @@ void BM_ConvertRtfAgainstOfficeSuite(benchmark::State& state) {
 
 // tessmark-cli stats over 100 RTF documents of 1 MB each against the same over their text
 // copies, run right before it (target: at most 1.5 times); and the peak memory over 1, 10 and
-// 100 of them, which stays that of the documents in flight.
+// 100 of them on two threads, which stays that of the documents in flight, as for text.
 void BM_StatsOverRtf(benchmark::State& state) {
     const CorpusFiles& files = corpus();
     writeRtfFiles(files);
     const QString cli = QString::fromUtf8(TESSMARK_CLI_PATH);
-    const auto stats = [&](const QString& document, int copies) {
+    // The memory with two threads, as BM_StatsPeakMemory measures text: with one per core it
+    // is that of as many documents in flight as there are cores.
+    const auto stats = [&](const QString& document, int copies, int jobs = 0) {
         QStringList args{cli, u"stats"_s, files.path(u"codes.ini"_s)};
         for (int i = 0; i < copies; ++i)
             args.append(files.path(document));
         args += {u"--output"_s, files.path(u"rtf-result.htm"_s)};
+        if (jobs > 0)
+            args += {u"--jobs"_s, QString::number(jobs)};
         return runChild(args);
     };
     std::vector<double> ratios;
@@ -280,16 +284,17 @@ void BM_StatsOverRtf(benchmark::State& state) {
         ratios.push_back(rtf.seconds / text.seconds);
     }
     std::sort(ratios.begin(), ratios.end());
-    const double one = stats(u"one-mb.rtf"_s, 1).peakMegabytes;
-    const double ten = stats(u"one-mb.rtf"_s, 10).peakMegabytes;
+    const double one = stats(u"one-mb.rtf"_s, 1, 2).peakMegabytes;
+    const double ten = stats(u"one-mb.rtf"_s, 10, 2).peakMegabytes;
+    const double hundred = stats(u"one-mb.rtf"_s, 100, 2).peakMegabytes;
     state.counters["rtf_s"] = rtf.seconds;
     state.counters["text_s"] = text.seconds;
     state.counters["x_text"] = ratios[ratios.size() / 2];
     state.counters["peak_1_MB"] = one;
     state.counters["peak_10_MB"] = ten;
-    state.counters["peak_100_MB"] = rtf.peakMegabytes;
-    state.counters["text_peak_100_MB"] = text.peakMegabytes;
-    state.counters["x_peak_100_over_10"] = rtf.peakMegabytes / ten;
+    state.counters["peak_100_MB"] = hundred;
+    state.counters["text_peak_100_MB"] = stats(u"one-mb.txt"_s, 100, 2).peakMegabytes;
+    state.counters["x_peak_100_over_10"] = hundred / ten;
 }
 
 // Peak memory of stats over 1, 10 and 100 copies with the default jobs (one per core): it

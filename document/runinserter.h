@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class NarrowCodePage;
 class QTextDocument;
 
 // Puts the runs of a file's text into a document at its end, as the readers of RTF, Word and
@@ -29,6 +30,11 @@ public:
     // Appends `text` in `attributes`.
     void append(QStringView text, const CharAttributes& attributes);
 
+    // Appends `bytes` decoded by `decoder` in `attributes`, as append does with the text they
+    // decode to; without a document, ASCII text goes in without a string of its own.
+    void appendDecoded(QByteArrayView bytes, const NarrowCodePage& decoder,
+                       const CharAttributes& attributes);
+
     // Writes what was gathered so far into the document.
     void flush();
 
@@ -43,10 +49,14 @@ public:
     double usableSize(double points);
 
 private:
+    // Starts a run when `attributes` differ from the current one's.
+    void startRun(const CharAttributes& attributes);
     const QTextCharFormat& formatFor(const CharAttributes& attributes);
 
     std::optional<QTextCursor> m_cursor; // none: into m_plain
     QString m_plain;
+    bool m_afterCr = false; // the run so far ends with a CR (without a document)
+    QString m_decoded;      // kept from run to run
     QString m_text;
     CharAttributes m_textAttributes;
     bool m_started = false;

@@ -113,10 +113,10 @@ bool mayBeHandledWord(QByteArrayView word) {
         "i",       "ldblquote", "line",   "lquote",   "nestcell", "nestrow", "page",     "par",
         "plain",   "rdblquote", "red",    "row",      "rquote",   "sect",    "strike",   "tab",
         "uc",      "ul",        "ulnone", "listtext", "pntext"};
-    static const auto lengths = [] {
+    static constexpr std::array<quint32, 26> lengths = [] {
         std::array<quint32, 26> byLetter{}; // bit n: a word of n letters starts so
         for (const QByteArrayView w : handled)
-            byLetter[size_t(w[0] - 'a')] |= quint32(1) << w.size();
+            byLetter[size_t(w.front() - 'a')] |= quint32(1) << w.size();
         return byLetter;
     }();
     const char first = word.isEmpty() ? 0 : word[0];
@@ -212,28 +212,33 @@ private:
             controlSymbol(c);
             return;
         }
+        // Scanned with locals: a file has millions of control words.
+        const char* data = m_data.data();
+        const qsizetype size = m_data.size();
         const qsizetype start = m_pos;
-        while (m_pos < m_data.size() && isLetter(m_data[m_pos]) && m_pos - start < 32)
-            ++m_pos;
-        const QByteArrayView word = m_data.sliced(start, m_pos - start);
+        qsizetype at = m_pos;
+        while (at < size && isLetter(data[at]) && at - start < 32)
+            ++at;
+        const QByteArrayView word = m_data.sliced(start, at - start);
         bool hasParameter = false;
         qint64 parameter = 0;
         bool negative = false;
-        if (m_pos < m_data.size() && m_data[m_pos] == '-') {
+        if (at < size && data[at] == '-') {
             negative = true;
-            ++m_pos;
+            ++at;
         }
         // Every digit belongs to the parameter, however many there are; the value saturates.
-        const qsizetype digitsStart = m_pos;
-        while (m_pos < m_data.size() && m_data[m_pos] >= '0' && m_data[m_pos] <= '9') {
-            parameter = qMin<qint64>(parameter * 10 + (m_data[m_pos] - '0'), kMaxParameter);
-            ++m_pos;
+        const qsizetype digitsStart = at;
+        while (at < size && data[at] >= '0' && data[at] <= '9') {
+            parameter = qMin<qint64>(parameter * 10 + (data[at] - '0'), kMaxParameter);
+            ++at;
         }
-        hasParameter = m_pos > digitsStart;
+        hasParameter = at > digitsStart;
         if (negative)
             parameter = -parameter;
-        if (m_pos < m_data.size() && m_data[m_pos] == ' ')
-            ++m_pos;
+        if (at < size && data[at] == ' ')
+            ++at;
+        m_pos = at;
         const bool atDestinationStart = m_destinationStart;
         m_destinationStart = false;
         if (is(word, "bin")) {
@@ -467,10 +472,10 @@ private:
         if (m_state.skip)
             return;
         flushBytes();
-        appendText(QString(QChar(c)));
+        appendText(QStringView(&c, 1));
     }
 
-    void appendText(const QString& text) { m_runs.append(text, m_state.attributes); }
+    void appendText(QStringView text) { m_runs.append(text, m_state.attributes); }
 
     SymbolFont symbolFontNow() const {
         const auto found = m_fonts.find(m_state.font >= 0 ? m_state.font : m_defaultFont);
@@ -510,7 +515,7 @@ private:
         const NarrowCodePage& decoder = codec(codePageNow());
         const SymbolFont symbol = symbolFontNow();
         if (symbol == SymbolFont::Other) {
-            appendText(decoder.toUnicode(m_bytes));
+            m_runs.appendDecoded(m_bytes, decoder, m_state.attributes);
         } else {
             // A symbol font's bytes one at a time: those of bullets become the bullets, the
             // others decode as ever.
@@ -523,7 +528,7 @@ private:
             }
             appendText(decoded);
         }
-        m_bytes.clear();
+        m_bytes.resize(0);
     }
 
     // A name may mix \'hh bytes with \uN characters; bytes decode in the font's code page.

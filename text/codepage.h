@@ -52,6 +52,9 @@ public:
     // bytes are ASCII.
     void appendUnicode(QByteArrayView bytes, QString& out) const;
 
+    // Whether bytes 0-127 are the characters 0-127, decoded and encoded.
+    bool asciiCompatible() const { return m_asciiCompatible; }
+
     // Encodes `text`; every character the code page lacks becomes "?".
     QByteArray fromUnicode(QStringView text) const;
 

@@ -95,9 +95,18 @@ QString breaksAsCrLf(QString text) {
 }
 
 void appendParagraphsCrLf(QStringView text, QString& out) {
+    bool afterCr = false;
+    appendParagraphsCrLf(text, out, afterCr);
+}
+
+void appendParagraphsCrLf(QStringView text, QString& out, bool& afterCr) {
     const QChar* data = text.data();
     const qsizetype size = text.size();
     qsizetype start = 0;
+    if (afterCr && size > 0 && data[0] == u'\n')
+        start = 1; // its CR was written as CR LF already
+    if (size > 0)
+        afterCr = data[size - 1] == u'\r';
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = data[i].unicode();
         // The breaks are below U+000E or from U+2029 on: one comparison passes most text.
@@ -105,12 +114,15 @@ void appendParagraphsCrLf(QStringView text, QString& out) {
             continue;
         if (c != u'\r' && c != u'\n' && c != u'\u2029' && c != u'\uFDD0' && c != u'\uFDD1')
             continue;
+        if (i < start)
+            continue; // the LF of a CR LF split between two pieces
         out.append(QStringView(data + start, i - start)).append(u"\r\n");
         if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
-    out.append(QStringView(data + start, size - start));
+    if (start < size)
+        out.append(QStringView(data + start, size - start));
 }
 
 QString breaksAsSpaces(QString text) {

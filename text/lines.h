@@ -28,5 +28,10 @@ QString breaksAsCrLf(QString text);
 // holds what the document's text would be.
 void appendParagraphsCrLf(QStringView text, QString& out);
 
+// appendParagraphsCrLf for text that goes on from what came before it into the document at
+// once (one insertion): `afterCr` says whether that ended with a CR, which an LF at the start
+// of `text` then joins as one break; it is updated for what follows.
+void appendParagraphsCrLf(QStringView text, QString& out, bool& afterCr);
+
 // `text` on one line: every CR LF, lone CR and lone LF made one space.
 QString breaksAsSpaces(QString text);
