@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 
 #include "exchange/qdpxreader.h"
+#include "officedoc/officedocument.h"
 #include "project/projectfile.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
@@ -20,8 +21,15 @@ int runFromQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     try {
         // Everything is read and checked before the first file is written.
+        // A source of only a Word or OpenDocument file is read as the window opens one.
+        const RichTextReader officeReader{
+            [](const QString& path) { return opensAsOfficeDocument(path); },
+            [&args](const QByteArray& bytes, const QString& path) {
+                return officePlainText(readOfficeDocument(bytes, u"%1: %2"_s.arg(args[0], path)));
+            }};
         const ImportedProject project =
-            readProjectArchive(readFileBytes(args[0]), args[0], NarrowCodePage::system());
+            readProjectArchive(readFileBytes(args[0]), args[0], NarrowCodePage::system(),
+                               kMaxUnpackedBytes, officeReader);
         // The folder may hold the project, but nothing written may replace it.
         const QDir folder(args[1]);
         // A project file beside them keeps the documents' memos and opens them all at once.

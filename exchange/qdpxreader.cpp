@@ -49,6 +49,7 @@ struct TextSource {
     QList<Selection> selections;
     QString description;
     QList<QUuid> noteRefs; // the notes on the source
+    bool richOnly = false; // its text is only in its rich text file
 };
 
 // What project.qde says, before its sources are read from the archive.
@@ -166,14 +167,9 @@ void readSources(XmlInput& xml, ProjectFile& project) {
         const QString sourceName = xml.reader().attributes().value(u"name"_s).trimmed().toString();
         if (name == u"TextSource") {
             TextSource source = readTextSource(xml, project);
-            if (!source.hasContent && source.plainTextPath.isEmpty() &&
-                !source.richTextPath.isEmpty()) {
-                // Its codings are positions in a plain text the project does not hold.
-                project.skippedSelections += source.selections.size();
-                project.skipped.append({SkippedKind::RichTextSource, source.name});
-            } else {
-                project.sources.append(std::move(source));
-            }
+            source.richOnly = !source.hasContent && source.plainTextPath.isEmpty() &&
+                              !source.richTextPath.isEmpty();
+            project.sources.append(std::move(source));
         } else if (name == u"PDFSource") {
             bool represented = false;
             while (xml.nextChild()) {
@@ -291,7 +287,7 @@ QString projectFileName(const ZipReader& zip, const QString& fileName) {
 // archive, with or without "sources/" before it, as other tools write it.
 QString sourcePath(const TextSource& source, const ZipReader& zip, const QString& place) {
     const QString prefix = u"internal://"_s;
-    const QString& path = source.plainTextPath;
+    const QString& path = source.richOnly ? source.richTextPath : source.plainTextPath;
     const bool internal = path.startsWith(prefix, Qt::CaseInsensitive);
     const QString file = internal ? path.sliced(prefix.size()) : path;
     if (!internal && (file.contains(u':') || file.startsWith(u'/') || file.startsWith(u'\\')))
@@ -315,10 +311,21 @@ QString sourcePath(const TextSource& source, const ZipReader& zip, const QString
     return inside;
 }
 
-// The plain text of `source`, from the project file or the archive.
-QString sourceText(const TextSource& source, ZipReader& zip, const QString& place) {
+// The plain text of `source`, from the project file or the archive; for a source with only
+// rich text, what `readRichText` reads of its file, with LF between its paragraphs.
+QString sourceText(const TextSource& source, ZipReader& zip, const QString& place,
+                   const RichTextReader& readRichText = {}) {
     if (source.hasContent)
         return source.content;
+    if (source.richOnly) {
+        const QString path = sourcePath(source, zip, place);
+        if (!zip.contains(path))
+            throw xmlError(place, source.line,
+                           u"the source \"%1\" is missing: the archive holds no \"%2\""_s.arg(
+                               source.name, path));
+        QString text = readRichText.read(zip.read(path), path);
+        return text.replace(u"\r\n"_s, u"\n"_s);
+    }
     if (source.plainTextPath.isEmpty())
         throw xmlError(place, source.line,
                        u"the source \"%1\" has no plain text"_s.arg(source.name));
@@ -431,7 +438,8 @@ qsizetype mergeOverlaps(QList<TagSpan>& spans) {
 } // namespace
 
 ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileName,
-                                   const NarrowCodePage& narrow, qint64 maxUnpacked) {
+                                   const NarrowCodePage& narrow, qint64 maxUnpacked,
+                                   const RichTextReader& readRichText) {
     ZipReader zip(bytes, fileName, maxUnpacked);
     const QString qde = projectFileName(zip, fileName);
     const QString place = u"\"%1\", %2"_s.arg(fileName, qde);
@@ -459,7 +467,14 @@ ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileN
     QList<bool> usedNotes(file.notes.size(), false);
     for (qsizetype index = 0; index < file.sources.size(); ++index) {
         const TextSource& source = file.sources[index];
-        const QString plain = sourceText(source, zip, place);
+        if (source.richOnly &&
+            !(readRichText.knows && readRichText.knows(sourcePath(source, zip, place)))) {
+            // Its codings are positions in a plain text the project does not hold.
+            project.skippedSelections += source.selections.size();
+            project.skippedParts.append({SkippedKind::RichTextSource, source.name});
+            continue;
+        }
+        const QString plain = sourceText(source, zip, place, readRichText);
         const qint64 length = codePointCount(plain);
         QList<TagSpan> spans;
         for (const Selection& selection : source.selections) {

@@ -4,8 +4,10 @@
 #include "zip/ziparchive.h" // kMaxUnpackedBytes
 
 #include <QByteArray>
+
 #include <QList>
 #include <QString>
+#include <functional>
 
 class NarrowCodePage;
 
@@ -57,20 +59,31 @@ struct ImportedProject {
 // and the skipped selections; empty when nothing was left out.
 QString skippedMessage(const ImportedProject& project);
 
+// Reads the rich text file of a source that has no plain text (such as a .docx) into its
+// plain text, for the kinds of file it knows.
+struct RichTextReader {
+    std::function<bool(const QString& path)> knows; // whether it reads a file named `path`
+    // The file's text; throws AppError naming the file and the reason when it cannot.
+    std::function<QString(const QByteArray& bytes, const QString& path)> read;
+};
+
 // Reads the REFI-QDA project archive `bytes` from the file `fileName`: the code list as
 // codeListFromCodebook makes it (keeping what the project's Tessmark code list note says),
 // and for every text source (a plain-text file of the archive, inline plain text, or the
 // plain-text representation of a PDF) a document with every coding written as its code's
 // tags (see textWithTags). A source's file is "internal://NAME" in the archive's "sources"
 // folder, or a path inside the archive with or without "sources/" before it; its text is
-// UTF-8 with or without a signature; a source without a name takes its file's. Throws
+// UTF-8 with or without a signature; a source without a name takes its file's. A source with
+// only a rich text file is read by `readRichText` where it knows the file, its paragraphs
+// apart by LF for the selections' positions, and skipped otherwise. Throws
 // AppError, naming the file and where possible the line of "project.qde", for a damaged
 // archive, one whose files unpack to more than `maxUnpacked` bytes, malformed XML or a
 // DOCTYPE, a source that is missing, outside the archive or not UTF-8, a selection outside
 // its text, or a coding of a code the codebook lacks.
 ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileName,
                                    const NarrowCodePage& narrow,
-                                   qint64 maxUnpacked = kMaxUnpackedBytes);
+                                   qint64 maxUnpacked = kMaxUnpackedBytes,
+                                   const RichTextReader& readRichText = {});
 
 // The file name of the code list writeImportedProject writes.
 inline constexpr char16_t kImportedCodeListName[] = u"codes.ini";

@@ -3,6 +3,7 @@
 #include "project/projectfile.h"
 #include "tests/cli/clirun.h"
 #include "tests/exchange/exchangecorpus.h"
+#include "tests/officedoc/officedocxml.h"
 #include "tests/testutil.h"
 #include "text/codepage.h"
 #include "text/textdecode.h"
@@ -209,6 +210,38 @@ TEST(ExchangeCli, DocumentMemosGoOutWithTheProjectAndComeBack) {
     EXPECT_FALSE(imported.out.contains("Skipped"));
 }
 
+// A source with only a Word file is read as the window reads one; its selections count the
+// characters of its text with one LF between paragraphs.
+TEST(ExchangeCli, ASourceOfOnlyAWordFileComesInCoded) {
+    TempFolder folder;
+    const QByteArray qde =
+        "<Project xmlns=\"urn:QDA-XML:project:1.0\" name=\"p\">\n"
+        "<CodeBook><Codes><Code guid=\"aaaaaaaa-0000-0000-0000-000000000001\" name=\"Work\" "
+        "isCodable=\"true\"/></Codes></CodeBook>\n<Sources>"
+        "<TextSource guid=\"bbbbbbbb-0000-0000-0000-000000000001\" name=\"Interview\" "
+        "richTextPath=\"internal://talk.docx\">"
+        "<PlainTextSelection guid=\"cccccccc-0000-0000-0000-000000000001\" startPosition=\"14\" "
+        "endPosition=\"17\"><Coding guid=\"dddddddd-0000-0000-0000-000000000001\">"
+        "<CodeRef targetGUID=\"aaaaaaaa-0000-0000-0000-000000000001\"/></Coding>"
+        "</PlainTextSelection></TextSource></Sources></Project>\n";
+    const QByteArray word =
+        officexml::docx("<w:p><w:r><w:t>Hello, \xC3\xA9t\xC3\xA9</w:t></w:r></w:p>"
+                        "<w:p><w:r><w:t xml:space=\"preserve\">my job </w:t></w:r>"
+                        "<w:r><w:rPr><w:b/></w:rPr><w:t>now</w:t></w:r></w:p>");
+    const QString qdpx = folder.write(
+        u"in.qdpx"_s,
+        zipArchiveBytes({zipEntry(u"project.qde"_s, qde), zipEntry(u"sources/talk.docx"_s, word)},
+                        6));
+    const CliRun run = runTessmarkCli({u"from-qdpx"_s, qdpx, folder.path(u"out"_s)});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains("Skipped")) << run.out.toStdString();
+    const QByteArray written = TempFolder::read(folder.path(u"out/Interview.txt"_s));
+    const QString text = QString::fromUtf16(
+        reinterpret_cast<const char16_t*>(written.constData() + 2), (written.size() - 2) / 2);
+    EXPECT_TRUE(text.startsWith(u"Hello, \u00E9t\u00E9\r\nmy <Work>job</Work> now"_s))
+        << text.toStdString();
+}
+
 TEST(ExchangeCli, QdpxWantsAProjectFileName) {
     TempFolder folder;
     const QString codes = folder.write(u"codes.ini"_s, kCodeList);
@@ -297,7 +330,7 @@ TEST(ExchangeCli, ImportSaysWhatItLeftOut) {
         "isCodable=\"true\"/></Codes></CodeBook>\n<Sources>"
         "<TextSource guid=\"bbbbbbbb-0000-0000-0000-000000000001\" plainTextPath=\"notes.txt\"/>"
         "<TextSource guid=\"bbbbbbbb-0000-0000-0000-000000000002\" name=\"Letter\" "
-        "richTextPath=\"internal://letter.docx\"/>"
+        "richTextPath=\"internal://letter.rtf\"/>"
         "<VideoSource guid=\"bbbbbbbb-0000-0000-0000-000000000003\" name=\"Walk\" "
         "path=\"internal://walk.mp4\"/></Sources></Project>\n";
     const QString qdpx = folder.write(
