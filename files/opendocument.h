@@ -42,8 +42,9 @@ OpenedDocument LoadDocument(RichText& editor, const QString& path, const NarrowC
                             WorkRunner& runner = serialRunner());
 
 // The text the window shows after opening the file at `path` (see LoadDocument): every
-// paragraph break as CR LF, no RTF markup. Usable on any thread, one call per document at a
-// time: an RTF document is read into a document of its own that is never laid out. Throws
-// AppError when the file cannot be read. `note`, when given, receives LoadDocument's note.
+// paragraph break as CR LF, no RTF markup. Usable on any thread, on several at once:
+// RTF is read by the rules the editor's document is read by (see readRtfText), without one.
+// Throws AppError when the file cannot be read. `note`, when given, receives LoadDocument's
+// note.
 QString readDocumentText(const QString& path, const NarrowCodePage& narrow,
                          QString* note = nullptr);
