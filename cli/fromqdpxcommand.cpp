@@ -45,6 +45,13 @@ int runFromQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
             if (outputIsAnInput(path, {args[0]}, err))
                 return 2;
         }
+        // A project file there may be the user's own study, with memos of its own.
+        if (QFileInfo::exists(projectPath)) {
+            err << u"\"%1\" exists already: import into another folder, or move that project "
+                   "file first. Nothing was written."_s.arg(QDir::toNativeSeparators(projectPath))
+                << '\n';
+            return 2;
+        }
         writeImportedProject(project, args[1]);
         Project imported(projectPath);
         imported.setCodeListPath(

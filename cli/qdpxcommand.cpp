@@ -42,7 +42,10 @@ NamedDocuments namedDocuments(const QStringList& arguments) {
 int runQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
     // The project must be named as one, so that a forgotten OUT.qdpx never overwrites the
     // last document.
-    if (args.size() < 3 || !args.last().endsWith(u".qdpx"_s, Qt::CaseInsensitive)) {
+    // A project file stands for documents, never for the code list that comes first.
+    const QString projectEnd = u"."_s + QString::fromUtf16(Project::kExtension);
+    if (args.size() < 3 || !args.last().endsWith(u".qdpx"_s, Qt::CaseInsensitive) ||
+        args[0].endsWith(projectEnd, Qt::CaseInsensitive)) {
         err << "usage: tessmark-cli qdpx CODELIST DOCUMENT... OUT.qdpx\n";
         return 2;
     }

@@ -208,6 +208,23 @@ TEST(ExchangeCli, DocumentMemosGoOutWithTheProjectAndComeBack) {
     EXPECT_EQ(back.memo(1), QString());
     // Nothing was left out, so nothing is said to be.
     EXPECT_FALSE(imported.out.contains("Skipped"));
+
+    // Imported again into the same folder, the project file there is kept, memos and all.
+    Project changed = Project::read(out + u"/study.tessmark"_s);
+    changed.setMemo(1, u"Ben, typed after the import"_s);
+    changed.write();
+    const QByteArray before = TempFolder::read(out + u"/study.tessmark"_s);
+    const CliRun again = runTessmarkCli({u"from-qdpx"_s, qdpx, out});
+    EXPECT_EQ(again.status, 2);
+    EXPECT_TRUE(again.err.contains(u"exists already"_s)) << again.err.toStdString();
+    EXPECT_EQ(TempFolder::read(out + u"/study.tessmark"_s), before);
+
+    // A project file given where the code list goes is a usage error.
+    const CliRun swapped =
+        runTessmarkCli({u"qdpx"_s, project.path(), codes, folder.path(u"x.qdpx"_s)});
+    EXPECT_EQ(swapped.status, 2);
+    EXPECT_TRUE(swapped.err.startsWith(u"usage:"_s)) << swapped.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.path(u"x.qdpx"_s)));
 }
 
 // A source with only a Word file is read as the window reads one; its selections count the
