@@ -68,9 +68,7 @@ void RunInserter::appendDecoded(QByteArrayView bytes, const NarrowCodePage& deco
         m_afterCr = false;
         return;
     }
-    m_decoded.resize(0);
-    decoder.appendUnicode(bytes, m_decoded);
-    append(m_decoded, attributes);
+    append(decoder.toUnicode(bytes), attributes);
 }
 
 void RunInserter::append(QStringView text, const CharAttributes& attributes) {

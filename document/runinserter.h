@@ -56,7 +56,6 @@ private:
     std::optional<QTextCursor> m_cursor; // none: into m_plain
     QString m_plain;
     bool m_afterCr = false; // the run so far ends with a CR (without a document)
-    QString m_decoded;      // kept from run to run
     QString m_text;
     CharAttributes m_textAttributes;
     bool m_started = false;

@@ -183,13 +183,6 @@ QString NarrowCodePage::toUnicode(QByteArrayView bytes) const {
     return convertToUnicode(bytes);
 }
 
-void NarrowCodePage::appendUnicode(QByteArrayView bytes, QString& out) const {
-    if (m_asciiCompatible && isAscii(bytes))
-        out.append(QLatin1StringView(bytes));
-    else
-        out.append(convertToUnicode(bytes));
-}
-
 QByteArray NarrowCodePage::fromUnicode(QStringView text) const {
     if (m_asciiCompatible && isAscii(text))
         return text.toLatin1();

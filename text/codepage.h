@@ -48,10 +48,6 @@ public:
     // Decodes `bytes`; bytes that are malformed or unassigned become U+FFFD.
     QString toUnicode(QByteArrayView bytes) const;
 
-    // Appends what toUnicode gives for `bytes` to `out`, without a string of its own where the
-    // bytes are ASCII.
-    void appendUnicode(QByteArrayView bytes, QString& out) const;
-
     // Whether bytes 0-127 are the characters 0-127, decoded and encoded.
     bool asciiCompatible() const { return m_asciiCompatible; }
 
