@@ -5,6 +5,7 @@
 // run; the last benchmark reports them against their floors.
 #include "bench/childprocess.h"
 #include "bench/corpus.h"
+#include "app/windowrunner.h"
 #include "bench/widgetmain.h"
 #include "document/richtext.h"
 #include "files/rtffile.h"
@@ -93,23 +94,31 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// As the window opens it: the body read in pieces on the window runner's threads.
 void BM_OpenDocx(benchmark::State& state) {
     Fixture& f = fixture();
+    WindowRunner runner;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const std::unique_ptr<QTextDocument> document(RichText::newDocument());
-        insertOfficeText(readOfficeDocument(f.docx, f.docxPath), *document);
+        insertOfficeText(readOfficeDocument(f.docx, f.docxPath, kMaxUnpackedBytes, runner),
+                         *document);
         benchmark::DoNotOptimize(document->characterCount());
         g_docxSeconds = std::min(g_docxSeconds, secondsSince(start));
     }
     state.counters["docx_MB"] = double(f.docx.size()) / 1e6;
 }
 
-// Where the opening's time goes: unpacking and parsing alone, before the editor's model.
+// Where the opening's time goes: unpacking and parsing alone, before the editor's model, on
+// the window runner's threads (argument 1) or on this one.
 void BM_ParseDocxOnly(benchmark::State& state) {
     Fixture& f = fixture();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readOfficeDocument(f.docx, f.docxPath).runs.size());
+    WindowRunner window;
+    WorkRunner& runner = state.range(0) != 0 ? window : serialRunner();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            readOfficeDocument(f.docx, f.docxPath, kMaxUnpackedBytes, runner).runs.size());
+    }
 }
 
 // The floor any reader on QXmlStreamReader has: its tokens of the document part, nothing done
@@ -205,7 +214,7 @@ void BM_Ratios(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenDocx)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ParseDocxOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParseDocxOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_XmlTokensOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UnzipOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadRtfSameTextAndFormats)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -75,7 +75,7 @@ int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
         // to be highlighted first (which says what it cannot search).
         if (saveAs != SaveFormat::Rtf && (tags.isEmpty() || !coloursOnOpening(rest[0]))) {
             QString note;
-            const QString text = readDocumentText(rest[0], narrow, &note);
+            const QString text = readDocumentText(rest[0], narrow, &note, cliRunner());
             if (!note.isEmpty())
                 err << note << '\n';
             try {

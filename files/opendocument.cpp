@@ -30,7 +30,9 @@ OpenedDocument LoadDocument(RichText& editor, const QString& path, const NarrowC
     // leaves the open document as it was.
     if (opensAsOfficeDocument(path)) {
         OfficeText read;
-        runner.beside([&] { read = readOfficeDocument(readFileBytes(path), path); });
+        runner.beside([&] {
+            read = readOfficeDocument(readFileBytes(path), path, kMaxUnpackedBytes, runner);
+        });
         editor.clear();
         editor.setDefaultColor(0);
         QTextDocument& document = *editor.document();
@@ -73,10 +75,12 @@ OpenedDocument LoadDocument(RichText& editor, const QString& path, const NarrowC
     }
 }
 
-QString readDocumentText(const QString& path, const NarrowCodePage& narrow, QString* note) {
+QString readDocumentText(const QString& path, const NarrowCodePage& narrow, QString* note,
+                         WorkRunner& runner) {
     if (opensAsOfficeDocument(path)) {
         // The reader's text is the editor's already: its paragraph breaks are the only breaks.
-        const OfficeText read = readOfficeDocument(readFileBytes(path), path);
+        const OfficeText read =
+            readOfficeDocument(readFileBytes(path), path, kMaxUnpackedBytes, runner);
         if (note)
             *note = leftOutNote(read, path);
         return officePlainText(read);

@@ -45,6 +45,6 @@ OpenedDocument LoadDocument(RichText& editor, const QString& path, const NarrowC
 // paragraph break as CR LF, no RTF markup. Usable on any thread, on several at once:
 // RTF is read by the rules the editor's document is read by (see readRtfText), without one.
 // Throws AppError when the file cannot be read. `note`, when given, receives LoadDocument's
-// note.
-QString readDocumentText(const QString& path, const NarrowCodePage& narrow,
-                         QString* note = nullptr);
+// note. A large Word document is read on the runner's threads.
+QString readDocumentText(const QString& path, const NarrowCodePage& narrow, QString* note = nullptr,
+                         WorkRunner& runner = serialRunner());

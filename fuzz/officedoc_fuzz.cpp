@@ -1,7 +1,10 @@
 // libFuzzer target: random bytes as the document part of a Word file, beside a header part
 // whose text is marked, and as the content of an OpenDocument file whose master page has a
 // marked header. Reading must refuse or give the same text twice, and the header's text must
-// never come into the document's.
+// never come into the document's. A Word body read in pieces on threads must give what
+// reading it at once gives.
+#include "officedoc/docxreader.h"
+#include "officedoc/officearchive.h"
 #include "officedoc/officedocument.h"
 #include "zip/ziparchive.h"
 
@@ -45,6 +48,39 @@ void check(const QByteArray& archive, const QString& name) {
         fail("text from outside the document part", *first);
 }
 
+// Three threads' worth of pieces, read one after the other: the pieces never see each other.
+class ThreeThreads final : public WorkRunner {
+public:
+    int threads() const override { return 3; }
+};
+
+// The Word document's text read at once and in pieces of any size.
+void checkPieces(const QByteArray& archive) {
+    ThreeThreads runner;
+    const auto read = [&](const DocxReading& reading) -> std::optional<OfficeText> {
+        try {
+            OfficeArchive office(archive, u"f.docx"_s, 1 << 24);
+            return readDocx(office, runner, reading);
+        } catch (const AppError&) {
+            return std::nullopt;
+        }
+    };
+    const std::optional<OfficeText> once = read({qsizetype(1) << 40, nullptr});
+    const std::optional<OfficeText> pieces = read({1, nullptr});
+    if (once.has_value() != pieces.has_value())
+        fail("read in pieces, the document is refused or read where at once it is not",
+             once ? once->text : pieces->text);
+    if (!once)
+        return;
+    bool same = once->text == pieces->text && once->attributes == pieces->attributes &&
+                once->leftOut == pieces->leftOut && once->runs.size() == pieces->runs.size();
+    for (qsizetype i = 0; same && i < once->runs.size(); ++i)
+        same = once->runs[i].end == pieces->runs[i].end &&
+               once->runs[i].attributes == pieces->runs[i].attributes;
+    if (!same)
+        fail("read in pieces, the text or its runs differ", pieces->text);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -63,11 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
         "relationships/header\" Target=\"header1.xml\"/></Relationships>";
-    check(zipArchiveBytes({zipEntry(u"word/document.xml"_s, part),
-                           zipEntry(u"word/_rels/document.xml.rels"_s, rels),
-                           zipEntry(u"word/header1.xml"_s, header)},
-                          1),
-          u"f.docx"_s);
+    const QByteArray word = zipArchiveBytes({zipEntry(u"word/document.xml"_s, part),
+                                             zipEntry(u"word/_rels/document.xml.rels"_s, rels),
+                                             zipEntry(u"word/header1.xml"_s, header)},
+                                            1);
+    check(word, u"f.docx"_s);
+    checkPieces(word);
     const QByteArray styles =
         "<office:document-styles "
         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "

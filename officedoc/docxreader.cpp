@@ -4,6 +4,7 @@
 #include "officedoc/officearchive.h"
 #include "officedoc/runprops.h"
 #include "officedoc/xmlpart.h"
+#include "text/apperror.h"
 #include "text/symbolbullets.h"
 
 #include <QDir>
@@ -13,7 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -84,7 +87,8 @@ QString relationshipsOf(const QString& part) {
 
 class DocxReader {
 public:
-    explicit DocxReader(OfficeArchive& archive) : m_archive(archive) {
+    DocxReader(OfficeArchive& archive, WorkRunner& runner, const DocxReading& reading)
+        : m_archive(archive), m_runner(runner), m_reading(reading) {
         // What a document without defaults shows: Word's own.
         m_defaults.fontName = u"Times New Roman"_s;
         m_defaults.pointSize = 10;
@@ -158,6 +162,8 @@ private:
             part.fail(u"the part holds no XML element"_s);
         const QStringView ns = part.reader().namespaceUri();
         m_w = ns == kStrictWordNs ? kStrictWordNs : kWordNs;
+        // The view seen last belonged to the part before, whose memory may be reused.
+        m_seenWord = {};
     }
 
     // The reader hands out each namespace from one place: the same view is compared first,
@@ -410,6 +416,8 @@ private:
 
     // The label of the next paragraph of list `numId` at `level`, counting it.
     QString label(int numId, int level) {
+        if (m_piece)
+            throw NeedsEarlierPieces{}; // the count goes on from the pieces before
         const auto numbering = m_numberings.constFind(numId);
         if (numbering == m_numberings.constEnd() || !m_abstracts.contains(numbering->abstractId))
             return {};
@@ -449,7 +457,16 @@ private:
 
     // --- the body -------------------------------------------------------------------------
     void readBody(const QString& name) {
-        XmlPart part(m_archive.read(name), m_archive.fileName(), name);
+        QByteArray bytes = m_archive.read(name);
+        if (std::vector<Piece> pieces = cutBody(bytes, name); !pieces.empty()) {
+            if (readPieces(pieces, name))
+                return;
+            // Read again at once, so that a fault is named where it is in the part.
+            clearBodyState();
+        }
+        if (m_reading.pieces)
+            *m_reading.pieces = 1;
+        XmlPart part(bytes, m_archive.fileName(), name);
         readRoot(part);
         while (part.nextChild()) {
             if (is(part, u"body"))
@@ -457,6 +474,237 @@ private:
             else
                 part.skip();
         }
+    }
+
+    // --- the body in pieces ---------------------------------------------------------------
+    // A piece of the body and how reading it went.
+    struct Piece {
+        QList<QByteArrayView> bytes; // the piece with the root and body around it
+        std::unique_ptr<DocxReader> reader;
+        std::exception_ptr error;
+    };
+
+    // What reading a piece throws when it needs the pieces before it.
+    struct NeedsEarlierPieces {};
+    // What reading a piece throws when the body was cut elsewhere than between its blocks.
+    struct NotCuttable {};
+
+    // The pieces a large body is read in, each of them the document's root and body start
+    // tags (a copy of the first's, with their namespaces), the body's blocks between two cuts
+    // and the end tags; none when the body is read at once. The cuts are found by their bytes
+    // alone, before a paragraph's start tag; reading the pieces shows whether that is what
+    // each cut stands before (see readPieces).
+    std::vector<Piece> cutBody(const QByteArray& bytes, const QString& name) {
+        const qsizetype count = std::min<qsizetype>(
+            m_runner.threads(), bytes.size() / std::max<qsizetype>(m_reading.pieceBytes, 1));
+        if (count < 2)
+            return {};
+        // The wrapper is built for UTF-8; a UTF-16 part is read at once.
+        if (bytes.size() < 2 || bytes[0] == 0 || bytes[1] == 0 || bytes.startsWith("\xFE\xFF") ||
+            bytes.startsWith("\xFF\xFE"))
+            return {};
+        const std::optional<QByteArray> head = bodyStart(bytes, name);
+        if (!head)
+            return {};
+        const qsizetype colon = m_bodyName.indexOf(':');
+        const QByteArray paragraph = "<" + m_bodyName.left(colon + 1) + "p";
+        QList<qsizetype> cuts{0};
+        for (qsizetype i = 1; i < count; ++i) {
+            qsizetype at = std::max(cuts.last() + 1, bytes.size() / count * i);
+            for (;; at += paragraph.size()) {
+                at = bytes.indexOf(paragraph, at);
+                if (at < 0)
+                    break;
+                const qsizetype after = at + paragraph.size();
+                if (after < bytes.size() && QByteArrayView(" \t\r\n>/").contains(bytes[after]))
+                    break;
+            }
+            if (at < 0)
+                break;
+            cuts.append(at);
+        }
+        if (cuts.size() < 2)
+            return {};
+        cuts.append(bytes.size());
+        m_pieceHead = *head;
+        m_pieceTail = "</" + m_bodyName + "></" + m_rootName + ">";
+        std::vector<Piece> pieces(size_t(cuts.size() - 1));
+        for (qsizetype i = 0; i + 1 < cuts.size(); ++i) {
+            QList<QByteArrayView>& views = pieces[size_t(i)].bytes;
+            if (i > 0)
+                views.append(m_pieceHead);
+            views.append(QByteArrayView(bytes).sliced(cuts[i], cuts[i + 1] - cuts[i]));
+            if (i + 2 < cuts.size())
+                views.append(m_pieceTail);
+        }
+        return pieces;
+    }
+
+    // The start tags of the root and the body in front of a piece: their names and the
+    // namespaces they declare. None when the part does not start as a UTF-8 Word document
+    // whose body starts near its beginning.
+    std::optional<QByteArray> bodyStart(const QByteArray& bytes, const QString& name) {
+        constexpr qsizetype kHeadBytes = 64 * 1024;
+        try {
+            XmlPart part(bytes.left(kHeadBytes), m_archive.fileName(), name);
+            if (!part.nextChild())
+                return {};
+            if (const QStringView encoding = part.reader().documentEncoding();
+                !encoding.isEmpty() && encoding.compare(u"UTF-8", Qt::CaseInsensitive) != 0 &&
+                encoding.compare(u"UTF8", Qt::CaseInsensitive) != 0)
+                return {};
+            QByteArray head = startTag(part);
+            m_rootName = part.reader().qualifiedName().toUtf8();
+            while (part.nextChild()) {
+                if (part.reader().name() == u"body") {
+                    m_bodyName = part.reader().qualifiedName().toUtf8();
+                    return head + startTag(part);
+                }
+                part.skip();
+            }
+        } catch (const AppError&) {
+            // The body starts past the head, or the part is faulty: it is read at once.
+        }
+        return {};
+    }
+
+    // The start tag of the element the part stands on, with only its namespace declarations.
+    static QByteArray startTag(XmlPart& part) {
+        QByteArray tag = "<" + part.reader().qualifiedName().toUtf8();
+        for (const QXmlStreamNamespaceDeclaration& declaration :
+             part.reader().namespaceDeclarations()) {
+            if (declaration.prefix().isEmpty())
+                tag += " xmlns=\"";
+            else
+                tag += " xmlns:" + declaration.prefix().toUtf8() + "=\"";
+            for (const QChar c : declaration.namespaceUri()) {
+                switch (c.unicode()) {
+                case u'&':
+                    tag += "&amp;";
+                    break;
+                case u'<':
+                    tag += "&lt;";
+                    break;
+                case u'"':
+                    tag += "&quot;";
+                    break;
+                case u'\t':
+                    tag += "&#9;";
+                    break;
+                case u'\n':
+                    tag += "&#10;";
+                    break;
+                case u'\r':
+                    tag += "&#13;";
+                    break;
+                default:
+                    tag += QString(c).toUtf8();
+                }
+            }
+            tag += '"';
+        }
+        return tag + ">";
+    }
+
+    // Reads the pieces at once, each into a reader of its own, and puts their texts together
+    // in order. False when a piece is faulty or was not cut between the body's blocks; the
+    // reader is then left as it was before.
+    bool readPieces(std::vector<Piece>& pieces, const QString& name) {
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            Piece& piece = pieces[i];
+            piece.reader = std::make_unique<DocxReader>(*this);
+            piece.reader->m_piece = i > 0;
+            piece.reader->m_breakUnknown = i > 0;
+            piece.reader->m_attributesKnown = i == 0;
+        }
+        m_runner.parallelFor(qsizetype(pieces.size()), [&](qsizetype i) {
+            Piece& piece = pieces[size_t(i)];
+            try {
+                piece.reader->readPiece(piece.bytes, name);
+            } catch (...) {
+                piece.error = std::current_exception();
+            }
+        });
+        OfficeTextBuilder text;
+        for (Piece& piece : pieces) {
+            try {
+                if (piece.error)
+                    std::rethrow_exception(piece.error);
+            } catch (const NeedsEarlierPieces&) {
+                // Read again with what the pieces before it left.
+                piece.reader = std::make_unique<DocxReader>(*this);
+                try {
+                    piece.reader->readPiece(piece.bytes, name);
+                } catch (const AppError&) {
+                    return false;
+                } catch (const NotCuttable&) {
+                    return false;
+                }
+            } catch (const AppError&) {
+                return false;
+            } catch (const NotCuttable&) {
+                return false;
+            }
+            DocxReader& read = *piece.reader;
+            if (read.m_takesEarlierBreak && m_pendingBreak)
+                text.appendChar(u'\n', m_paragraphAttributes);
+            text.append(read.m_out.take());
+            m_headers.unite(read.m_headers);
+            m_footers.unite(read.m_footers);
+            if (!read.m_breakUnknown)
+                m_pendingBreak = read.m_pendingBreak;
+            if (read.m_attributesKnown) {
+                m_paragraphRun = read.m_paragraphRun;
+                m_paragraphAttributes = read.m_paragraphAttributes;
+            }
+            if (!read.m_piece) {
+                m_counts = read.m_counts;
+                m_numberingsUsed = read.m_numberingsUsed;
+            }
+            piece.reader.reset();
+        }
+        m_out = std::move(text);
+        if (m_reading.pieces)
+            *m_reading.pieces = int(pieces.size());
+        return true;
+    }
+
+    void readPiece(const QList<QByteArrayView>& bytes, const QString& name) {
+        ViewsDevice device(bytes);
+        XmlPart part(&device, m_archive.fileName(), name);
+        readRoot(part);
+        int bodies = 0;
+        while (part.nextChild()) {
+            // A second body, in any namespace, is read at once.
+            if (part.reader().name() == u"body" && ++bodies > 1)
+                throw NotCuttable{};
+            if (is(part, u"body"))
+                readBlocks(part);
+            else
+                part.skip();
+        }
+    }
+
+    // The state the body's blocks hand on, as it is before the first.
+    void clearBodyState() {
+        m_out = {};
+        m_headers.clear();
+        m_footers.clear();
+        m_counts.clear();
+        m_numberingsUsed.clear();
+        m_paragraphRun = {};
+        m_paragraphAttributes = {};
+        m_pendingBreak = false;
+    }
+
+    // The attributes of the last paragraph, for what follows it outside a paragraph: those of
+    // the pieces before this one when this one has read none yet.
+    const CharAttributes& paragraphAttributes() {
+        // A piece starts at a paragraph, which makes them known; were it cut elsewhere, this
+        // keeps the text right.
+        if (!m_attributesKnown)
+            throw NeedsEarlierPieces{};
+        return m_paragraphAttributes;
     }
 
     // The children of the element the part stands on: paragraphs, tables and what holds them.
@@ -511,8 +759,17 @@ private:
 
     // What comes before a paragraph's text: the break after the paragraph before it.
     void startParagraph() {
+        if (m_breakUnknown) {
+            // The piece's first paragraph: the break, if the pieces before leave one, is put
+            // in front of its text when the pieces are put together.
+            m_breakUnknown = false;
+            m_takesEarlierBreak = true;
+            if (!m_out.isEmpty() || m_inCell)
+                throw NeedsEarlierPieces{};
+            return;
+        }
         if (m_pendingBreak) {
-            m_out.appendChar(m_inCell ? u' ' : u'\n', m_paragraphAttributes);
+            m_out.appendChar(m_inCell ? u' ' : u'\n', paragraphAttributes());
             m_pendingBreak = false;
         }
     }
@@ -529,6 +786,7 @@ private:
             labelled = true;
             m_paragraphRun = styleRun(style).over(m_docDefaults, 0);
             m_paragraphAttributes = m_paragraphRun.attributes(m_defaults);
+            m_attributesKnown = true;
             const NumberingRef fromStyle = styleNumbering(style);
             const int numId = numbering.numId.value_or(fromStyle.numId.value_or(0));
             const int level = numbering.level.value_or(fromStyle.level.value_or(0));
@@ -700,7 +958,7 @@ private:
         const bool outerCell = std::exchange(m_inCell, true);
         const auto readCell = [&](XmlPart& cellPart) {
             if (!firstCell)
-                m_out.appendChar(u'\t', m_paragraphAttributes);
+                m_out.appendChar(u'\t', paragraphAttributes());
             firstCell = false;
             m_pendingBreak = false;
             int span = 1;
@@ -718,7 +976,7 @@ private:
             m_pendingBreak = false;
             // A cell spanning columns keeps the row's other cells in their columns.
             for (int column = 1; column < span; ++column)
-                m_out.appendChar(u'\t', m_paragraphAttributes);
+                m_out.appendChar(u'\t', paragraphAttributes());
         };
         const std::function<void(XmlPart&)> readCells = [&](XmlPart& rowPart) {
             while (rowPart.nextChild()) {
@@ -775,6 +1033,8 @@ private:
     }
 
     OfficeArchive& m_archive;
+    WorkRunner& m_runner;
+    DocxReading m_reading;
     QStringView m_w = kWordNs;
     QStringView m_seenWord;
     QHash<QString, Relationship> m_parts;    // the document's related parts by type
@@ -798,10 +1058,23 @@ private:
     CharAttributes m_paragraphAttributes;
     bool m_pendingBreak = false;
     bool m_inCell = false;
+
+    // Reading the body in pieces: the names and start tags a piece is put inside.
+    QByteArray m_rootName;
+    QByteArray m_bodyName;
+    QByteArray m_pieceHead;
+    QByteArray m_pieceTail;
+    // A piece after the first, read before the ones in front of it are: their break
+    // before this piece's first paragraph, their last paragraph's attributes and their lists'
+    // counts are not known yet.
+    bool m_piece = false;
+    bool m_breakUnknown = false;
+    bool m_takesEarlierBreak = false;
+    bool m_attributesKnown = true;
 };
 
 } // namespace
 
-OfficeText readDocx(OfficeArchive& archive) {
-    return DocxReader(archive).read();
+OfficeText readDocx(OfficeArchive& archive, WorkRunner& runner, const DocxReading& reading) {
+    return DocxReader(archive, runner, reading).read();
 }

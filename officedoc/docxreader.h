@@ -2,7 +2,22 @@
 
 #include "officedoc/officetext.h"
 
+#include "text/workrunner.h"
+
+#include <QtGlobal>
+
 class OfficeArchive;
+
+// How readDocx reads a large body: cut before paragraphs into as many pieces as the runner
+// has threads, each at least `pieceBytes` bytes of XML, read at once by its parallelFor. The
+// text is the same however the body is cut: a body that cannot be cut where it was, or that
+// holds a fault, is read again at once, and a piece that needs what came before it (a list's
+// count) is read again after the pieces before it.
+struct DocxReading {
+    qsizetype pieceBytes = qsizetype(4) << 20;
+    // Receives the number of pieces the body was read in: 1 when it was read at once.
+    int* pieces = nullptr;
+};
 
 // Reads the Word document (WordprocessingML, .docx) in `archive`: the body's paragraphs,
 // line, page and column breaks as paragraph breaks, tabs, the text of hyperlinks, fields'
@@ -13,4 +28,5 @@ class OfficeArchive;
 // Headers, footers, footnotes, endnotes, comments and text boxes are counted, not read.
 // Throws AppError naming the file for a file without the document part and for any part
 // that XmlPart refuses.
-OfficeText readDocx(OfficeArchive& archive);
+OfficeText readDocx(OfficeArchive& archive, WorkRunner& runner = serialRunner(),
+                    const DocxReading& reading = {});

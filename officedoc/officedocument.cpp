@@ -18,7 +18,8 @@ bool opensAsOfficeDocument(const QString& path) {
     return path.endsWith(u".docx"_s, Qt::CaseInsensitive) || isOdt(path);
 }
 
-OfficeText readOfficeDocument(const QByteArray& bytes, const QString& path, qint64 maxUnpacked) {
+OfficeText readOfficeDocument(const QByteArray& bytes, const QString& path, qint64 maxUnpacked,
+                              WorkRunner& runner) {
     OfficeArchive archive(bytes, path, maxUnpacked);
-    return isOdt(path) ? readOdt(archive) : readDocx(archive);
+    return isOdt(path) ? readOdt(archive) : readDocx(archive, runner);
 }

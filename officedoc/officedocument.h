@@ -1,6 +1,7 @@
 #pragma once
 
 #include "officedoc/officetext.h"
+#include "text/workrunner.h"
 #include "zip/ziparchive.h"
 
 #include <QByteArray>
@@ -14,6 +15,8 @@ bool opensAsOfficeDocument(const QString& path);
 // readDocx and readOdt). Throws AppError naming the file and the reason when it cannot be
 // read: no zip archive, a damaged or truncated one, one that unpacks to more than an archive
 // may (`maxUnpacked`, the cap of every archive by default), a missing document part, a
-// password, or a part that is no safe XML.
+// password, or a part that is no safe XML. A large Word document is read on the runner's
+// threads (see readDocx).
 OfficeText readOfficeDocument(const QByteArray& bytes, const QString& path,
-                              qint64 maxUnpacked = kMaxUnpackedBytes);
+                              qint64 maxUnpacked = kMaxUnpackedBytes,
+                              WorkRunner& runner = serialRunner());

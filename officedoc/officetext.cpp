@@ -61,6 +61,23 @@ void OfficeTextBuilder::appendChar(char16_t c, const CharAttributes& attributes)
     extendRun(index);
 }
 
+void OfficeTextBuilder::append(const OfficeText& read) {
+    // The attributes get their indices here in the order the runs first use them, as
+    // reading the text at once gives them.
+    QList<int> indices(read.attributes.size(), -1);
+    qsizetype start = 0;
+    for (const OfficeText::Run& run : read.runs) {
+        int& index = indices[run.attributes];
+        if (index < 0)
+            index = indexOf(read.attributes[run.attributes]);
+        m_text.text += QStringView(read.text).sliced(start, run.end - start);
+        extendRun(index);
+        start = run.end;
+    }
+    for (size_t kind = 0; kind < read.leftOut.size(); ++kind)
+        m_text.leftOut[kind] += read.leftOut[kind];
+}
+
 OfficeText OfficeTextBuilder::take() {
     m_indices.clear();
     m_lastIndex = -1;

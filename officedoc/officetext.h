@@ -46,6 +46,12 @@ public:
     // Counts a part of the kind `kind` that is not read.
     void leave(LeftOut kind, int count = 1) { m_text.leftOut[size_t(kind)] += count; }
 
+    // Appends what `read` holds, its runs as they are, and adds up what it left out: a text
+    // read in pieces comes out as if read at once.
+    void append(const OfficeText& read);
+
+    bool isEmpty() const { return m_text.text.isEmpty(); }
+
     // The text; the builder is left empty.
     OfficeText take();
 

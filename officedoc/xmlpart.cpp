@@ -2,6 +2,8 @@
 
 #include "text/apperror.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -35,6 +37,39 @@ XmlPart::XmlPart(const QByteArray& bytes, QString fileName, QString part)
     if (const QString encoding = unreadableEncoding(bytes); !encoding.isEmpty())
         fail(u"the part is in %1; only UTF-8 and UTF-16 are read"_s.arg(encoding));
     m_reader.addData(bytes);
+}
+
+XmlPart::XmlPart(QIODevice* device, QString fileName, QString part)
+    : m_fileName(std::move(fileName)), m_part(std::move(part)) {
+    m_reader.setNamespaceProcessing(true);
+    m_reader.setDevice(device);
+}
+
+ViewsDevice::ViewsDevice(QList<QByteArrayView> views) : m_views(std::move(views)) {
+    open(QIODevice::ReadOnly);
+}
+
+qint64 ViewsDevice::bytesAvailable() const {
+    qint64 left = QIODevice::bytesAvailable();
+    for (qsizetype view = m_view; view < m_views.size(); ++view)
+        left += m_views[view].size() - (view == m_view ? m_offset : 0);
+    return left;
+}
+
+qint64 ViewsDevice::readData(char* data, qint64 maxSize) {
+    qint64 read = 0;
+    while (read < maxSize && m_view < m_views.size()) {
+        const QByteArrayView view = m_views[m_view];
+        const qint64 n = std::min(maxSize - read, qint64(view.size() - m_offset));
+        std::copy_n(view.data() + m_offset, n, data + read);
+        read += n;
+        m_offset += n;
+        if (m_offset == view.size()) {
+            ++m_view;
+            m_offset = 0;
+        }
+    }
+    return read;
 }
 
 void XmlPart::fail(const QString& reason) const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <QXmlStreamReader>
@@ -8,6 +10,25 @@
 // Elements nested deeper than this are refused: real documents stay far below it (a table
 // in a table in a list is some twenty levels), and the readers recurse once per level.
 inline constexpr int kMaxXmlDepth = 256;
+
+// The bytes of several views read one after the other, as one sequential device: a part
+// read in pieces gets the start of its root element in front of each piece without a copy.
+class ViewsDevice : public QIODevice {
+public:
+    explicit ViewsDevice(QList<QByteArrayView> views);
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QList<QByteArrayView> m_views;
+    qsizetype m_view = 0;
+    qsizetype m_offset = 0; // in m_views[m_view]
+};
 
 // One XML part of a document's archive, read with the limits a file from outside needs: a
 // DOCTYPE is refused, so that no entity is ever declared, let alone expanded; elements nest
@@ -17,6 +38,9 @@ public:
     // Reads `bytes`, the part `part` of the file `fileName`. Throws AppError when the part is
     // in another encoding.
     XmlPart(const QByteArray& bytes, QString fileName, QString part);
+    // Reads the part from `device`, open for reading, whose bytes are known to be UTF-8. The
+    // reader then decodes a few kilobytes at a time instead of the whole part at once.
+    XmlPart(QIODevice* device, QString fileName, QString part);
 
     QXmlStreamReader& reader() { return m_reader; }
 

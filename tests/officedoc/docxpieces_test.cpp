@@ -1,0 +1,251 @@
+// A large Word body is cut into pieces read on threads of their own: whatever the cuts stand
+// in, the text, its runs and attributes and what was left out are those of reading it at once.
+#include "officedoc/docxreader.h"
+#include "officedoc/officearchive.h"
+#include "tests/officedoc/officedocxml.h"
+#include "text/apperror.h"
+#include "text/workrunner.h"
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace officexml;
+
+namespace {
+
+QByteArray p(const QByteArray& runs) {
+    return "<w:p>" + runs + "</w:p>";
+}
+
+// A run in one of four formats, by `turn`.
+QByteArray r(const QByteArray& text, int turn = 0) {
+    static const QByteArray kProperties[] = {{}, "<w:b/>", "<w:i/>", "<w:color w:val=\"C00000\"/>"};
+    return "<w:r><w:rPr>" + kProperties[turn % 4] + "</w:rPr><w:t xml:space=\"preserve\">" + text +
+           "</w:t></w:r>";
+}
+
+// `count` paragraphs of a few runs each, their formats taking turns.
+QByteArray paragraphs(int count, const QByteArray& word = "word") {
+    QByteArray body;
+    for (int i = 0; i < count; ++i)
+        body +=
+            p(r(word + QByteArray::number(i) + ' ', i) + r("and more ", i + 1) + r("text", i + 2));
+    return body;
+}
+
+QByteArray listed(int numId, const QByteArray& text) {
+    return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"" +
+           QByteArray::number(numId) + "\"/></w:numPr></w:pPr>" + r(text) + "</w:p>";
+}
+
+const QByteArray kNumbering =
+    wordPart("numbering", "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\">"
+                          "<w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
+                          "<w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
+                          "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>");
+
+const QByteArray kHeaderRels =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+    "relationships/header\" Target=\"header1.xml\"/></Relationships>";
+
+struct PiecesRow {
+    std::string name;
+    QByteArray file;
+    // Whether the pieces must be kept (the cuts all fall between blocks), not read again at
+    // once; unset where that depends on where the cuts fall.
+    std::optional<bool> kept;
+};
+
+void PrintTo(const PiecesRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// Every body on a thread of its own, all at once.
+class ThreadsRunner final : public WorkRunner {
+public:
+    explicit ThreadsRunner(int threads) : m_threads(threads) {}
+    int threads() const override { return m_threads; }
+    void parallelFor(qsizetype count, const std::function<void(qsizetype)>& body) override {
+        std::vector<std::exception_ptr> failures(static_cast<size_t>(count));
+        std::vector<std::thread> threads;
+        for (qsizetype i = 0; i < count; ++i) {
+            threads.emplace_back([&, i] {
+                try {
+                    body(i);
+                } catch (...) {
+                    failures[size_t(i)] = std::current_exception();
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const std::exception_ptr& failure : failures) {
+            if (failure)
+                std::rethrow_exception(failure);
+        }
+    }
+
+private:
+    int m_threads;
+};
+
+// The text of `file` read in pieces of any size on `threads` threads, or at once, and how
+// many pieces it was read in.
+std::pair<OfficeText, int> readIn(const QByteArray& file, int threads) {
+    OfficeArchive archive(file, u"t.docx"_s);
+    ThreadsRunner runner(threads);
+    int pieces = 0;
+    OfficeText text = readDocx(archive, runner, {threads > 1 ? 1 : qsizetype(1) << 40, &pieces});
+    return {std::move(text), pieces};
+}
+
+void expectSame(const OfficeText& pieces, const OfficeText& once) {
+    EXPECT_EQ(pieces.text, once.text);
+    ASSERT_EQ(pieces.runs.size(), once.runs.size());
+    for (qsizetype i = 0; i < once.runs.size(); ++i) {
+        EXPECT_EQ(pieces.runs[i].end, once.runs[i].end) << "run " << i;
+        EXPECT_EQ(pieces.runs[i].attributes, once.runs[i].attributes) << "run " << i;
+    }
+    EXPECT_EQ(pieces.attributes, once.attributes);
+    EXPECT_EQ(pieces.leftOut, once.leftOut);
+}
+
+class DocxPieces : public testing::TestWithParam<PiecesRow> {};
+
+TEST_P(DocxPieces, ReadAsAtOnce) {
+    const PiecesRow& row = GetParam();
+    const auto [once, readOnce] = readIn(row.file, 1);
+    EXPECT_EQ(readOnce, 1);
+    // Two to seven threads move the cuts to other places of the body.
+    for (int threads = 2; threads <= 7; ++threads) {
+        SCOPED_TRACE(threads);
+        const auto [text, pieces] = readIn(row.file, threads);
+        expectSame(text, once);
+        if (row.kept) {
+            EXPECT_EQ(pieces > 1, *row.kept) << pieces << " pieces";
+        }
+    }
+}
+
+QByteArray withHeader(const QByteArray& body) {
+    return docx(body, {{u"word/_rels/document.xml.rels"_s, kHeaderRels},
+                       {u"word/header1.xml"_s, wordPart("hdr", p(r("header")))}});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, DocxPieces,
+    testing::Values(
+        PiecesRow{"paragraphsInTurningFormats", docx(paragraphs(40)), true},
+        PiecesRow{
+            "emptyParagraphsAndOnesWithoutText",
+            docx("<w:p/>" + paragraphs(10) + "<w:p/><w:p></w:p><w:p/>" + paragraphs(10) + "<w:p/>"),
+            true},
+        // Every paragraph but the first of the numbered list needs the count before it.
+        PiecesRow{"numberedListAcrossTheCuts",
+                  docx(
+                      [] {
+                          QByteArray body;
+                          for (int i = 0; i < 30; ++i)
+                              body += listed(1, "item " + QByteArray::number(i));
+                          return body;
+                      }(),
+                      {{u"word/numbering.xml"_s, kNumbering}}),
+                  true},
+        // A deleted paragraph mark leaves no break for the next piece to take.
+        PiecesRow{"deletedParagraphMarks", docx([] {
+                      QByteArray body;
+                      for (int i = 0; i < 30; ++i)
+                          body += "<w:p><w:pPr><w:rPr><w:del w:id=\"1\"/></w:rPr></w:pPr>" +
+                                  r("joined" + QByteArray::number(i) + ' ', i) + "</w:p>";
+                      return QByteArray(body + p(r("end")));
+                  }()),
+                  true},
+        // Cuts inside cells, and rows whose first cell holds no paragraph, take their tab in
+        // the attributes of the paragraph before.
+        PiecesRow{"tablesBetweenParagraphs",
+                  docx([] {
+                      QByteArray body;
+                      for (int i = 0; i < 8; ++i)
+                          body += paragraphs(2) + "<w:tbl><w:tr><w:tc/><w:tc>" + paragraphs(2) +
+                                  "</w:tc></w:tr><w:tr><w:tc>" + paragraphs(1) +
+                                  "</w:tc></w:tr></w:tbl>";
+                      return body;
+                  }()),
+                  {}},
+        PiecesRow{"contentControlsHoldingParagraphs",
+                  docx("<w:sdt><w:sdtContent>" + paragraphs(15) + "</w:sdtContent></w:sdt>" +
+                       paragraphs(15)),
+                  {}},
+        // Text that looks like a paragraph's tag where no tag can start.
+        PiecesRow{"paragraphTagsInCommentsAndCharacterData",
+                  docx("<!-- <w:p> <w:p> <w:p> <w:p> <w:p> <w:p> <w:p> <w:p> -->" + paragraphs(3) +
+                       "<w:p><w:r><w:t><![CDATA[<w:p> <w:p> <w:p> <w:p> <w:p> <w:p> <w:p>]]>"
+                       "</w:t></w:r></w:p>" +
+                       "<?pi <w:p> <w:p> <w:p> <w:p> <w:p> <w:p> <w:p> <w:p> ?>" + paragraphs(3)),
+                  {}},
+        PiecesRow{
+            "secondBodyInTheRoot",
+            zipped({{u"word/document.xml"_s,
+                     "<w:document " + kWordNs + "><w:body>" + paragraphs(10) + "</w:body><w:body>" +
+                         paragraphs(10, "second") + "</w:body></w:document>"}}),
+            false},
+        PiecesRow{
+            "bodyDeclaringNamespacesWordAsDefault",
+            zipped({{u"word/document.xml"_s,
+                     "<document xmlns=\"http://schemas.openxmlformats.org/"
+                     "wordprocessingml/2006/main\"><body xmlns:mc=\"http://"
+                     "schemas.openxmlformats.org/markup-compatibility/2006\">" +
+                         QByteArray(paragraphs(20)).replace("w:", "") +
+                         "<p><r><mc:AlternateContent><mc:Choice><txbxContent/></mc:Choice>"
+                         "</mc:AlternateContent></r></p>" +
+                         QByteArray(paragraphs(20)).replace("w:", "") + "</body></document>"}}),
+            true},
+        PiecesRow{"headerNamedAtTheEnd",
+                  withHeader(paragraphs(30) +
+                             "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId1\"/>"
+                             "</w:sectPr>"),
+                  true}));
+
+// A fault is named as reading at once names it: its line in the part, not in a piece.
+TEST(DocxPieces, FaultNamedWhereItIs) {
+    const QByteArray file =
+        zipped({{u"word/document.xml"_s,
+                 wordDocumentXml(paragraphs(20) + "\n\n<w:p><w:r></w:p>" + paragraphs(20))}});
+    QString once;
+    try {
+        readIn(file, 1);
+    } catch (const AppError& error) {
+        once = error.message();
+    }
+    ASSERT_TRUE(once.contains(u"line 4"_s)) << once.toStdString();
+    for (int threads = 2; threads <= 5; ++threads) {
+        try {
+            readIn(file, threads);
+            ADD_FAILURE() << "read with " << threads << " threads";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.message(), once);
+        }
+    }
+}
+
+// A part in UTF-16 is read at once: the pieces' start tags are UTF-8.
+TEST(DocxPieces, Utf16PartReadAtOnce) {
+    const QString xml =
+        QString::fromUtf8(wordDocumentXml(paragraphs(20))).replace(u"UTF-8"_s, u"UTF-16"_s);
+    QByteArray bytes("\xFF\xFE");
+    bytes.append(reinterpret_cast<const char*>(xml.utf16()), xml.size() * 2);
+    const QByteArray file = zipped({{u"word/document.xml"_s, bytes}});
+    const auto [text, pieces] = readIn(file, 4);
+    EXPECT_EQ(pieces, 1);
+    expectSame(text, readIn(file, 1).first);
+}
+
+} // namespace
