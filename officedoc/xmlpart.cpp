@@ -31,12 +31,15 @@ bool isUnicodeName(QStringView encoding) {
 } // namespace
 
 XmlPart::XmlPart(const QByteArray& bytes, QString fileName, QString part)
-    : m_fileName(std::move(fileName)), m_part(std::move(part)) {
+    : m_bytes(bytes), m_fileName(std::move(fileName)), m_part(std::move(part)) {
     // Entities are never declared (a DOCTYPE is refused), so the reader has nothing to expand.
     m_reader.setNamespaceProcessing(true);
     if (const QString encoding = unreadableEncoding(bytes); !encoding.isEmpty())
         fail(u"the part is in %1; only UTF-8 and UTF-16 are read"_s.arg(encoding));
-    m_reader.addData(bytes);
+    // From a device the reader decodes as it goes; given the bytes, it decodes them all
+    // first, into twice their size.
+    m_device.emplace(QList<QByteArrayView>{m_bytes});
+    m_reader.setDevice(&*m_device);
 }
 
 XmlPart::XmlPart(QIODevice* device, QString fileName, QString part)

@@ -7,6 +7,8 @@
 #include <QStringView>
 #include <QXmlStreamReader>
 
+#include <optional>
+
 // Elements nested deeper than this are refused: real documents stay far below it (a table
 // in a table in a list is some twenty levels), and the readers recurse once per level.
 inline constexpr int kMaxXmlDepth = 256;
@@ -35,11 +37,10 @@ private:
 // at most kMaxXmlDepth deep; the part is UTF-8 or UTF-16. Errors name the file and the part.
 class XmlPart {
 public:
-    // Reads `bytes`, the part `part` of the file `fileName`. Throws AppError when the part is
-    // in another encoding.
+    // Reads `bytes`, the part `part` of the file `fileName`, a few kilobytes decoded at a time.
+    // Throws AppError when the part is in another encoding.
     XmlPart(const QByteArray& bytes, QString fileName, QString part);
-    // Reads the part from `device`, open for reading, whose bytes are known to be UTF-8. The
-    // reader then decodes a few kilobytes at a time instead of the whole part at once.
+    // Reads the part from `device`, open for reading, whose bytes are known to be UTF-8.
     XmlPart(QIODevice* device, QString fileName, QString part);
 
     QXmlStreamReader& reader() { return m_reader; }
@@ -72,6 +73,8 @@ public:
     [[noreturn]] void fail(const QString& reason) const;
 
 private:
+    QByteArray m_bytes;
+    std::optional<ViewsDevice> m_device; // over m_bytes
     QXmlStreamReader m_reader;
     QString m_fileName;
     QString m_part;
