@@ -416,8 +416,6 @@ private:
 
     // The label of the next paragraph of list `numId` at `level`, counting it.
     QString label(int numId, int level) {
-        if (m_piece)
-            throw NeedsEarlierPieces{}; // the count goes on from the pieces before
         const auto numbering = m_numberings.constFind(numId);
         if (numbering == m_numberings.constEnd() || !m_abstracts.contains(numbering->abstractId))
             return {};
@@ -613,7 +611,7 @@ private:
         for (size_t i = 0; i < pieces.size(); ++i) {
             Piece& piece = pieces[i];
             piece.reader = std::make_unique<DocxReader>(*this);
-            piece.reader->m_piece = i > 0;
+            piece.reader->m_labelsLater = true;
             piece.reader->m_breakUnknown = i > 0;
             piece.reader->m_attributesKnown = i == 0;
         }
@@ -633,6 +631,7 @@ private:
             } catch (const NeedsEarlierPieces&) {
                 // Read again with what the pieces before it left.
                 piece.reader = std::make_unique<DocxReader>(*this);
+                piece.reader->m_labelsLater = true;
                 try {
                     piece.reader->readPiece(piece.bytes, name);
                 } catch (const AppError&) {
@@ -648,7 +647,15 @@ private:
             DocxReader& read = *piece.reader;
             if (read.m_takesEarlierBreak && m_pendingBreak)
                 text.appendChar(u'\n', m_paragraphAttributes);
-            text.append(read.m_out.take());
+            // The lists count on here, in the order of the paragraphs.
+            QList<qsizetype> labelsAt;
+            for (const Label& label : std::as_const(read.m_labels))
+                labelsAt.append(label.at);
+            text.append(read.m_out.take(), labelsAt, [&](qsizetype i) {
+                const Label& at = read.m_labels[i];
+                if (const QString shown = label(at.numId, at.level); !shown.isEmpty())
+                    text.append(shown, at.attributes);
+            });
             m_headers.unite(read.m_headers);
             m_footers.unite(read.m_footers);
             if (!read.m_breakUnknown)
@@ -656,10 +663,6 @@ private:
             if (read.m_attributesKnown) {
                 m_paragraphRun = read.m_paragraphRun;
                 m_paragraphAttributes = read.m_paragraphAttributes;
-            }
-            if (!read.m_piece) {
-                m_counts = read.m_counts;
-                m_numberingsUsed = read.m_numberingsUsed;
             }
             piece.reader.reset();
         }
@@ -792,15 +795,18 @@ private:
             const int level = numbering.level.value_or(fromStyle.level.value_or(0));
             if (numId <= 0)
                 return;
-            const QString text = label(numId, level);
-            if (text.isEmpty())
-                return;
             // The label in the paragraph's attributes and its level's, but never in a symbol
             // font: its bullet is a Unicode character by now.
             RunProps own = levelRun(numId, level);
             if (symbolFontNamed(own.font.value_or(QString())) != SymbolFont::Other)
                 own.font.reset();
-            m_out.append(text, own.over(m_paragraphRun, 0).attributes(m_defaults));
+            const CharAttributes attributes = own.over(m_paragraphRun, 0).attributes(m_defaults);
+            if (m_labelsLater) {
+                m_labels.append({m_out.size(), numId, level, attributes});
+                return;
+            }
+            if (const QString text = label(numId, level); !text.isEmpty())
+                m_out.append(text, attributes);
         };
         while (part.nextChild()) {
             if (is(part, u"pPr")) {
@@ -1065,9 +1071,16 @@ private:
     QByteArray m_pieceHead;
     QByteArray m_pieceTail;
     // A piece after the first, read before the ones in front of it are: their break
-    // before this piece's first paragraph, their last paragraph's attributes and their lists'
-    // counts are not known yet.
-    bool m_piece = false;
+    // before this piece's first paragraph and their last paragraph's attributes are not known
+    // yet. The lists' labels of every piece are made when the pieces are put together.
+    struct Label {
+        qsizetype at; // in m_out's text
+        int numId;
+        int level;
+        CharAttributes attributes;
+    };
+    bool m_labelsLater = false;
+    QList<Label> m_labels;
     bool m_breakUnknown = false;
     bool m_takesEarlierBreak = false;
     bool m_attributesKnown = true;

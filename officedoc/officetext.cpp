@@ -61,19 +61,31 @@ void OfficeTextBuilder::appendChar(char16_t c, const CharAttributes& attributes)
     extendRun(index);
 }
 
-void OfficeTextBuilder::append(const OfficeText& read) {
+void OfficeTextBuilder::append(const OfficeText& read, const QList<qsizetype>& stops,
+                               const std::function<void(qsizetype)>& atStop) {
     // The attributes get their indices here in the order the runs first use them, as
     // reading the text at once gives them.
     QList<int> indices(read.attributes.size(), -1);
+    qsizetype stop = 0;
     qsizetype start = 0;
-    for (const OfficeText::Run& run : read.runs) {
-        int& index = indices[run.attributes];
+    const auto copy = [&](qsizetype end, int attributes) {
+        int& index = indices[attributes];
         if (index < 0)
-            index = indexOf(read.attributes[run.attributes]);
-        m_text.text += QStringView(read.text).sliced(start, run.end - start);
+            index = indexOf(read.attributes[attributes]);
+        m_text.text += QStringView(read.text).sliced(start, end - start);
         extendRun(index);
-        start = run.end;
+        start = end;
+    };
+    for (const OfficeText::Run& run : read.runs) {
+        for (; stop < stops.size() && stops[stop] < run.end; ++stop) {
+            if (stops[stop] > start)
+                copy(stops[stop], run.attributes);
+            atStop(stop);
+        }
+        copy(run.end, run.attributes);
     }
+    for (; stop < stops.size(); ++stop)
+        atStop(stop);
     for (size_t kind = 0; kind < read.leftOut.size(); ++kind)
         m_text.leftOut[kind] += read.leftOut[kind];
 }

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <array>
+#include <functional>
 
 class QTextDocument;
 
@@ -47,10 +48,14 @@ public:
     void leave(LeftOut kind, int count = 1) { m_text.leftOut[size_t(kind)] += count; }
 
     // Appends what `read` holds, its runs as they are, and adds up what it left out: a text
-    // read in pieces comes out as if read at once.
-    void append(const OfficeText& read);
+    // read in pieces comes out as if read at once. Before the text at each of the positions
+    // `stops` (in `read`'s text, in order), `atStop` is called with the stop's index and may
+    // append text of its own.
+    void append(const OfficeText& read, const QList<qsizetype>& stops = {},
+                const std::function<void(qsizetype)>& atStop = {});
 
     bool isEmpty() const { return m_text.text.isEmpty(); }
+    qsizetype size() const { return m_text.text.size(); }
 
     // The text; the builder is left empty.
     OfficeText take();

@@ -40,16 +40,24 @@ QByteArray paragraphs(int count, const QByteArray& word = "word") {
     return body;
 }
 
-QByteArray listed(int numId, const QByteArray& text) {
-    return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"" +
-           QByteArray::number(numId) + "\"/></w:numPr></w:pPr>" + r(text) + "</w:p>";
+// A paragraph of list `numId` at `level`; `markDeleted` joins it with the next.
+QByteArray listed(int numId, const QByteArray& text, int level = 0, bool markDeleted = false) {
+    return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + QByteArray::number(level) +
+           "\"/><w:numId w:val=\"" + QByteArray::number(numId) + "\"/></w:numPr>" +
+           (markDeleted ? "<w:rPr><w:del w:id=\"1\"/></w:rPr>" : "") + "</w:pPr>" +
+           (text.isEmpty() ? QByteArray() : r(text)) + "</w:p>";
 }
 
-const QByteArray kNumbering =
-    wordPart("numbering", "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\">"
-                          "<w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
-                          "<w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
-                          "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>");
+// Lists 1 and 2 count "1." and "1.a)" on one definition; list 2 starts again at 5.
+const QByteArray kNumbering = wordPart(
+    "numbering", "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\">"
+                 "<w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
+                 "<w:lvlText w:val=\"%1.\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/>"
+                 "<w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%1.%2)\"/>"
+                 "<w:rPr><w:b/></w:rPr></w:lvl></w:abstractNum>"
+                 "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"
+                 "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"0\"/><w:lvlOverride "
+                 "w:ilvl=\"0\"><w:startOverride w:val=\"5\"/></w:lvlOverride></w:num>");
 
 const QByteArray kHeaderRels =
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -148,14 +156,27 @@ INSTANTIATE_TEST_SUITE_P(
             "emptyParagraphsAndOnesWithoutText",
             docx("<w:p/>" + paragraphs(10) + "<w:p/><w:p></w:p><w:p/>" + paragraphs(10) + "<w:p/>"),
             true},
-        // Every paragraph but the first of the numbered list needs the count before it.
-        PiecesRow{"numberedListAcrossTheCuts",
+        // The labels count on from the pieces before, at two levels, and a list restarts.
+        PiecesRow{"numberedListsAcrossTheCuts",
                   docx(
                       [] {
                           QByteArray body;
-                          for (int i = 0; i < 30; ++i)
-                              body += listed(1, "item " + QByteArray::number(i));
+                          for (int i = 0; i < 30; ++i) {
+                              body += listed(1, "item " + QByteArray::number(i), i % 3 == 2 ? 1 : 0) +
+                                      (i == 20 ? listed(2, "restarted") : QByteArray());
+                          }
                           return body;
+                      }(),
+                      {{u"word/numbering.xml"_s, kNumbering}}),
+                  true},
+        // Empty list paragraphs joined by their deleted marks: labels side by side.
+        PiecesRow{"labelsSideBySide",
+                  docx(
+                      [] {
+                          QByteArray body = paragraphs(5);
+                          for (int i = 0; i < 30; ++i)
+                              body += listed(1, i % 5 == 0 ? "text" : "", i % 2, true);
+                          return QByteArray(body + paragraphs(5));
                       }(),
                       {{u"word/numbering.xml"_s, kNumbering}}),
                   true},
