@@ -625,44 +625,43 @@ private:
         });
         OfficeTextBuilder text;
         for (Piece& piece : pieces) {
-            try {
-                if (piece.error)
-                    std::rethrow_exception(piece.error);
-            } catch (const NeedsEarlierPieces&) {
+            bool again = false;
+            const bool read = holdsCuts([&] {
+                try {
+                    if (piece.error)
+                        std::rethrow_exception(piece.error);
+                } catch (const NeedsEarlierPieces&) {
+                    again = true;
+                }
+            });
+            if (!read)
+                return false;
+            if (again) {
                 // Read again with what the pieces before it left.
                 piece.reader = std::make_unique<DocxReader>(*this);
                 piece.reader->m_labelsLater = true;
-                try {
-                    piece.reader->readPiece(piece.bytes, name);
-                } catch (const AppError&) {
+                if (!holdsCuts([&] { piece.reader->readPiece(piece.bytes, name); }))
                     return false;
-                } catch (const NotCuttable&) {
-                    return false;
-                }
-            } catch (const AppError&) {
-                return false;
-            } catch (const NotCuttable&) {
-                return false;
             }
-            DocxReader& read = *piece.reader;
-            if (read.m_takesEarlierBreak && m_pendingBreak)
+            DocxReader& done = *piece.reader;
+            if (done.m_takesEarlierBreak && m_pendingBreak)
                 text.appendChar(u'\n', m_paragraphAttributes);
             // The lists count on here, in the order of the paragraphs.
             QList<qsizetype> labelsAt;
-            for (const Label& label : std::as_const(read.m_labels))
-                labelsAt.append(label.at);
-            text.append(read.m_out.take(), labelsAt, [&](qsizetype i) {
-                const Label& at = read.m_labels[i];
+            for (const Label& slot : std::as_const(done.m_labels))
+                labelsAt.append(slot.at);
+            text.append(done.m_out.take(), labelsAt, [&](qsizetype i) {
+                const Label& at = done.m_labels[i];
                 if (const QString shown = label(at.numId, at.level); !shown.isEmpty())
                     text.append(shown, at.attributes);
             });
-            m_headers.unite(read.m_headers);
-            m_footers.unite(read.m_footers);
-            if (!read.m_breakUnknown)
-                m_pendingBreak = read.m_pendingBreak;
-            if (read.m_attributesKnown) {
-                m_paragraphRun = read.m_paragraphRun;
-                m_paragraphAttributes = read.m_paragraphAttributes;
+            m_headers.unite(done.m_headers);
+            m_footers.unite(done.m_footers);
+            if (!done.m_breakUnknown)
+                m_pendingBreak = done.m_pendingBreak;
+            if (done.m_attributesKnown) {
+                m_paragraphRun = done.m_paragraphRun;
+                m_paragraphAttributes = done.m_paragraphAttributes;
             }
             piece.reader.reset();
         }
@@ -670,6 +669,19 @@ private:
         if (m_reading.pieces)
             *m_reading.pieces = int(pieces.size());
         return true;
+    }
+
+    // Runs `read`, false when it throws what has the body read at once: a fault in a piece, or
+    // a cut elsewhere than between the body's blocks.
+    template <typename Read> static bool holdsCuts(Read&& read) {
+        try {
+            read();
+            return true;
+        } catch (const AppError&) {
+            return false;
+        } catch (const NotCuttable&) {
+            return false;
+        }
     }
 
     void readPiece(const QList<QByteArrayView>& bytes, const QString& name) {

@@ -10,9 +10,9 @@ class OfficeArchive;
 
 // How readDocx reads a large body: cut before paragraphs into as many pieces as the runner
 // has threads, each at least `pieceBytes` bytes of XML, read at once by its parallelFor. The
-// text is the same however the body is cut: a body that cannot be cut where it was, or that
-// holds a fault, is read again at once, and a piece that needs what came before it (a list's
-// count) is read again after the pieces before it.
+// text is the same however the body is cut: lists count on across the pieces, a body that
+// cannot be cut where it was, or that holds a fault, is read again at once, and a piece that
+// turns out to need what came before it is read again after the pieces before it.
 struct DocxReading {
     qsizetype pieceBytes = qsizetype(4) << 20;
     // Receives the number of pieces the body was read in: 1 when it was read at once.
