@@ -457,7 +457,7 @@ private:
     void readBody(const QString& name) {
         QByteArray bytes = m_archive.read(name);
         if (std::vector<Piece> pieces = cutBody(bytes, name); !pieces.empty()) {
-            if (readPieces(pieces, name))
+            if (readPieces(pieces, bytes, name))
                 return;
             // Read again at once, so that a fault is named where it is in the part.
             clearBodyState();
@@ -477,9 +477,10 @@ private:
     // --- the body in pieces ---------------------------------------------------------------
     // A piece of the body and how reading it went.
     struct Piece {
-        QList<QByteArrayView> bytes; // the piece with the root and body around it
+        qsizetype from; // the piece's bytes in the part
+        qsizetype to;
         std::unique_ptr<DocxReader> reader;
-        std::exception_ptr error;
+        bool again = false; // to be read again after the pieces before it
     };
 
     // What reading a piece throws when it needs the pieces before it.
@@ -526,16 +527,22 @@ private:
         cuts.append(bytes.size());
         m_pieceHead = *head;
         m_pieceTail = "</" + m_bodyName + "></" + m_rootName + ">";
-        std::vector<Piece> pieces(size_t(cuts.size() - 1));
-        for (qsizetype i = 0; i + 1 < cuts.size(); ++i) {
-            QList<QByteArrayView>& views = pieces[size_t(i)].bytes;
-            if (i > 0)
-                views.append(m_pieceHead);
-            views.append(QByteArrayView(bytes).sliced(cuts[i], cuts[i + 1] - cuts[i]));
-            if (i + 2 < cuts.size())
-                views.append(m_pieceTail);
-        }
+        std::vector<Piece> pieces;
+        for (qsizetype i = 0; i + 1 < cuts.size(); ++i)
+            pieces.push_back({cuts[i], cuts[i + 1], {}, {}});
         return pieces;
+    }
+
+    // The bytes [from, to) of the part `bytes` as a piece: inside the root's and the body's
+    // start tags unless they start the part, and their end tags unless they end it.
+    QList<QByteArrayView> pieceBytes(const QByteArray& bytes, qsizetype from, qsizetype to) const {
+        QList<QByteArrayView> views;
+        if (from > 0)
+            views.append(m_pieceHead);
+        views.append(QByteArrayView(bytes).sliced(from, to - from));
+        if (to < bytes.size())
+            views.append(m_pieceTail);
+        return views;
     }
 
     // The start tags of the root and the body in front of a piece: their names and the
@@ -605,9 +612,11 @@ private:
     }
 
     // Reads the pieces at once, each into a reader of its own, and puts their texts together
-    // in order. False when a piece is faulty or was not cut between the body's blocks; the
-    // reader is then left as it was before.
-    bool readPieces(std::vector<Piece>& pieces, const QString& name) {
+    // in order. A piece that fails is read again with what the pieces before it left, joined
+    // with the pieces after it until it is read: a cut that is not between the body's blocks
+    // leaves the piece before it unfinished. False when the last piece fails so (the part
+    // holds a fault) or a piece holds a second body; the reader is then left as it was.
+    bool readPieces(std::vector<Piece>& pieces, const QByteArray& bytes, const QString& name) {
         for (size_t i = 0; i < pieces.size(); ++i) {
             Piece& piece = pieces[i];
             piece.reader = std::make_unique<DocxReader>(*this);
@@ -618,30 +627,35 @@ private:
         m_runner.parallelFor(qsizetype(pieces.size()), [&](qsizetype i) {
             Piece& piece = pieces[size_t(i)];
             try {
-                piece.reader->readPiece(piece.bytes, name);
-            } catch (...) {
-                piece.error = std::current_exception();
+                piece.reader->readPiece(pieceBytes(bytes, piece.from, piece.to), name);
+            } catch (const NeedsEarlierPieces&) {
+                piece.again = true;
+            } catch (const AppError&) {
+                piece.again = true;
+            } catch (const NotCuttable&) {
+                piece.again = true;
             }
+            // Anything else (memory running out) ends the reading here.
         });
         OfficeTextBuilder text;
-        for (Piece& piece : pieces) {
-            bool again = false;
-            const bool read = holdsCuts([&] {
-                try {
-                    if (piece.error)
-                        std::rethrow_exception(piece.error);
-                } catch (const NeedsEarlierPieces&) {
-                    again = true;
-                }
-            });
-            if (!read)
-                return false;
-            if (again) {
-                // Read again with what the pieces before it left.
+        int read = 0;
+        for (size_t i = 0; i < pieces.size(); ++i, ++read) {
+            Piece& piece = pieces[i];
+            for (qsizetype to = piece.to; piece.again;) {
                 piece.reader = std::make_unique<DocxReader>(*this);
                 piece.reader->m_labelsLater = true;
-                if (!holdsCuts([&] { piece.reader->readPiece(piece.bytes, name); }))
+                try {
+                    piece.reader->readPiece(pieceBytes(bytes, piece.from, to), name);
+                    piece.again = false;
+                } catch (const AppError&) {
+                    if (i + 1 == pieces.size())
+                        return false;
+                    to = pieces[++i].to;
+                } catch (const NotCuttable&) {
                     return false;
+                } catch (const NeedsEarlierPieces&) {
+                    return false; // what came before is known by now
+                }
             }
             DocxReader& done = *piece.reader;
             if (done.m_takesEarlierBreak && m_pendingBreak)
@@ -667,21 +681,8 @@ private:
         }
         m_out = std::move(text);
         if (m_reading.pieces)
-            *m_reading.pieces = int(pieces.size());
+            *m_reading.pieces = read;
         return true;
-    }
-
-    // Runs `read`, false when it throws what has the body read at once: a fault in a piece, or
-    // a cut elsewhere than between the body's blocks.
-    template <typename Read> static bool holdsCuts(Read&& read) {
-        try {
-            read();
-            return true;
-        } catch (const AppError&) {
-            return false;
-        } catch (const NotCuttable&) {
-            return false;
-        }
     }
 
     void readPiece(const QList<QByteArrayView>& bytes, const QString& name) {

@@ -10,12 +10,14 @@ class OfficeArchive;
 
 // How readDocx reads a large body: cut before paragraphs into as many pieces as the runner
 // has threads, each at least `pieceBytes` bytes of XML, read at once by its parallelFor. The
-// text is the same however the body is cut: lists count on across the pieces, a body that
-// cannot be cut where it was, or that holds a fault, is read again at once, and a piece that
-// turns out to need what came before it is read again after the pieces before it.
+// text is the same however the body is cut: lists count on across the pieces; a piece that
+// needs what came before it is read again after the pieces before it, one whose cut was not
+// between the body's blocks joined with the next; a body that holds a fault is read again at
+// once, which names the fault where it is.
 struct DocxReading {
     qsizetype pieceBytes = qsizetype(4) << 20;
-    // Receives the number of pieces the body was read in: 1 when it was read at once.
+    // Receives the number of pieces the body was read in, those joined counted once: 1 when
+    // it was read at once.
     int* pieces = nullptr;
 };
 

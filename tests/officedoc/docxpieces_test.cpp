@@ -6,6 +6,8 @@
 #include "text/apperror.h"
 #include "text/workrunner.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -143,6 +145,12 @@ TEST_P(DocxPieces, ReadAsAtOnce) {
     }
 }
 
+// A fixture of the folder fixtures/, as a word processor wrote it.
+QByteArray fixture(const QString& name) {
+    QFile file(QStringLiteral(TESSMARK_SOURCE_DIR) + u"/tests/officedoc/fixtures/"_s + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray withHeader(const QByteArray& body) {
     return docx(body, {{u"word/_rels/document.xml.rels"_s, kHeaderRels},
                        {u"word/header1.xml"_s, wordPart("hdr", p(r("header")))}});
@@ -162,8 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                       [] {
                           QByteArray body;
                           for (int i = 0; i < 30; ++i) {
-                              body += listed(1, "item " + QByteArray::number(i), i % 3 == 2 ? 1 : 0) +
-                                      (i == 20 ? listed(2, "restarted") : QByteArray());
+                              body +=
+                                  listed(1, "item " + QByteArray::number(i), i % 3 == 2 ? 1 : 0) +
+                                  (i == 20 ? listed(2, "restarted") : QByteArray());
                           }
                           return body;
                       }(),
@@ -191,8 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         // Cuts inside cells, and rows whose first cell holds no paragraph, take their tab in
         // the attributes of the paragraph before.
-        PiecesRow{"tablesBetweenParagraphs",
-                  docx([] {
+        PiecesRow{"tablesBetweenParagraphs", docx([] {
                       QByteArray body;
                       for (int i = 0; i < 8; ++i)
                           body += paragraphs(2) + "<w:tbl><w:tr><w:tc/><w:tc>" + paragraphs(2) +
@@ -204,14 +212,14 @@ INSTANTIATE_TEST_SUITE_P(
         PiecesRow{"contentControlsHoldingParagraphs",
                   docx("<w:sdt><w:sdtContent>" + paragraphs(15) + "</w:sdtContent></w:sdt>" +
                        paragraphs(15)),
-                  {}},
+                  true},
         // Text that looks like a paragraph's tag where no tag can start.
         PiecesRow{"paragraphTagsInCommentsAndCharacterData",
                   docx("<!-- <w:p> <w:p> <w:p> <w:p> <w:p> <w:p> <w:p> <w:p> -->" + paragraphs(3) +
                        "<w:p><w:r><w:t><![CDATA[<w:p> <w:p> <w:p> <w:p> <w:p> <w:p> <w:p>]]>"
                        "</w:t></w:r></w:p>" +
                        "<?pi <w:p> <w:p> <w:p> <w:p> <w:p> <w:p> <w:p> <w:p> ?>" + paragraphs(3)),
-                  {}},
+                  true},
         PiecesRow{
             "secondBodyInTheRoot",
             zipped({{u"word/document.xml"_s,
@@ -229,6 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "</mc:AlternateContent></r></p>" +
                          QByteArray(paragraphs(20)).replace("w:", "") + "</body></document>"}}),
             true},
+        PiecesRow{"wordProcessorsDefaultTemplate", fixture(u"interview-word.docx"_s), true},
         PiecesRow{"headerNamedAtTheEnd",
                   withHeader(paragraphs(30) +
                              "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId1\"/>"
