@@ -3,9 +3,9 @@
 // formats (the RTF written from the opened document), and tessmark-cli converting it to text
 // against an office suite doing the same, each a whole process. The ratios are those of this
 // run; the last benchmark reports them against their floors.
+#include "app/windowrunner.h"
 #include "bench/childprocess.h"
 #include "bench/corpus.h"
-#include "app/windowrunner.h"
 #include "bench/widgetmain.h"
 #include "document/richtext.h"
 #include "files/rtffile.h"

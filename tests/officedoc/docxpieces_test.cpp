@@ -200,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         // Cuts inside cells, and rows whose first cell holds no paragraph, take their tab in
         // the attributes of the paragraph before.
-        PiecesRow{"tablesBetweenParagraphs", docx([] {
+        PiecesRow{"tablesBetweenParagraphs",
+                  docx([] {
                       QByteArray body;
                       for (int i = 0; i < 8; ++i)
                           body += paragraphs(2) + "<w:tbl><w:tr><w:tc/><w:tc>" + paragraphs(2) +
