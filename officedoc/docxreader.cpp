@@ -582,30 +582,14 @@ private:
                 tag += " xmlns=\"";
             else
                 tag += " xmlns:" + declaration.prefix().toUtf8() + "=\"";
-            for (const QChar c : declaration.namespaceUri()) {
-                switch (c.unicode()) {
-                case u'&':
-                    tag += "&amp;";
-                    break;
-                case u'<':
-                    tag += "&lt;";
-                    break;
-                case u'"':
-                    tag += "&quot;";
-                    break;
-                case u'\t':
-                    tag += "&#9;";
-                    break;
-                case u'\n':
-                    tag += "&#10;";
-                    break;
-                case u'\r':
-                    tag += "&#13;";
-                    break;
-                default:
-                    tag += QString(c).toUtf8();
-                }
-            }
+            // Whitespace as references, so that the value is read back as it was.
+            tag += declaration.namespaceUri()
+                       .toString()
+                       .toHtmlEscaped()
+                       .replace(u'\t', u"&#9;"_s)
+                       .replace(u'\n', u"&#10;"_s)
+                       .replace(u'\r', u"&#13;"_s)
+                       .toUtf8();
             tag += '"';
         }
         return tag + ">";
