@@ -10,6 +10,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -150,6 +152,18 @@ QIODevice& AtomicFileWriter::device() {
 }
 
 void AtomicFileWriter::commit() {
+    // QSaveFile::commit ignores a failed final flush and renames the short file over the old
+    // one: a full disk would leave the old file empty. Flush and sync first; an error then
+    // leaves the temporary file to be discarded.
+    if (!m_file->flush())
+        fail();
+#ifdef Q_OS_UNIX
+    if (m_file->handle() >= 0 && ::fsync(m_file->handle()) != 0 && errno != EINVAL &&
+        errno != EROFS) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        throw AppError(u"Cannot write file \"%1\". %2"_s.arg(displayPath(m_path), reason));
+    }
+#endif
     if (auto* save = qobject_cast<QSaveFile*>(m_file.get())) {
         if (!save->commit())
             fail();

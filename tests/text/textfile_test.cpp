@@ -1,3 +1,4 @@
+#include "tests/fullfilesystem.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
@@ -192,3 +193,31 @@ TEST(TextFile, WritableFileInReadOnlyFolderIsWrittenInPlace) {
 }
 
 } // namespace
+
+TEST(TextFile, FullFileSystemLeavesTheOldFileWhole) {
+    FullFileSystem disk;
+    REQUIRE_FULL_FILE_SYSTEM(disk);
+    const QString path = disk.write(u"doc.txt"_s, "the old text");
+    disk.fill();
+    // Small enough for the write buffer, so only the final flush meets the full disk; and
+    // larger than it, so a write does.
+    for (const qsizetype size : {qsizetype(5), qsizetype(200 * 1024)}) {
+        SCOPED_TRACE(size);
+        try {
+            writeFileAtomically(path, QByteArray(size, 'n'));
+            ADD_FAILURE() << "a save onto a full disk reported success";
+        } catch (const AppError& error) {
+            EXPECT_TRUE(error.message().contains(u"No space left on device"_s)) << error.what();
+        }
+        EXPECT_EQ(TempFolder::read(path), QByteArray("the old text"));
+        const auto write = [&] {
+            AtomicFileWriter file(path);
+            file.device().write(QByteArray(size, 'd'));
+            file.commit();
+        };
+        EXPECT_THROW(write(), AppError);
+        EXPECT_EQ(TempFolder::read(path), QByteArray("the old text"));
+    }
+    EXPECT_EQ(QDir(disk.root()).entryList(QDir::Files), QStringList({u"doc.txt"_s}))
+        << "a temporary file was left behind";
+}
