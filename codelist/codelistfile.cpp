@@ -124,7 +124,12 @@ CodeListFile CodeListFile::fromBytes(QByteArrayView bytes, const NarrowCodePage&
     const std::vector<Span> spans =
         utf16 ? splitSpans(text.utf16(), text.size())
               : splitSpans(reinterpret_cast<const uchar*>(body.data()), body.size());
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A signature at the start of a line's bytes is a character of that line: the decoder of
+    // the whole file drops one right after the file's own signature, so a first line that
+    // starts with a second one must not keep those bytes (moved down, they would hide the
+    // section header they stand before).
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     for (size_t i = 0; i < spans.size() && i < lines.size(); ++i) {
         Line& line = lines[i];
         if (utf16) {
@@ -438,5 +443,11 @@ QByteArray CodeListFile::bytesIn(TextEncoding encoding) const {
         for (const Line& line : entry.lines)
             write(line);
     }
+    // Reading drops a signature that follows the file's own, so text that starts with one
+    // needs another in front of it to read back.
+    const QByteArray signature = signatureOf(TextEncoding::Utf8WithSignature);
+    if (encoding == TextEncoding::Utf8WithSignature &&
+        QByteArrayView(bytes).sliced(signature.size()).startsWith(signature))
+        bytes.insert(signature.size(), signature);
     return bytes;
 }

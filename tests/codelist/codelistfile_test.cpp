@@ -541,6 +541,48 @@ TEST_F(CodeListFileTest, AListThatWouldReadBackAsUtf8IsWrittenAsUtf8) {
     EXPECT_TRUE(kept.toBytes().startsWith("[\xC3\xA9]\r\n"));
 }
 
+TEST_F(CodeListFileTest, RepeatedSignaturesStayBeforeTheFirstSection) {
+    // A file saved by a tool that added a signature to one already there. Whatever the
+    // loader reads of it, a move or an edit must save a file it reads the same: the second
+    // signature's bytes once went down with the first section and hid its header.
+    const QByteArray sections = "[First]\r\nbegin=<F>\r\n[Second]\r\nbegin=<S>\r\n"
+                                "[Third]\r\nbegin=<T>\r\n";
+    const QByteArray signature = "\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        std::function<void(CodeListFile&)> edit;
+    } edits[] = {
+        {"first moved last", [](CodeListFile& file) { file.move(0, file.size() - 1); }},
+        {"last moved first", [](CodeListFile& file) { file.move(file.size() - 1, 0); }},
+        {"first removed", [](CodeListFile& file) { file.remove(0); }},
+        {"code inserted first", [](CodeListFile& file) { file.insert(0, separator()); }},
+        {"first edited",
+         [](CodeListFile& file) {
+             TTagInfo tag = file.tag(0);
+             tag.EndTag = u"</e>"_s;
+             file.setTag(0, tag);
+         }},
+    };
+    for (const int signatures : {2, 3}) {
+        const QByteArray bytes = signature.repeated(signatures) + sections;
+        const std::string where = std::to_string(signatures) + " signatures";
+        const TTagArray loaded = loaderTags(bytes, western);
+        ASSERT_EQ(loaded.size(), signatures == 2 ? 3 : 2) << where;
+        const CodeListFile file = load(bytes);
+        EXPECT_EQ(file.toBytes(), bytes) << where;
+        expectLoaderAgrees(file, western, where);
+        for (const auto& edit : edits) {
+            CodeListFile edited = file;
+            edit.edit(edited);
+            expectLoaderAgrees(edited, western, where + ", " + edit.name);
+            const CodeListFile reloaded = CodeListFile::fromBytes(edited.toBytes(), western);
+            ASSERT_EQ(reloaded.size(), edited.size()) << where << ", " << edit.name;
+            for (qsizetype i = 0; i < edited.size(); ++i)
+                expectSameTag(reloaded.tag(i), edited.tag(i), where + ", " + edit.name);
+        }
+    }
+}
+
 TEST_F(CodeListFileTest, BytesTheCodePageCannotReadSurviveAnEditElsewhere) {
     // A lone GBK lead byte decodes to U+FFFD; writing the line from its text would lose it.
     const NarrowCodePage gbk(u"GBK"_s);
