@@ -1004,10 +1004,13 @@ void TForm1::FindDialog1Find() {
 void TForm1::btnAutoTagClick() {
     const WindowDisabled disabled(this);
     const BusyIndicator busy(statusBar());
-    AutoCodeText(Tags, rdtText->rich(), *m_runner);
+    const qsizetype skipped = AutoCodeText(Tags, rdtText->rich(), *m_runner);
     if (!Tags.isEmpty())
         colourDocument();
     btnStat->setEnabled(true);
+    if (skipped > 0)
+        showNote(
+            u"Auto Code skipped %1 empty matches (no text, or half a line break)"_s.arg(skipped));
 }
 
 void TForm1::addExportMenu() {

@@ -69,10 +69,19 @@ int runAutocode(const QStringList& args, QTextStream& out, QTextStream& err) {
         QStringList report;
         qsizetype done = -1;
         try {
-            autoCodeString(tags, text, [&](qsizetype index, qsizetype matches) {
-                report.append(tags[index].Name + u'\t' + QString::number(matches));
-                done = index;
-            });
+            QList<qsizetype> reported;
+            const SkippedMatches skipped =
+                autoCodeString(tags, text, [&](qsizetype index, qsizetype matches) {
+                    report.append(tags[index].Name + u'\t' + QString::number(matches));
+                    reported.append(index);
+                    done = index;
+                });
+            // Only a code that skipped something gets the column, so the rows of a list that
+            // skips nothing read as they always did.
+            for (qsizetype row = 0; row < reported.size(); ++row) {
+                if (const qsizetype count = skipped[size_t(reported[row])])
+                    report[row] += u"\t%1 empty matches skipped"_s.arg(count);
+            }
         } catch (const AppError& error) {
             // The code that failed is the next one with an expression.
             qsizetype failed = done + 1;

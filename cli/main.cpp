@@ -29,7 +29,7 @@ const char kUsage[] =
     "      Wraps every match of every code's expression in the code's tags, code\n"
     "      by code in list order, writes the coded text to OUTPUT (UTF-16 with\n"
     "      signature, the narrow code page, or highlighted RTF) and prints each\n"
-    "      code's matches.\n"
+    "      code's matches, and how many it skipped for holding no text.\n"
     "  convert [--codes CODELIST] DOCUMENT OUTPUT [--format rtf|unicode|ansi]\n"
     "      Opens DOCUMENT as the window does (\".txt\" in the path: plain text,\n"
     "      highlighted with the code list's colours when --codes is given; else\n"

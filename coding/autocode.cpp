@@ -80,8 +80,10 @@ qsizetype wrapMatches(CodeMatcher& matcher, bool constant, const QString& text,
 
 } // namespace
 
-void autoCodeString(const TTagArray& tags, QString& text, const AutoCodeProgress& progress) {
+SkippedMatches autoCodeString(const TTagArray& tags, QString& text,
+                              const AutoCodeProgress& progress) {
     const SearchBudget budget; // one for all codes of the run
+    SkippedMatches skipped(size_t(tags.size()), 0);
     QList<CodeForm> forms;
     forms.reserve(tags.size());
     bool anyExpression = false;
@@ -90,7 +92,7 @@ void autoCodeString(const TTagArray& tags, QString& text, const AutoCodeProgress
         anyExpression = anyExpression || !isBlank(tag.RegExpr);
     }
     if (!anyExpression)
-        return;
+        return skipped;
     // The tags are found once; after that each code's new ones are known where it writes them.
     TextSpans spans = findTagSpans(forms, text);
     // Each code writes into the buffer the code before the last one left behind: fresh
@@ -103,6 +105,7 @@ void autoCodeString(const TTagArray& tags, QString& text, const AutoCodeProgress
         CodeMatcher matcher(tags, forms, index);
         const qsizetype matches =
             wrapMatches(matcher, forms[index].constant, text, spans, spare, spareSpans);
+        skipped[size_t(index)] = matcher.skipped();
         if (matches > 0) {
             text.swap(spare);
             spans.swap(spareSpans);
@@ -110,6 +113,7 @@ void autoCodeString(const TTagArray& tags, QString& text, const AutoCodeProgress
         if (progress)
             progress(index, matches);
     }
+    return skipped;
 }
 
 QString ReplaceByRegExpr(const QString& text, const QString& beginTag, const QString& endTag,

@@ -55,9 +55,10 @@ struct ExpressionMatches {
 
 // The matches of code `index`'s expression in `subject` that Auto Code would wrap, the
 // other codes of `tags` being the rest of the loaded list: same modes, same succession
-// after empty matches, none overlapping a tag of any code and none already exactly a
-// segment of this code. Checks `cancel` (when given) between matches, so a search on
-// another thread can be abandoned when the user types on.
+// after empty matches, none overlapping a tag of any code, none inside a segment of this
+// code, none empty, each kept from cutting a CR LF (CodeMatcher). Checks `cancel` (when
+// given) between matches, so a search on another thread can be abandoned when the user
+// types on.
 ExpressionMatches findExpressionMatches(const QString& subject, const TTagArray& tags,
                                         qsizetype index, qsizetype keep,
                                         const std::atomic<bool>* cancel = nullptr);

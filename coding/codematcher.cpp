@@ -70,6 +70,11 @@ bool startsAt(QStringView text, qsizetype at, QStringView tag) {
     return text.size() - at >= tag.size() && sameUnits(text.data() + at, tag);
 }
 
+// True when `at` falls between the CR and the LF of a line break.
+bool splitsLineBreak(QStringView text, qsizetype at) {
+    return at > 0 && at < text.size() && text[at - 1] == u'\r' && text[at] == u'\n';
+}
+
 } // namespace
 
 CodeForm::CodeForm(const TTagInfo& tag) : replace(QString(tag.BeginTag + u"$0"_s + tag.EndTag)) {
@@ -214,6 +219,40 @@ void CodeMatcher::start(const QString& text, const TextSpans& spans) {
     m_pos = 0;
     m_span = 0;
     m_start = m_end = -1;
+    m_skipped = 0;
+    findOwnSegments();
+}
+
+void CodeMatcher::findOwnSegments() {
+    m_segments.clear();
+    m_segment = 0;
+    const QStringView before = m_form.before;
+    const QStringView after = m_form.after;
+    if (!m_form.constant || !keepsMatch() || before.isEmpty() || after.isEmpty())
+        return;
+    // The statistics' pairing: a begin tag with the nearest end tag after it; begin tags
+    // in between belong to the segment's text.
+    const QStringView text(*m_text);
+    qsizetype open = -1;
+    for (const TextSpan& span : *m_spans) {
+        const QStringView tag = text.sliced(span.start, span.end - span.start);
+        if (open < 0) {
+            if (tag == before)
+                open = span.end;
+        } else if (tag == after) {
+            m_segments.push_back({open, span.start});
+            open = -1;
+        }
+    }
+}
+
+bool CodeMatcher::insideOwnSegment(qsizetype start, qsizetype end) {
+    // Matches come with growing starts, so the segments are walked once.
+    const qsizetype count = qsizetype(m_segments.size());
+    while (m_segment < count && m_segments[m_segment].end <= start)
+        ++m_segment;
+    return m_segment < count && m_segments[m_segment].start <= start &&
+           end <= m_segments[m_segment].end;
 }
 
 bool CodeMatcher::next() {
@@ -249,10 +288,20 @@ bool CodeMatcher::next() {
             continue;
         }
         m_pos = end > start ? end : end + 1;
-        if (isSegment(start, end))
+        // A tag between CR and LF would split the line break in two; the search still goes
+        // on after the whole match.
+        const qsizetype from = splitsLineBreak(*m_text, start) ? start + 1 : start;
+        const qsizetype to = end > from && splitsLineBreak(*m_text, end) ? end - 1 : end;
+        if (to <= from) {
+            // An empty segment codes nothing, and an expression that matches everywhere
+            // would write millions of them.
+            ++m_skipped;
             continue;
-        m_start = start;
-        m_end = end;
+        }
+        if (isSegment(from, to) || insideOwnSegment(from, to))
+            continue;
+        m_start = from;
+        m_end = to;
         return true;
     }
 }

@@ -48,14 +48,20 @@ TextSpans findTagSpans(const QList<CodeForm>& forms, const QString& text);
 // Finds the matches of one code's expression that auto-coding wraps in a text whose tags
 // stand at known spans. A match is passed over when
 //  - it overlaps a tag: it holds a character of one, or it is empty and stands inside one
-//    (an empty match right before or after a tag is kept);
+//    (an empty match right before or after a tag goes on to the last rule);
 //  - it is already exactly a segment of this code: this code's tags, as they would be
 //    written for this match, stand right around it, possibly outside the tags of other
-//    codes that wrap it exactly ("<A><B>good</B></A>" is a segment of A and of B).
+//    codes that wrap it exactly ("<A><B>good</B></A>" is a segment of A and of B);
+//  - it lies inside a segment of this code, a begin tag and the nearest end tag after it
+//    as the statistics pair them ("My <A>big sister</A>" holds no new match of A); for a
+//    code whose tags hold groups only the exact segment above counts;
+//  - it holds no character once it is kept from cutting a CR LF: a match that starts
+//    between CR and LF starts after the LF, one that ends between them ends before the CR
+//    (the line break stays outside the segment, whole). Such a match is counted (skipped()).
 // After a match that overlaps a tag the search goes on one character after its start,
 // and never starts strictly inside a tag; at each place the engine's own first match is
 // taken, never a shorter one. Elsewhere the search runs as a replace-all does, so on a text
-// without tags the matches are exactly the engine's.
+// without tags the matches that are not empty and cut no CR LF are exactly the engine's.
 class CodeMatcher {
 public:
     // `forms` holds the form of every entry of the code table, `index` is this code's; the
@@ -78,8 +84,13 @@ public:
     QString before() const;
     QString after() const;
 
+    // How many matches since start() were passed over because they hold no character.
+    qsizetype skipped() const { return m_skipped; }
+
 private:
     bool isSegment(qsizetype start, qsizetype end) const;
+    bool insideOwnSegment(qsizetype start, qsizetype end);
+    void findOwnSegments();
     void expand(QString& out, qsizetype from, qsizetype to) const;
 
     RegexEngine m_engine;
@@ -95,4 +106,9 @@ private:
     qsizetype m_span = 0; // the first span that ends after m_pos
     qsizetype m_start = -1;
     qsizetype m_end = -1;
+    qsizetype m_skipped = 0;
+    // This code's segments in the text, their text only, in text order; m_segment is the
+    // first that ends after the last match's start.
+    TextSpans m_segments;
+    qsizetype m_segment = 0;
 };

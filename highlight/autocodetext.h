@@ -9,4 +9,6 @@ class RichText;
 // text back after each code (untouched when a code changes nothing). A malformed
 // expression throws AppError; the codes before it stay applied. The search goes on beside the
 // owner of `runner`, which gets its turns (without input) while the editor takes the text.
-void AutoCodeText(const TTagArray& tags, RichText& editor, WorkRunner& runner = serialRunner());
+// Returns how many matches the codes together skipped because they hold no character.
+qsizetype AutoCodeText(const TTagArray& tags, RichText& editor,
+                       WorkRunner& runner = serialRunner());

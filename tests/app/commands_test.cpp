@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -157,6 +158,24 @@ TEST_F(CommandsTest, AutoCodeWrapsMatchesAndHighlights) {
     EXPECT_TRUE(form.panelText(2).endsWith(u'*'));
 }
 
+TEST_F(CommandsTest, AutoCodeKeepsLineBreaksAndSaysWhatItSkipped) {
+    ready("my sister\r\nand me", "[Space]\nbegin=<S>\nend=</S>\ncolor=0000FF\nregExpr=\\s\n");
+    button(u"btnAutoTag"_s)->click();
+    EXPECT_EQ(rich().text(), u"my<S> </S>sister\r\nand<S> </S>me\r\n"_s);
+    EXPECT_EQ(rich().document()->blockCount(), 3);
+    EXPECT_TRUE(find<QLabel>(u"StatusNote"_s)->toolTip().startsWith(u"Auto Code skipped 4 "_s))
+        << find<QLabel>(u"StatusNote"_s)->toolTip().toStdString();
+    EXPECT_TRUE(form.isEnabled());
+}
+
+TEST_F(CommandsTest, AutoCodeLeavesAMatchInsideItsOwnSegment) {
+    ready("My <FAM>big sister</FAM>, her sister",
+          "[Family]\nbegin=<FAM>\nend=</FAM>\ncolor=0000FF\nregExpr=sister\n");
+    button(u"btnAutoTag"_s)->click();
+    EXPECT_EQ(rich().text(), u"My <FAM>big sister</FAM>, her <FAM>sister</FAM>\r\n"_s);
+    EXPECT_TRUE(find<QLabel>(u"StatusNote"_s)->toolTip().isEmpty()); // nothing was skipped
+}
+
 TEST_F(CommandsTest, MalformedSecondExpressionStopsTheRun) {
     ready("good bad ugly", "[A]\nbegin=<A>\nend=</A>\nregExpr=good\n"
                            "[B]\nbegin=<B>\nend=</B>\nregExpr=(bad\n"
@@ -206,7 +225,8 @@ TEST_F(CommandsTest, EndToEndFromOpenToStatistics) {
     qobject_cast<QToolButton*>(codeBar()->layout()->itemAt(2)->widget())->click();
     button(u"btnAutoTag"_s)->click();
     const QString coded = rich().text();
-    EXPECT_EQ(coded, u"I <PL><OP>think</OP> my <PL>home</PL> is</PL> my <PL>city</PL>.\r\n"_s);
+    // "home" lies inside the segment of Place coded by hand and stays as it is.
+    EXPECT_EQ(coded, u"I <PL><OP>think</OP> my home is</PL> my <PL>city</PL>.\r\n"_s);
     save(folder.path(u"coded"_s), 0);
     const QString rtf = folder.path(u"coded.rtf"_s);
     EXPECT_EQ(form.panelText(2), rtf);
@@ -219,7 +239,7 @@ TEST_F(CommandsTest, EndToEndFromOpenToStatistics) {
     const QString html = QString::fromUtf16(
         reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     EXPECT_TRUE(html.contains(u"<td class=\"n\">Place</td>"_s));
-    // Place pairs each begin tag with the nearest end tag: "<OP>think</OP> my <PL>home", "city".
+    // Place: "<OP>think</OP> my home is" and "city".
     EXPECT_TRUE(html.contains(u"<td class=\"f\">2</td>"_s));
     EXPECT_EQ(urls.opened.size(), 1);
 }

@@ -110,6 +110,25 @@ TEST(Cli, AutocodeOnItsOwnOutputChangesNothing) {
     EXPECT_EQ(TempFolder::read(twice), bytes);
 }
 
+TEST(Cli, AutocodeKeepsLineBreaksWholeAndCountsWhatItSkipped) {
+    TempFolder folder;
+    const QString codes =
+        folder.write(u"codes.ini"_s, "[Space]\nbegin=<S>\nend=</S>\nregExpr=\\s\n"
+                                     "[Fam]\nbegin=<FAM>\nend=</FAM>\nregExpr=sister\n"
+                                     "[Edge]\nbegin=<E>\nend=</E>\nregExpr=x?\n");
+    const QString doc = folder.write(u"doc.txt"_s, "<FAM>sister</FAM>\nsister");
+    const QString output = folder.path(u"out.txt"_s);
+    const CliResult run = runCli({u"autocode"_s, codes, doc, output});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    // A code that skipped nothing keeps its row as it always was.
+    EXPECT_EQ(run.out, u"Space\t0\t4 empty matches skipped\nFam\t1\n"
+                       u"Edge\t0\t21 empty matches skipped\n"_s);
+    const QByteArray bytes = TempFolder::read(output);
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                 (bytes.size() - 2) / 2),
+              u"<FAM>sister</FAM>\r\n<FAM>sister</FAM>\r\n"_s);
+}
+
 TEST(Cli, AutocodeFailureLeavesTheOutputAlone) {
     TempFolder folder;
     const QString codes = folder.write(u"codes.ini"_s, "[A]\nregExpr=a\n[B]\nregExpr=(b\n");

@@ -279,6 +279,29 @@ const QList<Row>& rows() {
              };
              return e;
          }},
+        {"ExpressionMatchingEmptyEverywhere",
+         [](const TempFolder& f) {
+             // Once a pair of tags at every word boundary: many times the document's size.
+             const QByteArray line = "my mother said so\r\n";
+             Expected e =
+                 autocode(f, "[Edge]\nbegin=<C>\nend=</C>\nregExpr=\\b\n", line.repeated(200'000));
+             e.check = [line](const QByteArray& written, const QString& out) {
+                 EXPECT_EQ(out, u"Edge\t0\t1600000 empty matches skipped\n"_s);
+                 EXPECT_EQ(textOf(written), QString::fromLatin1(line.repeated(200'000)));
+             };
+             return e;
+         }},
+        {"ExpressionMatchingLineBreaks",
+         [](const TempFolder& f) {
+             const QByteArray line = "my mother\r\n";
+             Expected e =
+                 autocode(f, "[Space]\nbegin=<S>\nend=</S>\nregExpr=\\s\n", line.repeated(1'000));
+             e.check = [](const QByteArray& written, const QString& out) {
+                 EXPECT_EQ(out, u"Space\t1000\t2000 empty matches skipped\n"_s);
+                 EXPECT_EQ(textOf(written), u"my<S> </S>mother\r\n"_s.repeated(1'000));
+             };
+             return e;
+         }},
         {"CatastrophicExpressionOver100000Characters",
          [](const TempFolder& f) {
              // Each line alone stays under the step limit of one search; the run does not.

@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         AutoCodeCase{"otherSwitchValuesIgnoreCase", code(u"A"_s, u"good"_s, u"yes"_s), u"Good"_s,
                      u"<A>Good</A>"_s},
         AutoCodeCase{"onlyAsciiFolds", code(u"A"_s, u"é"_s), u"É"_s, u"É"_s},
-        AutoCodeCase{"emptyMatches", code(u"A"_s, u"x*"_s), u"ab"_s, u"<A></A>a<A></A>b<A></A>"_s},
-        AutoCodeCase{"emptyDocument", code(u"A"_s, u"x*"_s), QString(), u"<A></A>"_s},
+        AutoCodeCase{"emptyMatchesAreSkipped", code(u"A"_s, u"x*"_s), u"ab"_s, u"ab"_s},
+        AutoCodeCase{"emptyDocument", code(u"A"_s, u"x*"_s), QString(), QString()},
         AutoCodeCase{"blankExpressionChangesNothing", code(u"A"_s, u" \t"_s), u"good"_s, u"good"_s},
         AutoCodeCase{"groupInBeginTag", code(u"A"_s, u"(g)ood"_s, {}, u"<$1>"_s), u"good"_s,
                      u"<g>good</A>"_s},
@@ -133,9 +133,47 @@ INSTANTIATE_TEST_SUITE_P(
                                   u"<A><B>good</B></A> good"_s,
                                   u"<A><B>good</B></A> <A><B>good</B></A>"_s},
                     CodedTextCase{"otherCodesTagsAroundOnlyOneSide",
+                                  {code(u"A"_s, u"good"_s), code(u"B"_s, u"good"_s)},
+                                  u"<A>x</A><B>good</A></B>"_s,
+                                  u"<A>x</A><B><A>good</A></A></B>"_s},
+                    CodedTextCase{"insideOwnSegmentCrossingAnother",
                                   {code(u"A"_s, u"good"_s), code(u"B"_s, QString())},
                                   u"<A><B>good</A></B>"_s,
-                                  u"<A><B><A>good</A></A></B>"_s},
+                                  u"<A><B>good</A></B>"_s},
+                    CodedTextCase{"insideOwnSegment",
+                                  {code(u"FAM"_s, u"sister"_s)},
+                                  u"My <FAM>big sister</FAM>, her sister"_s,
+                                  u"My <FAM>big sister</FAM>, her <FAM>sister</FAM>"_s},
+                    CodedTextCase{"insideOwnSegmentWithinAnother",
+                                  {code(u"A"_s, QString()), code(u"FAM"_s, u"sister"_s)},
+                                  u"<FAM>my <A>big sister</A> too</FAM>"_s,
+                                  u"<FAM>my <A>big sister</A> too</FAM>"_s},
+                    CodedTextCase{"insideOwnSegmentAcrossLines",
+                                  {code(u"FAM"_s, u"sister"_s)},
+                                  u"<FAM>my\r\nsister\r\n</FAM>\r\nsister"_s,
+                                  u"<FAM>my\r\nsister\r\n</FAM>\r\n<FAM>sister</FAM>"_s},
+                    CodedTextCase{"insideLaterCodesSegment",
+                                  {code(u"A"_s, u"sister"_s), code(u"FAM"_s, u"sister"_s)},
+                                  u"<FAM>big sister</FAM>"_s,
+                                  u"<FAM>big <A>sister</A></FAM>"_s},
+                    CodedTextCase{"betweenOwnSegments",
+                                  {code(u"FAM"_s, u"sister"_s)},
+                                  u"<FAM>a</FAM> sister <FAM>b</FAM>"_s,
+                                  u"<FAM>a</FAM> <FAM>sister</FAM> <FAM>b</FAM>"_s},
+                    // Paired as the statistics pair them: a begin tag with the nearest end
+                    // tag after it, so "z sister" stands after the first segment.
+                    CodedTextCase{"afterASegmentNestedInItsOwnCode",
+                                  {code(u"FAM"_s, u"sister"_s)},
+                                  u"<FAM>x<FAM>y</FAM>z sister</FAM>"_s,
+                                  u"<FAM>x<FAM>y</FAM>z <FAM>sister</FAM></FAM>"_s},
+                    CodedTextCase{"sameBeginAndEndTag",
+                                  {code(u"S"_s, u"sister"_s, {}, u"|"_s, u"|"_s)},
+                                  u"|big sister| sister"_s,
+                                  u"|big sister| |sister|"_s},
+                    CodedTextCase{"afterAStrayEndTag",
+                                  {code(u"FAM"_s, u"sister"_s)},
+                                  u"big</FAM> sister"_s,
+                                  u"big</FAM> <FAM>sister</FAM>"_s},
                     CodedTextCase{"groupInBeginTag",
                                   {code(u"Q"_s, u"(ann|bob) said"_s, {}, u"<Q $1>"_s),
                                    code(u"N"_s, u"ann"_s)},
@@ -151,15 +189,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   u"$A\\a/A $A\\ $A\\a/A"_s}),
     CaseName());
 
-// On a text without tags, where no expression matches tag text, each code gives exactly what
-// a replace-all of its expression with its template gives.
+// On a text without tags, where no expression matches tag text, matches empty or splits a
+// CR LF, each code gives exactly what a replace-all of its expression with its template gives.
 TEST(AutoCodeText, FirstRunIsAReplaceAllOfEachCode) {
     const QString text = u"Good goods, my mother's money\r\nand the good market. xx\r\n"_s;
     const TTagArray lists[] = {
         {code(u"A"_s, u"good"_s), code(u"B"_s, u"good"_s), code(u"C"_s, u"mother|money"_s)},
-        {code(u"A"_s, u"x*"_s)},
-        {code(u"A"_s, u"\\b"_s)},
-        {code(u"A"_s, u"^|$"_s), code(u"B"_s, u"o+"_s, u"true"_s)},
+        {code(u"A"_s, u"x+"_s)},
+        {code(u"A"_s, u"\\b\\w"_s)},
+        {code(u"A"_s, u"^\\w+|x+\\s*$"_s), code(u"B"_s, u"o+"_s, u"true"_s)},
         {code(u"A"_s, u"(\\w+)'s"_s, {}, u"<$1 ${1}>"_s, u"1"_s), code(u"B"_s, u"market"_s)},
         {code(u"A"_s, u"\\r\\n"_s, {}, u"["_s, u"]"_s), code(u"B"_s, u"\\."_s, {}, u"\\"_s)},
         {code(u"A"_s, u"o.*?d"_s), code(u"B"_s, u"the good"_s)},
@@ -173,6 +211,70 @@ TEST(AutoCodeText, FirstRunIsAReplaceAllOfEachCode) {
             expected = engine.replaceAll(expected, QString(tag.BeginTag + u"$0"_s + tag.EndTag));
         }
         EXPECT_EQ(autoCoded(tags, text), expected) << tags[0].RegExpr.toStdString();
+    }
+}
+
+// Expressions that match line breaks or nothing, over a text with CR LF line breaks: no tag
+// ever stands between CR and LF, and no segment is empty; what was skipped is counted.
+struct LineBreakCase {
+    const char* name;
+    QString expression;
+    QString expected;
+    qsizetype skipped;
+    QString text = u"a b\r\nca\r\n"_s;
+};
+
+void PrintTo(const LineBreakCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LineBreakTest : public testing::TestWithParam<LineBreakCase> {};
+
+TEST_P(LineBreakTest, KeepsCrLfWholeAndSkipsEmptyMatches) {
+    const LineBreakCase& c = GetParam();
+    const TTagArray tags{code(u"A"_s, c.expression)};
+    QString text = c.text;
+    const SkippedMatches skipped = autoCodeString(tags, text);
+    EXPECT_EQ(text, c.expected);
+    EXPECT_EQ(skipped, SkippedMatches{c.skipped});
+    EXPECT_EQ(text.count(u"\r\n"_s), c.text.count(u"\r\n"_s)) << "a line break was split";
+    EXPECT_FALSE(text.contains(u"<A></A>"_s));
+    EXPECT_EQ(autoCoded(tags, text), text) << "a further run changed the text";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineBreakTest,
+    testing::Values(
+        LineBreakCase{"whitespace", u"\\s"_s, u"a<A> </A>b\r\nca\r\n"_s, 4},
+        LineBreakCase{"anyCharacter", u"."_s, u"<A>a</A><A> </A><A>b</A>\r\n<A>c</A><A>a</A>\r\n"_s,
+                      4},
+        LineBreakCase{"crOrLf", u"\\r|\\n"_s, u"a b\r\nca\r\n"_s, 4},
+        LineBreakCase{"optional", u"x?"_s, u"a b\r\nca\r\n"_s, 10},
+        LineBreakCase{"wordBoundary", u"\\b"_s, u"a b\r\nca\r\n"_s, 6},
+        LineBreakCase{"star", u"a*"_s, u"<A>a</A> b\r\nc<A>a</A>\r\n"_s, 8},
+        LineBreakCase{"endingAfterCr", u"b\\r"_s, u"a <A>b</A>\r\nca\r\n"_s, 0},
+        LineBreakCase{"startingAtLf", u"\\nc"_s, u"a b\r\n<A>c</A>a\r\n"_s, 0},
+        LineBreakCase{"lineUpToItsLf", u"[^\\n]+"_s, u"<A>a b</A>\r\n<A>ca</A>\r\n"_s, 0},
+        LineBreakCase{"wholeLineBreak", u"\\r\\n"_s, u"a b<A>\r\n</A>ca<A>\r\n</A>"_s, 0},
+        LineBreakCase{"whitespaceRuns", u"\\s+"_s, u"a<A> </A>b<A>\r\n</A>ca<A>\r\n</A>"_s, 0},
+        LineBreakCase{"overALineBreak", u"b\\s+c"_s, u"a <A>b\r\nc</A>a\r\n"_s, 0},
+        LineBreakCase{"loneCrAndLfAreWholeBreaks", u"\\r|\\n"_s, u"a<A>\n</A>b<A>\r</A>c"_s, 0,
+                      u"a\nb\rc"_s}),
+    CaseName());
+
+TEST(AutoCodeText, EmptyMatchesOfALargeTextWriteNothing) {
+    // Every place of a text matches "\b" or "x?": once that was a pair of tags per place.
+    const QString line = u"my mother said the garden was hers\r\n"_s;
+    const QString text = line.repeated(20'000);
+    for (const QString& expression : {u"\\b"_s, u"x?"_s}) {
+        QString coded = text;
+        const SkippedMatches skipped =
+            autoCodeString({code(u"A"_s, expression), separator()}, coded);
+        EXPECT_EQ(coded, text) << expression.toStdString();
+        ASSERT_EQ(skipped.size(), 2u);
+        EXPECT_EQ(skipped[0], expression == u"x?" ? text.size() + 1 : 14 * 20'000)
+            << expression.toStdString();
+        EXPECT_EQ(skipped[1], 0);
     }
 }
 

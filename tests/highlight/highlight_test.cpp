@@ -1,5 +1,6 @@
 #include "app/richeditor.h"
 #include "codelist/loadtagfile.h"
+#include "highlight/autocodetext.h"
 #include "highlight/highlight.h"
 #include "highlight/manualcoding.h"
 #include "tests/support/formatmatches.h"
@@ -165,6 +166,55 @@ TEST_F(HighlightTest, FormatMatchesCountsWithoutApplying) {
     rich.setText(u" \r\n "_s);
     EXPECT_EQ(FormatMatches(view, u"."_s, red, true, false), 0);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// Auto Code on the editor's paragraphs: the text it works on has CR LF between them, and
+// a tag between the two would make a paragraph more.
+struct EditorAutoCodeCase {
+    const char* name;
+    QString expression;
+    QString expected;
+    qsizetype skipped;
+};
+
+void PrintTo(const EditorAutoCodeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EditorAutoCodeTest : public HighlightTest,
+                           public testing::WithParamInterface<EditorAutoCodeCase> {};
+
+TEST_P(EditorAutoCodeTest, KeepsParagraphsAndWritesNoEmptySegment) {
+    const EditorAutoCodeCase& c = GetParam();
+    TTagInfo tag = code(u"<A>"_s, u"</A>"_s, kRed);
+    tag.RegExpr = c.expression;
+    rich.setText(u"a b\r\nca\r\n"_s);
+    const int blocks = rich.document()->blockCount();
+    EXPECT_EQ(AutoCodeText({tag}, rich), c.skipped);
+    EXPECT_EQ(rich.text(), c.expected);
+    EXPECT_EQ(rich.document()->blockCount(), blocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorAutoCodeTest,
+    testing::Values(
+        EditorAutoCodeCase{"whitespace", u"\\s"_s, u"a<A> </A>b\r\nca\r\n"_s, 4},
+        EditorAutoCodeCase{"anyCharacter", u"."_s,
+                           u"<A>a</A><A> </A><A>b</A>\r\n<A>c</A><A>a</A>\r\n"_s, 4},
+        EditorAutoCodeCase{"crOrLf", u"\\r|\\n"_s, u"a b\r\nca\r\n"_s, 4},
+        EditorAutoCodeCase{"optional", u"x?"_s, u"a b\r\nca\r\n"_s, 10},
+        EditorAutoCodeCase{"wordBoundary", u"\\b"_s, u"a b\r\nca\r\n"_s, 6},
+        EditorAutoCodeCase{"star", u"a*"_s, u"<A>a</A> b\r\nc<A>a</A>\r\n"_s, 8},
+        EditorAutoCodeCase{"lineUpToItsLf", u"[^\\n]+"_s, u"<A>a b</A>\r\n<A>ca</A>\r\n"_s, 0},
+        EditorAutoCodeCase{"overAParagraphBreak", u"b\\s+c"_s, u"a <A>b\r\nc</A>a\r\n"_s, 0}),
+    CaseName());
+
+TEST_F(HighlightTest, AutoCodeLeavesAMatchInsideItsOwnSegment) {
+    TTagInfo fam = code(u"<FAM>"_s, u"</FAM>"_s, kRed);
+    fam.RegExpr = u"sister"_s;
+    rich.setText(u"My <FAM>big sister</FAM>\r\nher sister"_s);
+    EXPECT_EQ(AutoCodeText({fam}, rich), 0);
+    EXPECT_EQ(rich.text(), u"My <FAM>big sister</FAM>\r\nher <FAM>sister</FAM>"_s);
 }
 
 TEST_F(HighlightTest, EmptyTableStillShrinksTagsAndFocuses) {
