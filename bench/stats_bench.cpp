@@ -64,8 +64,39 @@ void BM_AutoCode30Expressions(benchmark::State& state) {
     state.counters["wrapped"] = double(wrapped);
 }
 
+// An expression that matches empty at every word boundary of the 10 MB transcript: each such
+// match is skipped, so the text must not grow (it once took a pair of tags per place).
+void BM_AutoCodeWordBoundaries(benchmark::State& state) {
+    TTagArray tags = corpusCodeTable(1);
+    tags[0].RegExpr = u"\\b"_s;
+    qint64 skipped = 0;
+    qint64 grown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QString text = transcript();
+        text.detach();
+        state.ResumeTiming();
+        skipped = autoCodeString(tags, text).front();
+        grown = text.size() - transcript().size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["skipped"] = double(skipped);
+    state.counters["grown"] = double(grown);
+}
+
+// Its floor: the same matches counted straight on PCRE2's JIT.
+void BM_RawPcre2WordBoundaries(benchmark::State& state) {
+    const RawPcre2 code(u"\\b"_s, PCRE2_DOTALL | PCRE2_CASELESS);
+    qint64 count = 0;
+    for (auto _ : state)
+        count = code.countMatches(transcript());
+    state.counters["matches"] = double(count);
+}
+
 } // namespace
 
 BENCHMARK(BM_StatisticsAllCodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawPcre2SegmentScans)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoCode30Expressions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoCodeWordBoundaries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawPcre2WordBoundaries)->Unit(benchmark::kMillisecond);
