@@ -199,7 +199,17 @@ void CodeListEditor::buildDialog() {
     m_expression = addField(u"edtExpression"_s, u"E&xpression:"_s);
     m_case = new QCheckBox(u"Case-&sensitive"_s, m_fields);
     m_case->setObjectName(u"chkCase"_s);
-    form->addRow(QString(), m_case);
+    m_unicode = new QCheckBox(u"&Unicode: every script's case and letters"_s, m_fields);
+    m_unicode->setObjectName(u"chkUnicode"_s);
+    m_unicode->setToolTip(
+        u"Case folds beyond A\u2013Z (\u00FCber finds \u00DCber) and \\w, \\b, \\d, \\s "
+        "take the letters, digits and spaces of every script. Off, the expression matches "
+        "as older code lists expect: A\u2013Z and ASCII only."_s);
+    auto* modeRow = new QHBoxLayout;
+    modeRow->addWidget(m_case);
+    modeRow->addWidget(m_unicode);
+    modeRow->addStretch(1);
+    form->addRow(QString(), modeRow);
     m_expressionError = new QLabel(m_fields);
     m_expressionError->setObjectName(u"lblExpressionError"_s);
     m_expressionError->setWordWrap(true);
@@ -258,6 +268,7 @@ void CodeListEditor::buildDialog() {
     connect(m_indent, &QPushButton::clicked, this, [this] { indentEntry(true); });
     connect(m_outdent, &QPushButton::clicked, this, [this] { indentEntry(false); });
     connect(m_case, &QCheckBox::toggled, this, [this] { fieldsEdited(); });
+    connect(m_unicode, &QCheckBox::toggled, this, [this] { fieldsEdited(); });
     connect(m_matches, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         Q_EMIT matchChosen(item->data(Qt::UserRole).toLongLong(),
                            item->data(Qt::UserRole + 1).toLongLong());
@@ -344,6 +355,7 @@ void CodeListEditor::showEntry() {
     m_icon->setText(tag.IconFile);
     m_expression->setText(tag.RegExpr);
     m_case->setChecked(code && isCaseSensitiveSwitch(tag.RegExprCase));
+    m_unicode->setChecked(code && isUnicodeSwitch(tag.RegExprUnicode));
     m_filling = false;
     m_fields->setEnabled(code);
     updateButtons();
@@ -443,6 +455,7 @@ void CodeListEditor::fieldsEdited() {
     // The fields are read as the lines of a file are. The case switch keeps the text it was
     // written with until it is toggled; a bad colour is named by the check below.
     const bool caseToggled = m_case->isChecked() != isCaseSensitiveSwitch(before.RegExprCase);
+    const bool unicodeToggled = m_unicode->isChecked() != isUnicodeSwitch(before.RegExprUnicode);
     const std::pair<QStringView, const QLineEdit*> edits[] = {
         {kAbbrKey, m_abbr},          {kBeginKey, m_begin}, {kEndKey, m_end},
         {kColorKey, m_color},        {kIconKey, m_icon},   {kDescriptionKey, m_description},
@@ -451,6 +464,10 @@ void CodeListEditor::fieldsEdited() {
     const auto typed = [&](QStringView key) {
         if (key == kRegExprCaseKey)
             return !caseToggled ? before.RegExprCase : m_case->isChecked() ? u"true"_s : u"false"_s;
+        if (key == kRegExprUnicodeKey)
+            return !unicodeToggled          ? before.RegExprUnicode
+                   : m_unicode->isChecked() ? u"true"_s
+                                            : u"false"_s;
         for (const auto& [name, edit] : edits) {
             if (name == key)
                 return edit->text();
@@ -481,7 +498,8 @@ void CodeListEditor::fieldsEdited() {
         m_filling = false;
     }
     showProblems();
-    if (tag.RegExpr != before.RegExpr || tag.RegExprCase != before.RegExprCase)
+    if (tag.RegExpr != before.RegExpr || tag.RegExprCase != before.RegExprCase ||
+        tag.RegExprUnicode != before.RegExprUnicode)
         testExpression();
 }
 
@@ -551,7 +569,8 @@ void CodeListEditor::testExpression() {
     }
     const QString expression = m_file.tag(i).RegExpr;
     const bool caseSensitive = isCaseSensitiveSwitch(m_file.tag(i).RegExprCase);
-    if (const auto error = checkExpression(expression, caseSensitive)) {
+    if (const auto error = checkExpression(expression, caseSensitive,
+                                           isUnicodeSwitch(m_file.tag(i).RegExprUnicode))) {
         // The message, and the expression with its offending place marked.
         QString marked;
         if (error->position >= 0 && error->position <= expression.size()) {
@@ -664,6 +683,8 @@ void CodeListEditor::addEntry(bool separator) {
         tag.ColorText =
             QString::fromLatin1(kNewCodeColors[(number - 1) % std::size(kNewCodeColors)]);
         tag.Color = ColorValue::fromCodeListText(tag.ColorText);
+        // New codes read every script; lists written before the switch keep their matching.
+        tag.RegExprUnicode = u"true"_s;
     }
     m_file.insert(at, tag);
     m_usedTags.insert(at, std::nullopt);

@@ -127,6 +127,7 @@ private:
     QLineEdit* m_icon;
     QLineEdit* m_expression;
     QCheckBox* m_case;
+    QCheckBox* m_unicode;
     QLabel* m_nameWarning;
     QLabel* m_abbrWarning;
     QLabel* m_beginWarning;

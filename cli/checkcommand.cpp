@@ -67,7 +67,8 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
                 if (tag.Name.isEmpty() || tag.isSeparator() || isBlank(tag.RegExpr))
                     continue;
                 const bool caseSensitive = isCaseSensitiveSwitch(tag.RegExprCase);
-                if (checkExpression(tag.RegExpr, caseSensitive))
+                if (checkExpression(tag.RegExpr, caseSensitive,
+                                    isUnicodeSwitch(tag.RegExprUnicode)))
                     continue; // already named among the problems
                 qsizetype matches = 0;
                 for (const QString& text : texts) {

@@ -8,12 +8,13 @@
 
 using namespace Qt::StringLiterals;
 
-// tessmark-cli match [--case] EXPRESSION DOCUMENT
+// tessmark-cli match [--case] [--unicode] EXPRESSION DOCUMENT
 int runMatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     QStringList rest = args;
     const bool caseSensitive = rest.removeAll(u"--case"_s) > 0;
+    const bool unicode = rest.removeAll(u"--unicode"_s) > 0;
     if (rest.size() != 2) {
-        err << "usage: tessmark-cli match [--case] EXPRESSION DOCUMENT\n";
+        err << "usage: tessmark-cli match [--case] [--unicode] EXPRESSION DOCUMENT\n";
         return 2;
     }
     warnAboutCodeListDocuments({rest[1]}, err);
@@ -22,6 +23,7 @@ int runMatch(const QStringList& args, QTextStream& out, QTextStream& err) {
         RegexEngine engine;
         engine.setExpression(rest[0]);
         engine.setCaseInsensitive(!caseSensitive);
+        engine.setUnicode(unicode);
         for (bool found = engine.exec(text); found; found = engine.execNext())
             out << engine.matchPos() << '\t' << engine.matchLen() << '\n';
     } catch (const AppError& error) {

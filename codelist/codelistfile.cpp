@@ -291,6 +291,7 @@ void CodeListFile::setTag(qsizetype i, const TTagInfo& tag) {
             {kDescriptionKey, tag.Description, entry.tag.Description},
             {kRegExprKey, tag.RegExpr, entry.tag.RegExpr},
             {kRegExprCaseKey, tag.RegExprCase, entry.tag.RegExprCase},
+            {kRegExprUnicodeKey, tag.RegExprUnicode, entry.tag.RegExprUnicode},
             {kParentKey, tag.Parent, entry.tag.Parent},
             {kMemoKey, memo, currentMemo},
         };
@@ -335,9 +336,10 @@ void CodeListFile::insert(qsizetype i, const TTagInfo& tag) {
     Q_ASSERT(i >= 0 && i <= size());
     // Each value as setTag would store it, so that a new code reads back as an edited one.
     TTagInfo stored = tag;
-    for (QString* value : {&stored.Name, &stored.Abbr, &stored.BeginTag, &stored.EndTag,
-                           &stored.ColorText, &stored.IconFile, &stored.Description,
-                           &stored.RegExpr, &stored.RegExprCase, &stored.Parent})
+    for (QString* value :
+         {&stored.Name, &stored.Abbr, &stored.BeginTag, &stored.EndTag, &stored.ColorText,
+          &stored.IconFile, &stored.Description, &stored.RegExpr, &stored.RegExprCase,
+          &stored.RegExprUnicode, &stored.Parent})
         *value = storableValue(*value);
     // The memo keeps its line breaks: they are escaped, not flattened.
     stored.Memo = trimBlank(stored.Memo);

@@ -14,11 +14,17 @@ QStringList codeSectionLines(const TTagInfo& tag) {
         !tag.ColorText.isEmpty() || tag.Color == 0 ? tag.ColorText : tag.Color.rrggbb();
     const QString memo = escapeMemo(tag.Memo);
     const std::pair<QStringView, const QString&> fields[] = {
-        {kAbbrKey, tag.Abbr},       {kBeginKey, tag.BeginTag},
-        {kEndKey, tag.EndTag},      {kColorKey, colorText},
-        {kParentKey, tag.Parent},   {kDescriptionKey, tag.Description},
-        {kMemoKey, memo},           {kIconKey, tag.IconFile},
-        {kRegExprKey, tag.RegExpr}, {kRegExprCaseKey, tag.RegExprCase},
+        {kAbbrKey, tag.Abbr},
+        {kBeginKey, tag.BeginTag},
+        {kEndKey, tag.EndTag},
+        {kColorKey, colorText},
+        {kParentKey, tag.Parent},
+        {kDescriptionKey, tag.Description},
+        {kMemoKey, memo},
+        {kIconKey, tag.IconFile},
+        {kRegExprKey, tag.RegExpr},
+        {kRegExprCaseKey, tag.RegExprCase},
+        {kRegExprUnicodeKey, tag.RegExprUnicode},
     };
     for (const auto& [key, value] : fields) {
         if (!value.isEmpty())

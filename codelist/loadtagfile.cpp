@@ -96,6 +96,7 @@ void readCodeFields(TTagInfo& tag, const CodeValues& values, const NarrowCodePag
     tag.Description = value(kDescriptionKey);
     tag.RegExpr = value(kRegExprKey);
     tag.RegExprCase = value(kRegExprCaseKey);
+    tag.RegExprUnicode = value(kRegExprUnicodeKey);
 }
 
 void readCode(TTagInfo& tag, QStringView name, const CodeValues& values,

@@ -26,6 +26,7 @@ inline constexpr QStringView kIconKey = u"ico";
 inline constexpr QStringView kDescriptionKey = u"description";
 inline constexpr QStringView kRegExprKey = u"regExpr";
 inline constexpr QStringView kRegExprCaseKey = u"regExprCase";
+inline constexpr QStringView kRegExprUnicodeKey = u"regExprUnicode";
 inline constexpr QStringView kParentKey = u"parent";
 inline constexpr QStringView kMemoKey = u"memo";
 

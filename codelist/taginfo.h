@@ -19,8 +19,9 @@ struct TTagInfo {
     QString Description;
     QString RegExpr;
     QString RegExprCase;
-    QString Parent; // the name of the code this one is part of; empty for a top-level code
-    QString Memo;   // notes on the code, of any number of lines (LF between them)
+    QString RegExprUnicode; // "true": the expression matches every script's case and letters
+    QString Parent;         // the name of the code this one is part of; empty for a top-level code
+    QString Memo;           // notes on the code, of any number of lines (LF between them)
 
     bool isSeparator() const { return Name == u"-"; }
 };

@@ -36,11 +36,12 @@ struct TagOf {
 
 } // namespace
 
-std::optional<ExpressionError> checkExpression(const QString& expression, bool caseSensitive) {
+std::optional<ExpressionError> checkExpression(const QString& expression, bool caseSensitive,
+                                               bool unicode) {
     if (isBlank(expression))
         return std::nullopt; // Auto Code passes over such a code
     try {
-        translateDialect(expression, !caseSensitive);
+        translateDialect(expression, !caseSensitive, unicode);
     } catch (const AppError& error) {
         return ExpressionError{error.message(), positionIn(error.message())};
     }
@@ -50,6 +51,7 @@ std::optional<ExpressionError> checkExpression(const QString& expression, bool c
         RegexEngine engine;
         engine.setExpression(expression);
         engine.setCaseInsensitive(!caseSensitive);
+        engine.setUnicode(unicode);
         engine.exec(QString());
     } catch (const AppError& error) {
         return ExpressionError{error.message(), -1};
@@ -64,7 +66,8 @@ ExpressionMatches findExpressionMatches(const QString& subject, const TTagArray&
     const TTagInfo& tag = tags[index];
     if (isBlank(tag.RegExpr))
         return result;
-    result.error = checkExpression(tag.RegExpr, isCaseSensitiveSwitch(tag.RegExprCase));
+    result.error = checkExpression(tag.RegExpr, isCaseSensitiveSwitch(tag.RegExprCase),
+                                   isUnicodeSwitch(tag.RegExprUnicode));
     if (result.error)
         return result;
     try {
@@ -168,7 +171,8 @@ QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
         }
 
         if (const std::optional<ExpressionError> error =
-                checkExpression(tag.RegExpr, isCaseSensitiveSwitch(tag.RegExprCase)))
+                checkExpression(tag.RegExpr, isCaseSensitiveSwitch(tag.RegExprCase),
+                                isUnicodeSwitch(tag.RegExprUnicode)))
             add(CodeField::RegExpr, ProblemSeverity::Error, error->message + u'.');
     }
     return problems;

@@ -38,7 +38,9 @@ struct ExpressionError {
     QString message;         // the engine's message, e.g. "missing ) (pos 4)"
     qsizetype position = -1; // 0-based UTF-16 index into the expression, -1 when unknown
 };
-std::optional<ExpressionError> checkExpression(const QString& expression, bool caseSensitive);
+// `unicode`: checked for the engine's Unicode mode (see RegexEngine::setUnicode).
+std::optional<ExpressionError> checkExpression(const QString& expression, bool caseSensitive,
+                                               bool unicode = false);
 
 // One match: 0-based start and length in UTF-16 units of the subject.
 struct ExpressionMatch {

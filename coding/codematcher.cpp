@@ -24,6 +24,10 @@ bool isCaseSensitiveSwitch(QStringView regExprCase) {
     return true;
 }
 
+bool isUnicodeSwitch(QStringView regExprUnicode) {
+    return isCaseSensitiveSwitch(regExprUnicode); // the same "true"
+}
+
 namespace {
 
 using Piece = ReplaceTemplate::Piece;
@@ -210,6 +214,7 @@ CodeMatcher::CodeMatcher(const TTagArray& tags, const QList<CodeForm>& forms, qs
     m_active = !isBlank(tag.RegExpr);
     m_engine.setExpression(tag.RegExpr);
     m_engine.setCaseInsensitive(!isCaseSensitiveSwitch(tag.RegExprCase));
+    m_engine.setUnicode(isUnicodeSwitch(tag.RegExprUnicode));
 }
 
 void CodeMatcher::start(const QString& text, const TextSpans& spans) {

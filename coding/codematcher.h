@@ -13,6 +13,10 @@
 // True when a code's RegExprCase asks for case-sensitive matching: "true" in any case of A-Z.
 bool isCaseSensitiveSwitch(QStringView regExprCase);
 
+// True when a code's RegExprUnicode asks for Unicode matching (see RegexEngine::setUnicode):
+// "true" in any case of A-Z.
+bool isUnicodeSwitch(QStringView regExprUnicode);
+
 // A stretch of a text in UTF-16 units: its first unit and one past its last.
 struct TextSpan {
     qsizetype start = 0;

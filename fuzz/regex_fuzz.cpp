@@ -1,8 +1,9 @@
 // libFuzzer target: random expressions, subjects and templates through the whole engine.
-// Input: one flag byte (bit 0: case-insensitive), then expression, subject and template
-// separated by NUL bytes, each read as UTF-8.
+// Input: one flag byte (bit 0: case-insensitive, bit 1: Unicode mode), then expression,
+// subject and template separated by NUL bytes, each read as UTF-8.
 // Oracles: every match and group lies inside the subject, matches come in order without
-// overlapping, replacing every match by itself gives the subject back, and where the
+// overlapping (in Unicode mode never cutting a surrogate pair), replacing every match by
+// itself gives the subject back, and outside Unicode mode, where the
 // expression means the same in the dialect and in PCRE2 the engine finds what raw PCRE2
 // finds with the same iteration.
 #include "regex/regexengine.h"
@@ -113,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
     const bool caseInsensitive = data[0] & 1;
+    const bool unicode = data[0] & 2;
     const QList<QByteArray> parts =
         QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)).split('\0');
     const auto part = [&](qsizetype i) {
@@ -123,6 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RegexEngine engine;
     engine.setExpression(expression);
     engine.setCaseInsensitive(caseInsensitive);
+    engine.setUnicode(unicode);
+    // In Unicode mode a match never starts or ends between the halves of a pair.
+    const auto insidePair = [&](qsizetype at) {
+        return unicode && at > 0 && at < subject.size() && subject[at - 1].isHighSurrogate() &&
+               subject[at].isLowSurrogate();
+    };
     QStringList found;
     try {
         qsizetype next = 0; // 0-based: where the next match may start at the earliest
@@ -132,6 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (start < next || end > subject.size() || end < start)
                 fail("match out of order or outside the subject:",
                      u"%1..%2 (earliest %3)"_s.arg(start).arg(end).arg(next));
+            if (insidePair(start) || insidePair(end))
+                fail("a match cuts a surrogate pair:", u"%1..%2"_s.arg(start).arg(end));
             for (int g = 1; g <= engine.groupCount(); ++g) {
                 if (engine.matchPos(g) < 0)
                     continue;
@@ -153,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A malformed expression, or one that needs too many steps: nothing to compare.
         return 0;
     }
-    if (!sameMeaningInPcre2(expression))
+    if (unicode || !sameMeaningInPcre2(expression))
         return 0;
     const std::optional<QStringList> raw = rawPcre2Matches(expression, subject, caseInsensitive);
     if (raw && *raw != found)

@@ -51,11 +51,14 @@ struct Pcre2Program::Handles {
     int lastCount = 0;
 };
 
-Pcre2Program::Pcre2Program(const QString& pattern) : m_handles(std::make_unique<Handles>()) {
+Pcre2Program::Pcre2Program(const QString& pattern, bool unicode)
+    : m_handles(std::make_unique<Handles>()) {
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
+    const uint32_t options =
+        PCRE2_DOTALL | (unicode ? PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF : 0);
     m_handles->code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()),
-                                        PCRE2_SIZE(pattern.size()), PCRE2_DOTALL, &errorCode,
+                                        PCRE2_SIZE(pattern.size()), options, &errorCode,
                                         &errorOffset, nullptr));
     if (!m_handles->code)
         throw AppError(pcre2Message(errorCode) + u" (pos 1)"_s);

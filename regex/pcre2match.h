@@ -8,9 +8,11 @@
 // RAII owners of PCRE2's 16-bit handles, and one match call with the fallbacks we need.
 class Pcre2Program {
 public:
-    // Compiles `pattern` with PCRE2_DOTALL and JIT-compiles it where the JIT is available;
-    // throws AppError with PCRE2's message when it refuses the pattern.
-    explicit Pcre2Program(const QString& pattern);
+    // Compiles `pattern` with PCRE2_DOTALL (and, when `unicode`, as UTF-16 with Unicode
+    // properties for \w, \d, \s, \b and case folding, lone surrogates in the subject
+    // matching nothing) and JIT-compiles it where the JIT is available; throws AppError with
+    // PCRE2's message when it refuses the pattern.
+    explicit Pcre2Program(const QString& pattern, bool unicode = false);
     ~Pcre2Program();
     Pcre2Program(const Pcre2Program&) = delete;
     Pcre2Program& operator=(const Pcre2Program&) = delete;

@@ -47,18 +47,20 @@ bool isDigit(QChar c) {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
-QString literal(char16_t c) {
+QString literal(char32_t c) {
     if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
         c == u'_')
-        return QString(QChar(c));
-    return u"\\x{"_s + QString::number(c, 16) + u'}';
+        return QString(QChar(char16_t(c)));
+    return u"\\x{"_s + QString::number(uint(c), 16) + u'}';
 }
 
-using Range = std::pair<char16_t, char16_t>;
+// Code points, so that in Unicode mode a character beyond the BMP is one class item.
+using Range = std::pair<char32_t, char32_t>;
 
 class Translator {
 public:
-    Translator(QStringView source, bool caseInsensitive) : m_src(source) {
+    Translator(QStringView source, bool caseInsensitive, bool unicode)
+        : m_src(source), m_unicode(unicode) {
         m_start.caseless = caseInsensitive;
     }
 
@@ -278,8 +280,28 @@ private:
         default:
             break;
         }
+        return Piece{literal(character()), true};
+    }
+
+    // The character at m_pos, taken: in Unicode mode a surrogate pair is one character and
+    // a lone surrogate, which no valid text holds, is refused.
+    char32_t character() {
+        const char16_t c = peek();
         ++m_pos;
-        return Piece{literal(c), true};
+        if (!m_unicode || !QChar::isSurrogate(c))
+            return c;
+        if (QChar::isHighSurrogate(c) && QChar::isLowSurrogate(peek())) {
+            const char16_t low = peek();
+            ++m_pos;
+            return QChar::surrogateToUcs4(c, low);
+        }
+        fail(u"lone surrogate in a Unicode expression"_s, m_pos - 1);
+    }
+
+    char32_t checkedEscape(char32_t c, qsizetype backslash) const {
+        if (m_unicode && c >= 0xD800 && c <= 0xDFFF)
+            fail(u"lone surrogate in a Unicode expression"_s, backslash);
+        return c;
     }
 
     static Piece textStart() { return {u"(?<![\\s\\S])"_s, false}; }
@@ -421,9 +443,9 @@ private:
         case u'W':
             return {u"\\W"_s, true};
         case u's':
-            return {u"[\\t\\n\\f\\r ]"_s, true};
+            return {m_unicode ? u"\\s"_s : u"[\\t\\n\\f\\r ]"_s, true};
         case u'S':
-            return {u"[^\\t\\n\\f\\r ]"_s, true};
+            return {m_unicode ? u"\\S"_s : u"[^\\t\\n\\f\\r ]"_s, true};
         case u'b':
             return {u"\\b"_s, false};
         case u'B':
@@ -444,37 +466,46 @@ private:
             // \g{N}: PCRE2 would read "\1" followed by a digit as a larger number.
             return {u"\\g{"_s + QChar(c) + u'}', true};
         }
-        return {literal(escapedChar(c, backslash)), true};
+        if (m_unicode && QChar::isHighSurrogate(c) && QChar::isLowSurrogate(peek())) {
+            --m_pos;
+            return {literal(character()), true};
+        }
+        return {literal(checkedEscape(escapedChar(c, backslash), backslash)), true};
     }
 
-    // One item of a class: a single character, or a set when `set` receives ranges.
-    char16_t classItem(QList<Range>& set, bool& isSet) {
+    // One item of a class: a single character, or a set when `set` receives ranges (or, in
+    // Unicode mode, `properties` PCRE2's escape for the set).
+    char32_t classItem(QList<Range>& set, QString& properties, bool& isSet) {
         isSet = false;
         const qsizetype at = m_pos;
-        const char16_t c = peek();
+        if (peek() != u'\\')
+            return character();
         ++m_pos;
-        if (c != u'\\')
-            return c;
         if (atEnd())
             fail(u"backslash at the end of the expression"_s, at);
         const char16_t e = peek();
-        ++m_pos;
         switch (e) {
         case u'd':
-            set.append({u'0', u'9'});
-            isSet = true;
-            return 0;
         case u'w':
-            set.append({{u'0', u'9'}, {u'A', u'Z'}, {u'a', u'z'}, {u'_', u'_'}});
-            isSet = true;
-            return 0;
         case u's':
-            for (char16_t s : kSpaceChars)
-                set.append({s, s});
+            ++m_pos;
             isSet = true;
+            if (m_unicode) {
+                properties += u'\\' + QChar(e);
+            } else if (e == u'd') {
+                set.append({u'0', u'9'});
+            } else if (e == u'w') {
+                set.append({{u'0', u'9'}, {u'A', u'Z'}, {u'a', u'z'}, {u'_', u'_'}});
+            } else {
+                for (char16_t s : kSpaceChars)
+                    set.append({s, s});
+            }
             return 0;
         default:
-            return escapedChar(e, at);
+            if (m_unicode && QChar::isSurrogate(e))
+                return character();
+            ++m_pos;
+            return checkedEscape(escapedChar(e, at), at);
         }
     }
 
@@ -486,6 +517,7 @@ private:
             ++m_pos;
         }
         QList<Range> ranges;
+        QString properties;
         bool first = true;
         for (;;) {
             if (atEnd())
@@ -495,14 +527,14 @@ private:
             first = false;
             const qsizetype itemPos = m_pos;
             bool isSet = false;
-            const char16_t low = classItem(ranges, isSet);
+            const char32_t low = classItem(ranges, properties, isSet);
             if (isSet)
                 continue;
             if (peek() == u'-' && m_pos + 1 < m_src.size() && m_src[m_pos + 1] != u']') {
                 const qsizetype dash = m_pos++;
                 QList<Range> highSet;
                 bool highIsSet = false;
-                const char16_t high = classItem(highSet, highIsSet);
+                const char32_t high = classItem(highSet, properties, highIsSet);
                 if (highIsSet) {
                     // "a-\d": no range, the "-" is a character of its own.
                     ranges.append({{low, low}, {u'-', u'-'}});
@@ -521,11 +553,11 @@ private:
             if (high != low)
                 text += u'-' + literal(high);
         }
-        text += u']';
+        text += properties + u']';
         return {text, true};
     }
 
-    void addRange(QList<Range>& ranges, char16_t low, char16_t high, const Modes& modes,
+    void addRange(QList<Range>& ranges, char32_t low, char32_t high, const Modes& modes,
                   qsizetype itemPos, qsizetype dash) {
         if (modes.cyrillic) {
             // The Russian alphabets are not contiguous: Ё and ё stand apart.
@@ -547,6 +579,7 @@ private:
     }
 
     QStringView m_src;
+    bool m_unicode = false;
     qsizetype m_pos = 0;
     Modes m_start;
     int m_groups = 0;
@@ -556,6 +589,6 @@ private:
 
 } // namespace
 
-TranslatedPattern translateDialect(QStringView expression, bool caseInsensitive) {
-    return Translator(expression, caseInsensitive).run();
+TranslatedPattern translateDialect(QStringView expression, bool caseInsensitive, bool unicode) {
+    return Translator(expression, caseInsensitive, unicode).run();
 }

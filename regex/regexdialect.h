@@ -13,6 +13,10 @@ struct TranslatedPattern {
 inline constexpr int kMaxGroups = 14;
 
 // Checks `expression` against the dialect and translates it; `caseInsensitive` is the
-// engine's case mode at the start of the expression. Throws AppError naming the fault and
-// ending with " (pos N)", N the 1-based position in the expression.
-TranslatedPattern translateDialect(QStringView expression, bool caseInsensitive);
+// engine's case mode at the start of the expression. With `unicode` the pattern is for
+// PCRE2's UTF and UCP modes: case folds over all of Unicode, \w, \d, \s and \b see every
+// script's letters, digits and spaces, and a character beyond the BMP is one character.
+// Throws AppError naming the fault and ending with " (pos N)", N the 1-based position in
+// the expression.
+TranslatedPattern translateDialect(QStringView expression, bool caseInsensitive,
+                                   bool unicode = false);

@@ -24,11 +24,20 @@ void RegexEngine::setCaseInsensitive(bool caseInsensitive) {
     m_matched = false;
 }
 
+void RegexEngine::setUnicode(bool unicode) {
+    if (unicode == m_unicode)
+        return;
+    m_unicode = unicode;
+    m_program.reset();
+    m_matched = false;
+}
+
 void RegexEngine::compile() {
     if (m_program)
         return;
-    const TranslatedPattern translated = translateDialect(m_expression, m_caseInsensitive);
-    m_program = std::make_unique<Pcre2Program>(translated.pattern);
+    const TranslatedPattern translated =
+        translateDialect(m_expression, m_caseInsensitive, m_unicode);
+    m_program = std::make_unique<Pcre2Program>(translated.pattern, m_unicode);
     m_groupCount = translated.groupCount;
 }
 
@@ -46,7 +55,11 @@ bool RegexEngine::execNext() {
         return false;
     const qsizetype start = m_program->start(0);
     const qsizetype end = m_program->end(0);
-    const qsizetype next = end == start ? end + 1 : end;
+    qsizetype next = end == start ? end + 1 : end;
+    // After an empty match before a surrogate pair, step over the whole character.
+    if (m_unicode && end == start && end + 1 < m_subject.size() &&
+        m_subject[end].isHighSurrogate() && m_subject[end + 1].isLowSurrogate())
+        ++next;
     m_matched = false;
     if (next > m_subject.size())
         return false;

@@ -21,8 +21,13 @@ public:
     void setExpression(const QString& expression);
     const QString& expression() const { return m_expression; }
 
-    // Case-insensitive mode folds A-Z with a-z and nothing else.
+    // Case-insensitive mode folds A-Z with a-z and nothing else, unless Unicode mode is on.
     void setCaseInsensitive(bool caseInsensitive);
+
+    // Unicode mode (off unless set): case folding over all of Unicode; \w, \d, \s and \b
+    // over every script's letters, digits and spaces; a character beyond the BMP is one
+    // character (for "." and classes), and a lone surrogate in the subject matches nothing.
+    void setUnicode(bool unicode);
 
     // Searches `subject` from its start; true when a match was found. Throws AppError
     // ("... (pos N)") when the expression is malformed, or when the search exceeds the
@@ -67,6 +72,7 @@ private:
 
     QString m_expression;
     bool m_caseInsensitive = false;
+    bool m_unicode = false;
     std::unique_ptr<Pcre2Program> m_program;
     int m_groupCount = 0;
     QString m_subject;

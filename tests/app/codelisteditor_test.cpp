@@ -422,3 +422,37 @@ TEST_F(CodeListEditorTest, WarningsShowBesideTheFieldsWithoutBlockingTheSave) {
 }
 
 } // namespace
+
+TEST_F(CodeListEditorTest, UnicodeBoxFoldsEveryScriptAndNewCodesHaveIt) {
+    open(folder.write(u"doc.txt"_s, "\xEF\xBB\xBF\xC3\x9C"
+                                    "ber den Umzug, \xC3\xBC"
+                                    "ber alles."));
+    codesPath = folder.write(u"codes.ini"_s, kCodes);
+    loadCodes(codesPath);
+    edit(u"miEditCodeList"_s, [&](CodeListEditor& editor) {
+        editor.selectEntry(2);
+        auto* unicode = in<QCheckBox>(editor, u"chkUnicode"_s);
+        EXPECT_FALSE(unicode->isChecked()) << "a list without the key matches as it always did";
+        set(editor, u"edtExpression"_s, u"\u00FCber"_s);
+        editor.waitForTester();
+        EXPECT_EQ(in<QLabel>(editor, u"lblMatchCount"_s)->text(), u"1 match in the document."_s);
+        QTest::mouseClick(unicode, Qt::LeftButton, {}, QPoint(4, unicode->height() / 2));
+        ASSERT_TRUE(unicode->isChecked());
+        editor.waitForTester();
+        EXPECT_EQ(in<QLabel>(editor, u"lblMatchCount"_s)->text(), u"2 matches in the document."_s);
+
+        click(editor, u"btnAddCode"_s);
+        EXPECT_TRUE(unicode->isChecked()) << "a code made here reads every script";
+        click(editor, u"btnSaveCodeList"_s);
+    });
+    IniReader reader(codesPath, NarrowCodePage::system());
+    TTagArray read;
+    LoadTagFile(reader, read);
+    ASSERT_EQ(read.size(), 4);
+    EXPECT_EQ(read[0].RegExprUnicode, QString()) << "an untouched code gains no key";
+    EXPECT_EQ(read[2].RegExprUnicode, u"true"_s);
+    EXPECT_EQ(read[3].RegExprUnicode, u"true"_s);
+    EXPECT_TRUE(TempFolder::read(codesPath).startsWith(
+        "; family and places\r\n[Family]\r\nabbr=Fam\r\nbegin=<FAM>\r\nend=</FAM>\r\n"))
+        << "the lines of other codes stay as written";
+}

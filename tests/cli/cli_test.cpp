@@ -53,6 +53,18 @@ TEST(Cli, MatchPrintsPositionsInTheDocumentText) {
     EXPECT_EQ(runCli({u"match"_s, u"\\r\\n$"_s, doc}).out, u"19\t2\n"_s);
 }
 
+TEST(Cli, MatchWithUnicodeFoldsEveryScript) {
+    TempFolder folder;
+    const QString doc =
+        folder.write(u"doc.txt"_s, "\xEF\xBB\xBF\xD0\x9C\xD0\xB0\xD0\xBC\xD0\xB0 "
+                                   "\xD0\xBC\xD0\xB0\xD0\xBC\xD0\xB0\xD0\xBC\xD0\xB8");
+    // "Мама мамами": ASCII \b sees no word there, and only A-Z fold.
+    EXPECT_EQ(runCli({u"match"_s, u"\\bмама\\b"_s, doc}).out, QString());
+    EXPECT_EQ(runCli({u"match"_s, u"--unicode"_s, u"\\bмама\\b"_s, doc}).out, u"1\t4\n"_s);
+    EXPECT_EQ(runCli({u"match"_s, u"--unicode"_s, u"--case"_s, u"\\bмама\\b"_s, doc}).out,
+              QString());
+}
+
 TEST(Cli, MatchReportsErrorsWithStatusTwo) {
     TempFolder folder;
     const QString doc = folder.write(u"doc.txt"_s, "abc");

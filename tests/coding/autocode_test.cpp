@@ -1,7 +1,10 @@
+#include "codelist/loadtagfile.h"
 #include "coding/autocode.h"
 #include "regex/regexengine.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
+#include "text/codepage.h"
+#include "text/inireader.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +309,42 @@ TEST(AutoCodeText, CaseSwitchFoldsOnlyAsciiLetters) {
     for (const QString& no : {QString(), u"yes"_s, u"1"_s, u" true"_s, u"truee"_s, u"tr\u00FCe"_s,
                               u"\uFF34\uFF32\uFF35\uFF25"_s})
         EXPECT_FALSE(isCaseSensitiveSwitch(no)) << no.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A code list as its file is read, so that the key's reading is under test too.
+TTagArray codeList(const QString& text) {
+    TTagArray tags;
+    readCodeList(parseIniText(text), NarrowCodePage::system(), {}, tags);
+    return tags;
+}
+
+TEST(AutoCodeText, UnicodeSwitchReadsEveryScriptAndOnlyWhenSet) {
+    const QString text = u"Über den ПЕРЕЕЗД sprach мама, nicht мамами."_s;
+    const struct {
+        const char* name;
+        QString keys; // below regExpr
+        QString expected;
+    } rows[] = {
+        {"keyAbsentAsBefore", QString(), text},
+        {"keyFalseAsBefore", u"regExprUnicode=false\n"_s, text},
+        {"keyTrue", u"regExprUnicode=true\n"_s,
+         u"<U>Über</U> den <U>ПЕРЕЕЗД</U> sprach <U>мама</U>, nicht мамами."_s},
+        {"keyTrueAnyCase", u"regExprUnicode=TRUE\n"_s,
+         u"<U>Über</U> den <U>ПЕРЕЕЗД</U> sprach <U>мама</U>, nicht мамами."_s},
+        {"caseSensitiveStillExact", u"regExprUnicode=true\nregExprCase=true\n"_s,
+         u"Über den ПЕРЕЕЗД sprach <U>мама</U>, nicht мамами."_s},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TTagArray tags = codeList(u"[U]\nbegin=<U>\nend=</U>\n"
+                                        u"regExpr=\\b(über|переезд|мама)\\b\n"_s +
+                                        row.keys);
+        EXPECT_EQ(autoCoded(tags, text), row.expected);
+    }
 }
 
 } // namespace

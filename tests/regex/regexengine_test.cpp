@@ -38,10 +38,12 @@ pcre2_jit_stack* pcre2_jit_stack_create(PCRE2_SIZE startSize, PCRE2_SIZE maxSize
 namespace {
 
 // Every match of `expression` in `subject` as "pos:len" words, or "!" and the error text.
-QString matches(const QString& expression, const QString& subject, bool caseInsensitive) {
+QString matches(const QString& expression, const QString& subject, bool caseInsensitive,
+                bool unicode = false) {
     RegexEngine engine;
     engine.setExpression(expression);
     engine.setCaseInsensitive(caseInsensitive);
+    engine.setUnicode(unicode);
     QStringList found;
     try {
         for (bool ok = engine.exec(subject); ok; ok = engine.execNext())
@@ -58,6 +60,7 @@ struct MatchCase {
     QString subject;
     bool caseInsensitive;
     QString expected;
+    bool unicode = false;
 };
 
 void PrintTo(const MatchCase& c, std::ostream* out) {
@@ -68,7 +71,7 @@ class DialectMatchTest : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(DialectMatchTest, FindsExactlyTheseMatches) {
     const MatchCase& c = GetParam();
-    EXPECT_EQ(matches(c.expression, c.subject, c.caseInsensitive), c.expected);
+    EXPECT_EQ(matches(c.expression, c.subject, c.caseInsensitive, c.unicode), c.expected);
 }
 
 const bool CI = true;
@@ -151,6 +154,38 @@ INSTANTIATE_TEST_SUITE_P(
                   u"aaaaaaaaaaaaaa"_s, CS, u"1:14"_s},
         MatchCase{"emptyExpression", QString(), u"ab"_s, CS, u"1:0 2:0 3:0"_s},
         MatchCase{"surrogatesAreUnits", u"\\x{D83D}"_s, u"\U0001F600"_s, CS, u"1:1"_s}),
+    CaseName());
+
+const bool U = true;
+const QString kLoneSurrogate = QString(QChar(0xD800)) + u"a"_s;
+
+// The same expressions in Unicode mode: every script's case, letters, digits and spaces.
+INSTANTIATE_TEST_SUITE_P(
+    Unicode, DialectMatchTest,
+    testing::Values(
+        MatchCase{"caseFoldsUmlaut", u"über"_s, u"Über über ÜBER"_s, CI, u"1:4 6:4 11:4"_s, U},
+        MatchCase{"caseFoldsCyrillic", u"переезд"_s, u"ПЕРЕЕЗД"_s, CI, u"1:7"_s, U},
+        MatchCase{"caseFoldsInClassRange", u"[ä-ö]rger"_s, u"Ärger"_s, CI, u"1:5"_s, U},
+        MatchCase{"caseSensitiveStaysExact", u"über"_s, u"Über"_s, CS, QString(), U},
+        MatchCase{"wordBoundaryCyrillic", u"\\bмама\\b"_s, u"мама мамами"_s, CS, u"1:4"_s, U},
+        MatchCase{"wordCharsAllScripts", u"\\w+"_s, u"aé_1ж!"_s, CS, u"1:5"_s, U},
+        MatchCase{"nonWordCharsAllScripts", u"\\W+"_s, u"aé ж_"_s, CS, u"3:1"_s, U},
+        MatchCase{"digitsAllScripts", u"\\d+"_s, u"\u06612"_s, CS, u"1:2"_s, U},
+        MatchCase{"spacesAllScripts", u"\\s+"_s, u"a\u00A0\u2029\u000Bb"_s, CS, u"2:3"_s, U},
+        MatchCase{"setsInClass", u"[\\w\\s]+"_s, u"жа б!"_s, CS, u"1:4"_s, U},
+        MatchCase{"setsInNegatedClass", u"[^\\w\\d]+"_s, u"ж—ё"_s, CS, u"2:1"_s, U},
+        MatchCase{"dotOneCharacter", u"."_s, u"\U0001F600"_s, CS, u"1:2"_s, U},
+        MatchCase{"astralLiteralQuantified", u"\U0001F600+"_s, u"\U0001F600\U0001F600x"_s, CS,
+                  u"1:4"_s, U},
+        MatchCase{"astralInClass", u"[\U0001F600a]+"_s, u"a\U0001F600b"_s, CS, u"1:3"_s, U},
+        MatchCase{"emptyMatchesStepOverPairs", u"x*"_s, u"\U0001F600"_s, CS, u"1:0 3:0"_s, U},
+        MatchCase{"loneSurrogateInTextMatchesNothing", u"."_s, kLoneSurrogate, CS, u"2:1"_s, U},
+        MatchCase{"cyrillicSmallStillTakesYo", u"[а-я]+"_s, u"ёжик"_s, CS, u"1:4"_s, U},
+        MatchCase{"asciiAsBefore", u"<A>(.*?)</A>"_s, u"<A>x</A><a>y</a>"_s, CI, u"1:8 9:8"_s, U},
+        MatchCase{"loneSurrogateEscapeRefused", u"a\\x{D83D}"_s, u"a"_s, CS,
+                  u"!lone surrogate in a Unicode expression (pos 2)"_s, U},
+        MatchCase{"loneSurrogateRefused", u"a"_s + QChar(0xDC00), u"a"_s, CS,
+                  u"!lone surrogate in a Unicode expression (pos 2)"_s, U}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
