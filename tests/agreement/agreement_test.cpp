@@ -334,6 +334,19 @@ TEST(Agreement, TagsThatOpenOrCloseNoSegmentAreLeftOutOfTheSharedText) {
     EXPECT_EQ(sharedText(kCodes, copies[1]), u"xyz\r\nw"_s);
 }
 
+TEST(Agreement, SegmentsKeepTheirPlacesAfterAnyNumberOfStrayTags) {
+    // Strays of both codes before, between and right after segments, and one of two units
+    // before an emoji: each segment lands on its characters of the shared text.
+    const QList<CodedDocument> copies{
+        codeDocument(kCodes, u"a.txt"_s, u"</A>a</B>bb<A>c</A></A>\U0001F600</B><A>e</A></B>"_s),
+        codeDocument(kCodes, u"b.txt"_s, u"ab<B>b</B>c\U0001F600e"_s)};
+    const SharedCoding shared = lineUp(copies);
+    EXPECT_EQ(shared.leftoverCounts, (QList<qsizetype>{5, 0}));
+    EXPECT_EQ(shared.characters, 6);
+    EXPECT_EQ(shared.coders[0].coded[kA], (QList<Stretch>{{3, 4}, {5, 6}}));
+    EXPECT_EQ(shared.coders[1].coded[kB], (QList<Stretch>{{2, 3}}));
+}
+
 TEST(Agreement, OnlyCountedSegmentsTakePart) {
     // A blank segment is no segment to the statistics, and codes nothing here either.
     const SharedCoding shared = lineUp({codeDocument(kCodes, u"a.txt"_s, u"a<A> </A>b"_s),
