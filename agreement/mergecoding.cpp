@@ -21,31 +21,28 @@ QList<TagSpan> mergedCoding(const SharedCoding& shared) {
 
 namespace {
 
-// A stretch of the copy left out of the shared text: a segment's tag or a stray tag.
-struct Removed {
-    qsizetype from = 0;
-    qsizetype to = 0;
-    bool stray = false;
-};
-
-QList<Removed> removedFrom(const TTagArray& tags, const CodedDocument& copy) {
-    QList<Removed> removed;
-    for (const TextRange& tag : copy.tags)
-        removed.append({tag.from, tag.to, false});
-    for (const TextRange& tag : leftoverTags(tags, copy))
-        removed.append({tag.from, tag.to, true});
+// What a copy leaves out of its shared text: its segments' tags and its stray tags, sorted.
+QList<TextRange> leftOutOf(const QList<TextRange>& segmentTags, const QList<TextRange>& strays) {
+    QList<TextRange> removed = segmentTags;
+    removed += strays;
     std::sort(removed.begin(), removed.end(),
-              [](const Removed& a, const Removed& b) { return a.from < b.from; });
+              [](const TextRange& a, const TextRange& b) { return a.from < b.from; });
     return removed;
 }
 
-} // namespace
-
-QList<TagEdit> codingEdits(const TTagArray& tags, const CodedDocument& copy,
-                           const QList<TagSpan>& spans) {
-    const QList<Removed> removed = removedFrom(tags, copy);
-    const QList<TagInsertion> insertions = tagInsertions(sharedText(tags, copy), spans, tags);
-    const QStringView text(copy.text);
+// The edits of codingEdits, from what the copy leaves out of its shared text.
+QList<TagEdit> editsOf(const TTagArray& tags, const QString& document,
+                       const QList<TextRange>& removed, const QList<TagSpan>& spans) {
+    const QStringView text(document);
+    QString shared;
+    shared.reserve(text.size());
+    qsizetype copied = 0;
+    for (const TextRange& range : removed) {
+        shared += text.sliced(copied, range.from - copied);
+        copied = range.to;
+    }
+    shared += text.sliced(copied);
+    const QList<TagInsertion> insertions = tagInsertions(shared, spans, tags);
     constexpr qsizetype kNone = std::numeric_limits<qsizetype>::max();
     QList<TagEdit> edits;
     qsizetype r = 0;
@@ -55,42 +52,51 @@ QList<TagEdit> codingEdits(const TTagArray& tags, const CodedDocument& copy,
         const qsizetype nextRemoved = r < removed.size() ? removed[r].from - shift : kNone;
         const qsizetype nextInserted = i < insertions.size() ? insertions[i].at : kNone;
         const qsizetype at = std::min(nextRemoved, nextInserted);
-        // What the copy holds at the place: the tags that follow each other there.
+        // What the copy holds at the place: the tags that follow each other there, all of
+        // which give way to the new ones.
         const qsizetype gapFrom = at + shift;
         qsizetype gapTo = gapFrom;
-        const qsizetype first = r;
-        bool stray = false;
-        for (; r < removed.size() && removed[r].from == gapTo; ++r) {
+        for (; r < removed.size() && removed[r].from == gapTo; ++r)
             gapTo = removed[r].to;
-            stray = stray || removed[r].stray;
-        }
         const QString wanted = nextInserted == at ? insertions[i++].tags : QString();
         shift += gapTo - gapFrom;
-        if (!stray) {
-            if (text.sliced(gapFrom, gapTo - gapFrom) != wanted)
-                edits.append({gapFrom, gapTo, wanted});
-            continue;
-        }
-        QList<TagEdit> here;
-        QString after;
-        bool placed = false;
-        for (qsizetype k = first; k < r; ++k) {
-            if (removed[k].stray) {
-                after += text.sliced(removed[k].from, removed[k].to - removed[k].from);
-                continue;
-            }
-            here.append({removed[k].from, removed[k].to, placed ? QString() : wanted});
-            if (!placed)
-                after += wanted;
-            placed = true;
-        }
-        if (!placed && !wanted.isEmpty()) {
-            here.append({gapTo, gapTo, wanted});
-            after += wanted;
-        }
-        if (text.sliced(gapFrom, gapTo - gapFrom) != after)
-            edits += here;
+        if (text.sliced(gapFrom, gapTo - gapFrom) != wanted)
+            edits.append({gapFrom, gapTo, wanted});
     }
     std::reverse(edits.begin(), edits.end());
     return edits;
+}
+
+} // namespace
+
+QList<TagEdit> codingEdits(const TTagArray& tags, const CodedDocument& copy,
+                           const QList<TagSpan>& spans) {
+    return editsOf(tags, copy.text, leftOutOf(copy.tags, leftoverTags(tags, copy)), spans);
+}
+
+QString editedText(const QString& text, const QList<TagEdit>& edits) {
+    QString edited;
+    qsizetype length = text.size();
+    for (const TagEdit& edit : edits)
+        length += edit.text.size() - (edit.to - edit.from);
+    edited.reserve(length);
+    // The edits come last place first: made from the first, each is copied up to in turn.
+    qsizetype copied = 0;
+    for (auto edit = edits.crbegin(); edit != edits.crend(); ++edit) {
+        edited += QStringView(text).sliced(copied, edit->from - copied);
+        edited += edit->text;
+        copied = edit->to;
+    }
+    edited += QStringView(text).sliced(copied);
+    return edited;
+}
+
+CopiesMerge mergeCopies(const TTagArray& tags, const CodedDocument& copy,
+                        const SharedCoding& shared) {
+    CopiesMerge merge;
+    const QList<TextRange> strays = leftoverTags(tags, copy);
+    merge.spans = mergedCoding(shared);
+    merge.edits = editsOf(tags, copy.text, leftOutOf(copy.tags, strays), merge.spans);
+    merge.strayTags = strays.size();
+    return merge;
 }

@@ -20,11 +20,27 @@ struct TagEdit {
 };
 
 // The edits that give `copy`, one of the copies lineUpCopies lines up with `tags`, the coding
-// `spans` of the shared text, as textWithTags writes it, and leave everything else of it as
-// it is: its text and its tags that open or close no segment stay where they are, so that a
-// document's formats stay with them. Only the tags of a place that differ from the new ones
-// are replaced; where a place holds such stray tags, the new tags take the place of its first
-// segment tag, or follow the strays. Last place first, so that each edit's units are those of
-// the document as the edits before it left it.
+// `spans` of its shared text: its document becomes what textWithTags writes into the shared
+// text, its text between the tags left as it is, so that a document's formats stay with it.
+// Its tags that open or close no segment go with the segments' tags; only the places whose
+// tags differ from the new ones are replaced. Last place first, so that each edit's units are
+// those of the document as the edits before it left it.
 QList<TagEdit> codingEdits(const TTagArray& tags, const CodedDocument& copy,
                            const QList<TagSpan>& spans);
+
+// `text` with `edits` (last place first, as codingEdits gives them) made.
+QString editedText(const QString& text, const QList<TagEdit>& edits);
+
+// The merge of coders' copies into one of them: the merged coding and the edits that give it
+// the copy's document.
+struct CopiesMerge {
+    QList<TagSpan> spans;
+    QList<TagEdit> edits;
+    qsizetype strayTags = 0; // the copy's tags that opened or closed no segment, taken out
+};
+
+// The merge of the copies `shared` lines up (mergedCoding) into `copy`, one of them (see
+// codingEdits): the merge command writes `copy`'s text with the edits made, the window makes
+// them in its document.
+CopiesMerge mergeCopies(const TTagArray& tags, const CodedDocument& copy,
+                        const SharedCoding& shared);

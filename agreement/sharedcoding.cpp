@@ -4,6 +4,7 @@
 #include "text/apperror.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -122,15 +123,18 @@ void requireSameText(const CodedDocument& a, const QList<LeftOut>& aLeftOut, con
     throw AppError(u"The copies' texts differ: %1 against %2."_s.arg(where(a, x), where(b, y)));
 }
 
-// A tag left in a copy's plain text, in its code points: where it starts and how many it has.
-struct LeftoverPlace {
-    qint64 start = 0;
-    qint64 length = 0;
+// The tags left in a copy's plain text, in its code points: where each starts, and what all
+// of them before it took.
+struct LeftoverPlaces {
+    std::vector<qint64> starts;
+    std::vector<qint64> lengths;
+    std::vector<qint64> before; // the code points of the leftovers before each
 };
 
-QList<LeftoverPlace> leftoverPlaces(const CodedDocument& copy, const QList<LeftOut>& leftOut) {
-    QList<LeftoverPlace> places;
+LeftoverPlaces leftoverPlaces(const CodedDocument& copy, const QList<LeftOut>& leftOut) {
+    LeftoverPlaces places;
     qint64 plain = 0;
+    qint64 taken = 0;
     qsizetype at = 0;
     for (const LeftOut& range : leftOut) {
         plain += codePointCount(QStringView(copy.text).sliced(at, range.from - at));
@@ -138,23 +142,25 @@ QList<LeftoverPlace> leftoverPlaces(const CodedDocument& copy, const QList<LeftO
         if (range.leftover) {
             const qint64 length =
                 codePointCount(QStringView(copy.text).sliced(range.from, range.to - range.from));
-            places.append({plain, length});
+            places.starts.push_back(plain);
+            places.lengths.push_back(length);
+            places.before.push_back(taken);
             plain += length;
+            taken += length;
         }
     }
     return places;
 }
 
 // The place in the shared text of the plain text's code point `p`: what the leftover tags
-// before it took, taken off.
-qint64 sharedPlace(const QList<LeftoverPlace>& leftovers, qint64 p) {
-    qint64 shift = 0;
-    for (const LeftoverPlace& tag : leftovers) {
-        if (tag.start >= p)
-            break;
-        shift += std::min(tag.length, p - tag.start);
-    }
-    return p - shift;
+// before it took, taken off. A search, not a walk: a copy may hold a leftover on every line.
+qint64 sharedPlace(const LeftoverPlaces& leftovers, qint64 p) {
+    const auto after = std::lower_bound(leftovers.starts.begin(), leftovers.starts.end(), p);
+    if (after == leftovers.starts.begin())
+        return p;
+    const size_t last = size_t(after - leftovers.starts.begin()) - 1;
+    return p - leftovers.before[last] -
+           std::min(leftovers.lengths[last], p - leftovers.starts[last]);
 }
 
 qsizetype lineOf(const QString& text, qsizetype at) {
@@ -212,15 +218,14 @@ SharedCoding lineUpCopies(const TTagArray& tags, const QList<CodedDocument>& cop
     });
     shared.coders.resize(count);
     runner.parallelFor(count, [&](qsizetype c) {
-        const QList<LeftoverPlace> leftovers = shared.leftoverCounts[c] > 0
-                                                   ? leftoverPlaces(copies[c], leftOut[c])
-                                                   : QList<LeftoverPlace>();
+        const LeftoverPlaces leftovers =
+            shared.leftoverCounts[c] > 0 ? leftoverPlaces(copies[c], leftOut[c]) : LeftoverPlaces();
         CoderCoding& coder = shared.coders[c];
         coder.segments.resize(tags.size());
         for (const CodedSegment& segment : copies[c].segments) {
             if (!segment.counted)
                 continue;
-            coder.segments[segment.code].append(leftovers.isEmpty()
+            coder.segments[segment.code].append(leftovers.starts.empty()
                                                     ? Stretch{segment.start, segment.end}
                                                     : Stretch{sharedPlace(leftovers, segment.start),
                                                               sharedPlace(leftovers, segment.end)});

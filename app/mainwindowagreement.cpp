@@ -9,7 +9,6 @@
 #include "app/busyindicator.h"
 #include "app/richeditor.h"
 #include "app/windowrunner.h"
-#include "exchange/tagwriter.h"
 #include "files/opendocument.h"
 #include "segments/codeddocument.h"
 #include "segments/leftovertags.h"
@@ -149,9 +148,11 @@ void TForm1::mergeCodingClick() {
         return;
     const QList<CodedDocument> copies = coderCopies(paths);
     const SharedCoding shared = lineUpCopies(Tags, copies, *m_runner);
-    // Only the tags change: the document's text keeps its formats, and tags in it that open
-    // or close no segment stay.
-    const QList<TagEdit> edits = codingEdits(Tags, copies.first(), mergedCoding(shared));
+    // What the merge command writes, made by changing only the tags: the document's text
+    // keeps its formats. Its tags that open or close no segment go, as they go from the
+    // merge command's text: left in, one could close a merged segment or open one of its own.
+    const CopiesMerge merge = mergeCopies(Tags, copies.first(), shared);
+    const QList<TagEdit>& edits = merge.edits;
     if (edits.isEmpty()) {
         showNote(u"Nothing to merge from %1: it adds no coding"_s.arg(
             QDir::toNativeSeparators(paths.first())));
@@ -176,5 +177,10 @@ void TForm1::mergeCodingClick() {
     }
     if (!Tags.isEmpty())
         colourDocument();
-    showNote(u"Coding merged from %1"_s.arg(QDir::toNativeSeparators(paths.first())));
+    const QString from = QDir::toNativeSeparators(paths.first());
+    if (merge.strayTags > 0)
+        showNote(u"Coding merged from %1; %2 that opened or closed no segment taken out"_s.arg(
+            from, merge.strayTags == 1 ? u"1 tag"_s : u"%1 tags"_s.arg(merge.strayTags)));
+    else
+        showNote(u"Coding merged from %1"_s.arg(from));
 }

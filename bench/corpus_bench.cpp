@@ -180,6 +180,76 @@ void BM_AgreePeakMemory(benchmark::State& state) {
     state.counters["x_stats"] = ratios[ratios.size() / 2];
 }
 
+// Two coders' copies with a tag that opens or closes no segment after every segment, at 2 MB
+// (20,000 segments each) and at four times that, and the same 8 MB copies without them (the
+// floor), written once.
+void writeStrayTagFiles(const CorpusFiles& files) {
+    static const bool written = [&files] {
+        writeInChild([&files] {
+            const auto write = [&files](const QString& name, const TwoCopies& two) {
+                writeBytes(files.path(name + u"-1.txt"_s), "\xEF\xBB\xBF" + two.first.toUtf8());
+                writeBytes(files.path(name + u"-2.txt"_s), "\xEF\xBB\xBF" + two.second.toUtf8());
+            };
+            const TwoCopies large = twoCoderCopies(kCodes, 8, 80'000);
+            write(u"clean4"_s, large);
+            write(u"stray4"_s, withStrayTags(large));
+            write(u"stray1"_s, withStrayTags(twoCoderCopies(kCodes, 2, 20'000)));
+        });
+        return true;
+    }();
+    (void)written;
+}
+
+// tessmark-cli agree and merge, whole process, over copies with a stray tag after every
+// segment at 1x and 4x in one run: the ratio of the times of 4x to 1x (target: at most 5,
+// where a step that grows with the square of the input gives 16), each against the floor, the
+// same command over the 4x copies without stray tags.
+void BM_AgreeAndMergeWithStrayTags(benchmark::State& state) {
+    const CorpusFiles& files = corpus();
+    writeStrayTagFiles(files);
+    const QString cli = QString::fromUtf8(TESSMARK_CLI_PATH);
+    const auto run = [&](const QString& command, const QString& pair) {
+        QStringList args{cli, command, files.path(u"codes.ini"_s), files.path(pair + u"-1.txt"_s),
+                         files.path(pair + u"-2.txt"_s)};
+        args += command == u"agree"_s ? QStringList{u"--csv"_s, files.path(u"stray.csv"_s)}
+                                      : QStringList{files.path(u"stray-merged.txt"_s)};
+        return runChild(args).seconds;
+    };
+    std::vector<double> agreeRatios;
+    std::vector<double> mergeRatios;
+    std::vector<double> agreeOverClean;
+    std::vector<double> mergeOverClean;
+    double sums[6] = {};
+    for (auto _ : state) {
+        const double agree1 = run(u"agree"_s, u"stray1"_s);
+        const double agree4 = run(u"agree"_s, u"stray4"_s);
+        const double agreeClean = run(u"agree"_s, u"clean4"_s);
+        const double merge1 = run(u"merge"_s, u"stray1"_s);
+        const double merge4 = run(u"merge"_s, u"stray4"_s);
+        const double mergeClean = run(u"merge"_s, u"clean4"_s);
+        agreeRatios.push_back(agree4 / agree1);
+        mergeRatios.push_back(merge4 / merge1);
+        agreeOverClean.push_back(agree4 / agreeClean);
+        mergeOverClean.push_back(merge4 / mergeClean);
+        const double times[6] = {agree1, agree4, agreeClean, merge1, merge4, mergeClean};
+        for (int i = 0; i < 6; ++i)
+            sums[i] += times[i];
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const double n = double(agreeRatios.size());
+    const char* const names[6] = {"agree_1x_s", "agree_4x_s", "agree_clean_4x_s",
+                                  "merge_1x_s", "merge_4x_s", "merge_clean_4x_s"};
+    for (int i = 0; i < 6; ++i)
+        state.counters[names[i]] = sums[i] / n;
+    state.counters["x_agree_4x_over_1x"] = median(agreeRatios);
+    state.counters["x_merge_4x_over_1x"] = median(mergeRatios);
+    state.counters["x_agree_over_clean"] = median(agreeOverClean);
+    state.counters["x_merge_over_clean"] = median(mergeOverClean);
+}
+
 // The 10 MB transcript as a word processor writes it in RTF (about 23 MB), its text as UTF-8
 // (what the RTF reads as: the floor), and a 1 MB RTF document (a part of the transcript) with
 // its text copy, written once. Returns the RTF's size in MB.
@@ -353,4 +423,5 @@ BENCHMARK(BM_ConvertRtfToText)->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ConvertRtfAgainstOfficeSuite)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_StatsOverRtf)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_AgreePeakMemory)->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AgreeAndMergeWithStrayTags)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_StatsSpeedUp)->Arg(2)->Iterations(3)->Unit(benchmark::kSecond);

@@ -9,9 +9,9 @@
 
 using namespace Qt::StringLiterals;
 
-TwoCopies twoCoderCopies(int codes) {
+TwoCopies twoCoderCopies(int codes, int megabytes, int segments) {
     const TTagArray tags = corpusCodeTable(codes);
-    TwoCopies two{syntheticTranscript(10, 100'000, codes), {}};
+    TwoCopies two{syntheticTranscript(megabytes, segments, codes), {}};
     const CodedDocument coded = codeDocument(tags, u"first.txt"_s, two.first, cliRunner());
     QList<TagSpan> spans;
     qsizetype i = 0;
@@ -28,4 +28,26 @@ TwoCopies twoCoderCopies(int codes) {
     }
     two.second = textWithTags(plainText(coded), spans, tags);
     return two;
+}
+
+namespace {
+
+QString endTagsTwice(const QString& text) {
+    QString doubled;
+    doubled.reserve(text.size() + text.size() / 10);
+    qsizetype copied = 0;
+    for (qsizetype at = text.indexOf(u"</C"_s); at >= 0; at = text.indexOf(u"</C"_s, copied)) {
+        const qsizetype end = text.indexOf(u'>', at) + 1;
+        doubled += QStringView(text).sliced(copied, end - copied);
+        doubled += QStringView(text).sliced(at, end - at);
+        copied = end;
+    }
+    doubled += QStringView(text).sliced(copied);
+    return doubled;
+}
+
+} // namespace
+
+TwoCopies withStrayTags(const TwoCopies& copies) {
+    return {endTagsTwice(copies.first), endTagsTwice(copies.second)};
 }

@@ -5,7 +5,6 @@
 
 #include "agreement/mergecoding.h"
 #include "document/richtext.h"
-#include "exchange/tagwriter.h"
 #include "files/opendocument.h"
 #include "files/savedocument.h"
 #include "highlight/highlight.h"
@@ -47,17 +46,18 @@ int runMerge(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (reportsNoCode(tags, rest[0], err))
             return 1;
         const CodersCopies read = readCodersCopies(tags, documents, err);
-        const QList<TagSpan> merged = mergedCoding(read.shared);
+        // The merge the window's Merge Coding From makes, into the first copy's text.
+        const CopiesMerge merge = mergeCopies(tags, read.copies[0], read.shared);
         const std::unique_ptr<QTextDocument> document(RichText::newDocument());
         RichText rich(document.get());
-        rich.setText(textWithTags(sharedText(tags, read.copies[0]), merged, tags));
+        rich.setText(editedText(read.copies[0].text, merge.edits));
         HighlightTags(tags, rich, cliRunner());
         QString failure;
         if (!SaveDocument(rich, output, saveAs, narrow, &failure, cliRunner())) {
             err << withFullStop(failure) << '\n';
             return 2;
         }
-        out << u"%1 segments of %2 coders merged into %3\n"_s.arg(merged.size())
+        out << u"%1 segments of %2 coders merged into %3\n"_s.arg(merge.spans.size())
                    .arg(documents.size())
                    .arg(output);
     } catch (const AppError& error) {

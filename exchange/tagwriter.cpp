@@ -1,5 +1,7 @@
 #include "exchange/tagwriter.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <tuple>
 #include <vector>
@@ -73,12 +75,29 @@ void forEachTag(const QString& plain, const QList<TagSpan>& spans, const TTagArr
         events.push_back({to, 0, -from, -i, i});
     }
     std::sort(events.begin(), events.end());
-    for (const TagEvent& event : events) {
-        const TTagInfo& tag = tags[spans[event.span].code];
-        if (event.kind != 0)
+    // The end or begin tags of one place so far, each with the code that wrote it first: a
+    // tag two codes share is written once there, or it would read back as text of a segment.
+    QHash<QStringView, qsizetype> written;
+    const auto isNew = [&written](qsizetype code, const QString& text) {
+        const auto first = written.constFind(text);
+        if (first != written.cend())
+            return *first == code;
+        written.insert(text, code);
+        return true;
+    };
+    for (size_t e = 0; e < events.size(); ++e) {
+        const TagEvent& event = events[e];
+        if (e > 0 && (events[e - 1].at != event.at || events[e - 1].kind != event.kind))
+            written.clear();
+        const qsizetype code = spans[event.span].code;
+        const TTagInfo& tag = tags[code];
+        if (event.kind == 1) {
             take(event.at, tag.BeginTag);
-        if (event.kind != 2)
             take(event.at, tag.EndTag);
+        } else if (const QString& text = event.kind == 2 ? tag.BeginTag : tag.EndTag;
+                   isNew(code, text)) {
+            take(event.at, text);
+        }
     }
 }
 

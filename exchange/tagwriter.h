@@ -16,8 +16,10 @@ struct TagSpan {
 // `plain` with the begin and end tag of its code around every span, which must lie within
 // the text. Tags at one position nest: end tags before begin tags, what opened later closes
 // first, what ends later opens first, spans alike in both in their order in `spans`, an empty
-// span between the end and the begin tags. A position between CR and LF counts as the one
-// before the CR, so that no tag splits a line break.
+// span between the end and the begin tags. A begin (or end) tag that codes share is written
+// once where several of them open (or close): written twice, it would read back as text. A
+// position between CR and LF counts as the one before the CR, so that no tag splits a line
+// break.
 QString textWithTags(const QString& plain, const QList<TagSpan>& spans, const TTagArray& tags);
 
 // The tags textWithTags writes into `plain`, all of one place together: before the UTF-16

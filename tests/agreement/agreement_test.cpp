@@ -334,6 +334,19 @@ TEST(Agreement, TagsThatOpenOrCloseNoSegmentAreLeftOutOfTheSharedText) {
     EXPECT_EQ(sharedText(kCodes, copies[1]), u"xyz\r\nw"_s);
 }
 
+TEST(Agreement, SegmentsKeepTheirPlacesAfterAnyNumberOfStrayTags) {
+    // Strays of both codes before, between and right after segments, and one of two units
+    // before an emoji: each segment lands on its characters of the shared text.
+    const QList<CodedDocument> copies{
+        codeDocument(kCodes, u"a.txt"_s, u"</A>a</B>bb<A>c</A></A>\U0001F600</B><A>e</A></B>"_s),
+        codeDocument(kCodes, u"b.txt"_s, u"ab<B>b</B>c\U0001F600e"_s)};
+    const SharedCoding shared = lineUp(copies);
+    EXPECT_EQ(shared.leftoverCounts, (QList<qsizetype>{5, 0}));
+    EXPECT_EQ(shared.characters, 6);
+    EXPECT_EQ(shared.coders[0].coded[kA], (QList<Stretch>{{3, 4}, {5, 6}}));
+    EXPECT_EQ(shared.coders[1].coded[kB], (QList<Stretch>{{2, 3}}));
+}
+
 TEST(Agreement, OnlyCountedSegmentsTakePart) {
     // A blank segment is no segment to the statistics, and codes nothing here either.
     const SharedCoding shared = lineUp({codeDocument(kCodes, u"a.txt"_s, u"a<A> </A>b"_s),
@@ -384,8 +397,9 @@ QString edited(QString text, const QList<TagEdit>& edits) {
     return text;
 }
 
-// Merging into an open document edits its tags only: its text, and the tags in it that open
-// or close no segment, stay where they are (and so would their formats).
+// Merging into an open document edits its tags only: its text stays where it is (and so would
+// its formats), and it becomes what the merge command writes, tags that opened or closed no
+// segment taken out.
 struct EditCase {
     const char* name;
     QString mine;
@@ -396,21 +410,33 @@ struct EditCase {
 
 class CodingEdits : public testing::TestWithParam<EditCase> {};
 
-TEST_P(CodingEdits, GiveTheMergedCodingAndKeepTheRest) {
+TEST_P(CodingEdits, GiveWhatTheMergeCommandWrites) {
     const EditCase& c = GetParam();
     const QList<CodedDocument> copies{codeDocument(kCodes, u"1.txt"_s, c.mine),
                                       codeDocument(kCodes, u"2.txt"_s, c.theirs)};
-    const QList<TagSpan> merged = mergedCoding(lineUp(copies));
-    const QList<TagEdit> edits = codingEdits(kCodes, copies[0], merged);
-    EXPECT_EQ(edited(c.mine, edits), c.merged);
+    const SharedCoding shared = lineUp(copies);
+    const CopiesMerge merge = mergeCopies(kCodes, copies[0], shared);
+    EXPECT_EQ(edited(c.mine, merge.edits), c.merged);
+    EXPECT_EQ(editedText(c.mine, merge.edits), c.merged);
+    EXPECT_EQ(merge.edits, codingEdits(kCodes, copies[0], merge.spans));
+    EXPECT_EQ(merge.strayTags, shared.leftoverCounts[0]);
     if (c.edits >= 0) {
-        EXPECT_EQ(edits.size(), c.edits);
+        EXPECT_EQ(merge.edits.size(), c.edits);
     }
-    for (qsizetype i = 1; i < edits.size(); ++i)
-        EXPECT_LE(edits[i].to, edits[i - 1].from) << "last place first";
-    // Without stray tags, the document is what the merge command writes.
-    if (leftoverTags(kCodes, copies[0]).isEmpty()) {
-        EXPECT_EQ(c.merged, textWithTags(sharedText(kCodes, copies[0]), merged, kCodes));
+    for (qsizetype i = 1; i < merge.edits.size(); ++i)
+        EXPECT_LE(merge.edits[i].to, merge.edits[i - 1].from) << "last place first";
+    EXPECT_EQ(c.merged, textWithTags(sharedText(kCodes, copies[0]), merge.spans, kCodes));
+    // Read back, the document holds the merged coding and nothing stray.
+    const CodedDocument back = codeDocument(kCodes, u"m.txt"_s, c.merged);
+    const SharedCoding again = lineUp({back, copies[1]});
+    EXPECT_EQ(again.leftoverCounts[0], 0);
+    for (const qint32 code : again.codes) {
+        QList<Stretch> expected;
+        for (const TagSpan& span : merge.spans) {
+            if (span.code == code)
+                expected.append({span.start, span.end});
+        }
+        EXPECT_EQ(again.coders[0].coded[code], expected) << "code " << code;
     }
 }
 
@@ -426,13 +452,78 @@ INSTANTIATE_TEST_SUITE_P(
                  u"<A><B>a b</B></A>"_s, -1},
         EditCase{"crLfAndEmojiBefore", u"\U0001F600\r\n<A>x</A> y"_s, u"\U0001F600\r\nx <A>y</A>"_s,
                  u"\U0001F600\r\n<A>x</A> <A>y</A>"_s, 2},
-        EditCase{"strayTagStays", u"<A>rent</A> <B>and debts"_s, u"<A>rent</A> and <A>debts</A>"_s,
-                 u"<A>rent</A> <B>and <A>debts</A>"_s, 2},
-        EditCase{"newTagsFollowAStrayAtTheirPlace", u"a </B>b"_s, u"a <A>b</A>"_s,
-                 u"a </B><A>b</A>"_s, 2},
-        EditCase{"newTagsTakeTheSegmentTagsPlaceBesideAStray", u"a </B><A>b</A> c"_s,
-                 u"a b <A>c</A>"_s, u"a </B><A>b</A> <A>c</A>"_s, 2}),
+        EditCase{"noTagLeftBetweenCrAndLf", u"a<A>b\r</A>\nc"_s, u"a<A>b\r\n</A>c"_s,
+                 u"a<A>b\r\n</A>c"_s, 2},
+        EditCase{"strayTagGoes", u"<A>rent</A> <B>and debts"_s, u"<A>rent</A> and <A>debts</A>"_s,
+                 u"<A>rent</A> and <A>debts</A>"_s, 3},
+        EditCase{"newTagsTakeAStraysPlace", u"a </B>b"_s, u"a <A>b</A>"_s, u"a <A>b</A>"_s, 2},
+        EditCase{"aStrayBesideSegmentTagsGoesWithThem", u"a </B><A>b</A> c"_s, u"a b <A>c</A>"_s,
+                 u"a <A>b</A> <A>c</A>"_s, 3},
+        // A stray end tag where the merged segment ends closes it no more than the merge
+        // command's text does: the segment's end tag is the new one.
+        EditCase{"leftoverEndTagAtTheMergedEnd", u"<A>It was </A>hard</A>."_s,
+                 u"It was <A>hard</A>."_s, u"<A>It was hard</A>."_s, -1},
+        // A stray between two segment tags of one place: the new tags replace all three, so
+        // the stray can close no new segment.
+        EditCase{"strayBetweenTwoSegmentTags", u"a<A>b</A></B><B>c</B>d"_s, u"a<A>bc</A>d"_s,
+                 u"a<A>b<B>c</B></A>d"_s, -1},
+        EditCase{"strayBeginTagBeforeANewEnd", u"<B>a b c"_s, u"a b <B>c</B>"_s, u"a b <B>c</B>"_s,
+                 -1}),
     CaseName());
+
+// Codes that share a tag: where both codes' segments open (or close) at one place the tag is
+// written once, so that it does not read back as text; the merged text reads back as the
+// merged coding.
+struct SharedTagCase {
+    const char* name;
+    TTagArray codes;
+    QString mine;
+    QString theirs;
+    QString merged;
+};
+
+class SharedTags : public testing::TestWithParam<SharedTagCase> {};
+
+TEST_P(SharedTags, AreWrittenOnceAtAPlaceAndReadBackAsTheMergedCoding) {
+    const SharedTagCase& c = GetParam();
+    const QList<CodedDocument> copies{codeDocument(c.codes, u"1.txt"_s, c.mine),
+                                      codeDocument(c.codes, u"2.txt"_s, c.theirs)};
+    const CopiesMerge merge = mergeCopies(c.codes, copies[0], lineUpCopies(c.codes, copies));
+    const QString merged = editedText(c.mine, merge.edits);
+    EXPECT_EQ(merged, c.merged);
+    const SharedCoding back =
+        lineUpCopies(c.codes, {codeDocument(c.codes, u"m.txt"_s, merged), copies[1]});
+    EXPECT_EQ(back.leftoverCounts[0], 0);
+    for (const qint32 code : back.codes) {
+        QList<Stretch> expected;
+        for (const TagSpan& span : merge.spans) {
+            if (span.code == code)
+                expected.append({span.start, span.end});
+        }
+        EXPECT_EQ(back.coders[0].coded[code], expected) << "code " << code;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Merge, SharedTags,
+                         testing::Values(SharedTagCase{"bothTags",
+                                                       {code(u"Joy"_s, u"<EMO>"_s, u"</EMO>"_s),
+                                                        code(u"Anger"_s, u"<EMO>"_s, u"</EMO>"_s)},
+                                                       u"I was <EMO>so glad</EMO> then."_s,
+                                                       u"I was so <EMO>glad</EMO> then."_s,
+                                                       u"I was <EMO>so glad</EMO> then."_s},
+                                         SharedTagCase{"beginTag",
+                                                       {code(u"Joy"_s, u"<EMO>"_s, u"</J>"_s),
+                                                        code(u"Anger"_s, u"<EMO>"_s, u"</G>"_s)},
+                                                       u"<EMO>so</J> glad then</G>"_s,
+                                                       u"<EMO>so glad</J> then</G>"_s,
+                                                       u"<EMO>so glad</J> then</G>"_s},
+                                         SharedTagCase{"endTag",
+                                                       {code(u"Joy"_s, u"<J>"_s, u"</EMO>"_s),
+                                                        code(u"Anger"_s, u"<G>"_s, u"</EMO>"_s)},
+                                                       u"<G>so <J>glad</EMO> then"_s,
+                                                       u"so glad <G>then</EMO>"_s,
+                                                       u"<G>so <J>glad</EMO> <G>then</EMO>"_s}),
+                         CaseName());
 
 QString written(const std::function<void(QIODevice&)>& write) {
     QBuffer out;

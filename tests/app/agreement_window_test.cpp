@@ -4,8 +4,13 @@
 #include "tests/app/mainwindowfixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -20,6 +25,24 @@ const char kCodes[] = "[Hardship]\nbegin=<H>\nend=</H>\ncolor=0000FF\n"
 class AgreementWindowTest : public MainWindowTest {
 protected:
     QAction* item(const QString& name) { return find<QAction>(name); }
+    // Opens the Statistics menu with a click on its button's arrow and clicks the item `name`
+    // in it, as the user does.
+    void chooseFromStatisticsMenu(const QString& name) {
+        QToolButton* statistics = button(u"btnStat"_s);
+        QMenu* menu = find<QMenu>(u"mnuStat"_s);
+        QAction* action = item(name);
+        bool clicked = false;
+        // The menu runs its own loop once open: the click on the item comes from within it.
+        QTimer::singleShot(0, menu, [&] {
+            if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+                return;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            clicked = true;
+        });
+        QTest::mouseClick(statistics, Qt::LeftButton, {},
+                          QPoint(statistics->width() - 3, statistics->height() / 2));
+        EXPECT_TRUE(clicked) << "the menu did not open";
+    }
     void ready(const QByteArray& mine) {
         open(folder.write(u"mine.txt"_s, mine));
         loadCodes(folder.write(u"codes.ini"_s, kCodes));
@@ -79,7 +102,7 @@ TEST_F(AgreementWindowTest, CopiesWhoseTextsDifferAreAnErrorAndShowNothing) {
 TEST_F(AgreementWindowTest, MergingAddsTheOtherCodersSegmentsAsOneUndoStep) {
     ready("<H>rent</H> and debts soon.");
     choice = folder.write(u"theirs.txt"_s, "<H>rent and</H> <H>debts</H> <O>soon</O>.");
-    item(u"miMergeCoding"_s)->trigger();
+    chooseFromStatisticsMenu(u"miMergeCoding"_s);
     ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     EXPECT_EQ(rich().text(), u"<H>rent and</H> <H>debts</H> <O>soon</O>.\r\n"_s);
     EXPECT_EQ(rich().attributesAt(1).color, 0xFF0000) << "coloured as the code list says";
@@ -87,23 +110,63 @@ TEST_F(AgreementWindowTest, MergingAddsTheOtherCodersSegmentsAsOneUndoStep) {
     EXPECT_EQ(rich().text(), u"<H>rent</H> and debts soon.\r\n"_s);
 }
 
-TEST_F(AgreementWindowTest, MergingKeepsTheDocumentsFormatsAndItsStrayTags) {
+TEST_F(AgreementWindowTest, MergingKeepsTheDocumentsFormatsAndTakesOutItsStrayTags) {
     open(folder.write(u"mine.rtf"_s, "{\\rtf1\\ansi {\\b rent} and <O>debts {\\i soon}.\\par}"));
     loadCodes(folder.write(u"codes.ini"_s, kCodes));
     ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     choice = folder.write(u"theirs.txt"_s, "<H>rent</H> and debts <H>soon</H>.");
-    item(u"miMergeCoding"_s)->trigger();
+    chooseFromStatisticsMenu(u"miMergeCoding"_s);
     ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     const QString text = rich().text();
-    EXPECT_EQ(text, u"<H>rent</H> and <O>debts <H>soon</H>.\r\n"_s);
+    EXPECT_EQ(text, u"<H>rent</H> and debts <H>soon</H>.\r\n"_s);
     EXPECT_TRUE(rich().attributesAt(text.indexOf(u"rent"_s)).styles & StyleBold);
     EXPECT_TRUE(rich().attributesAt(text.indexOf(u"soon"_s)).styles & StyleItalic);
     EXPECT_FALSE(rich().attributesAt(text.indexOf(u"and"_s)).styles & (StyleBold | StyleItalic));
+    EXPECT_EQ(find<QLabel>(u"StatusNote"_s)->toolTip(),
+              u"Coding merged from %1; 1 tag that opened or closed no segment taken out"_s.arg(
+                  QDir::toNativeSeparators(*choice)));
 
     // Merging the same again adds nothing, and says so.
-    item(u"miMergeCoding"_s)->trigger();
+    chooseFromStatisticsMenu(u"miMergeCoding"_s);
     EXPECT_EQ(rich().text(), text);
     EXPECT_TRUE(find<QLabel>(u"StatusNote"_s)->toolTip().startsWith(u"Nothing to merge"_s));
 }
+
+// The merge the command line's merge writes for the same copies (the command's tests hold it
+// to the same texts), as one undo step.
+struct WindowMergeCase {
+    const char* name;
+    const char* mine;
+    const char* theirs;
+    QString merged;
+};
+
+class WindowMerge : public AgreementWindowTest,
+                    public testing::WithParamInterface<WindowMergeCase> {};
+
+TEST_P(WindowMerge, GivesWhatTheMergeCommandWrites) {
+    const WindowMergeCase& c = GetParam();
+    ready(c.mine);
+    const QString before = rich().text();
+    choice = folder.write(u"theirs.txt"_s, c.theirs);
+    chooseFromStatisticsMenu(u"miMergeCoding"_s);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(rich().text(), c.merged);
+    rich().undo();
+    EXPECT_EQ(rich().text(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Agreement, WindowMerge,
+    testing::Values(
+        // Together the coders coded "It was hard": the stray end tag after "hard" does not
+        // close the merged segment, the new end tag does.
+        WindowMergeCase{"strayEndTagWhereTheMergedSegmentEnds", "<H>It was </H>hard</H>.\r\n",
+                        "It was <H>hard</H>.\r\n", u"<H>It was hard</H>.\r\n"_s},
+        // A stray between the two segment tags of a place: the new tags take the place of all
+        // three, once.
+        WindowMergeCase{"strayBetweenTwoSegmentTags", "<H>rent </H></O><O>and</O> debts.\r\n",
+                        "<H>rent and</H> debts.\r\n", u"<H>rent <O>and</O></H> debts.\r\n"_s}),
+    CaseName());
 
 } // namespace

@@ -152,4 +152,51 @@ TEST(MergeCli, EachCodeCoversWhatAnyCoderCodedInOneSegment) {
     EXPECT_EQ(TempFolder::read(second), QByteArray(kSecond));
 }
 
+// The copies of the window's Merge Coding From tests, merged into the same text: a stray end tag
+// where the merged segment ends, and a stray between the two segment tags of a place.
+struct MergeCase {
+    const char* name;
+    const char* first;
+    const char* second;
+    QString merged;
+};
+
+class MergeLikeTheWindow : public testing::TestWithParam<MergeCase> {};
+
+TEST_P(MergeLikeTheWindow, WritesWhatTheWindowMerges) {
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, "[Hardship]\nbegin=<H>\nend=</H>\n"
+                                                       "[Hope]\nbegin=<O>\nend=</O>\n");
+    const QString merged = folder.path(u"merged.txt"_s);
+    const CliRun run =
+        runTessmarkCli({u"merge"_s, codes, folder.write(u"first.txt"_s, GetParam().first),
+                        folder.write(u"second.txt"_s, GetParam().second), merged});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(utf16File(merged), GetParam().merged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MergeCli, MergeLikeTheWindow,
+    testing::Values(MergeCase{"strayEndTagWhereTheMergedSegmentEnds", "<H>It was </H>hard</H>.\r\n",
+                              "It was <H>hard</H>.\r\n", u"<H>It was hard</H>.\r\n"_s},
+                    MergeCase{"strayBetweenTwoSegmentTags", "<H>rent </H></O><O>and</O> debts.\r\n",
+                              "<H>rent and</H> debts.\r\n",
+                              u"<H>rent <O>and</O></H> debts.\r\n"_s}),
+    CaseName());
+
+TEST(MergeCli, WritesATagTwoCodesShareOnceAndItReadsBack) {
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, "[Joy]\nbegin=<EMO>\nend=</EMO>\n"
+                                                       "[Anger]\nbegin=<EMO>\nend=</EMO>\n");
+    const QString merged = folder.path(u"merged.txt"_s);
+    const CliRun run = runTessmarkCli(
+        {u"merge"_s, codes, folder.write(u"first.txt"_s, "I was <EMO>so glad</EMO> then.\r\n"),
+         folder.write(u"second.txt"_s, "I was so <EMO>glad</EMO> then.\r\n"), merged});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(utf16File(merged), u"I was <EMO>so glad</EMO> then.\r\n"_s);
+    const CliRun segments = runTessmarkCli({u"segments"_s, codes, merged});
+    EXPECT_TRUE(segments.out.contains(",Joy,,6,13,1,0,so glad\r\n")) << segments.out.data();
+    EXPECT_TRUE(segments.out.contains(",Anger,,6,13,1,1,so glad\r\n")) << segments.out.data();
+}
+
 } // namespace

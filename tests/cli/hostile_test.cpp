@@ -392,6 +392,38 @@ const QList<Row>& rows() {
              return e;
          }},
 
+        // Coders' copies.
+        {"CodersCopiesWithAStrayTagOnEveryLine",
+         [](const TempFolder& f) {
+             const QString merged = f.path(u"merged.txt"_s);
+             Expected e = expect(
+                 {u"merge"_s, f.write(u"codes.ini"_s, kCodes),
+                  f.write(u"mine.txt"_s, QByteArray("<F>a</F></F> b\r\n").repeated(20'000)),
+                  f.write(u"theirs.txt"_s, QByteArray("a <F>b</F>\r\n").repeated(20'000)), merged},
+                 merged);
+             e.errHas = {u"the first of 20000 tags that opens or closes no segment"_s};
+             e.check = [](const QByteArray& written, const QString& out) {
+                 EXPECT_EQ(textOf(written), u"<F>a</F> <F>b</F>\r\n"_s.repeated(20'000));
+                 EXPECT_TRUE(out.startsWith(u"40000 segments of 2 coders merged"_s))
+                     << out.toStdString();
+             };
+             return e;
+         }},
+        {"CodesSharingATagInMerge",
+         [](const TempFolder& f) {
+             const QString merged = f.path(u"merged.txt"_s);
+             Expected e = expect({u"merge"_s,
+                                  f.write(u"codes.ini"_s, "[Joy]\nbegin=<EMO>\nend=</EMO>\n"
+                                                          "[Anger]\nbegin=<EMO>\nend=</EMO>\n"),
+                                  f.write(u"mine.txt"_s, "<EMO>so glad</EMO> then"),
+                                  f.write(u"theirs.txt"_s, "so <EMO>glad then</EMO>"), merged},
+                                 merged);
+             e.check = [](const QByteArray& written, const QString&) {
+                 EXPECT_EQ(textOf(written), u"<EMO>so glad then</EMO>\r\n"_s);
+             };
+             return e;
+         }},
+
         // Outputs.
         {"OutputInAMissingFolder",
          [](const TempFolder& f) {

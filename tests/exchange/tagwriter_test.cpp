@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -60,6 +62,41 @@ INSTANTIATE_TEST_SUITE_P(
                 u"<B>a</B><A>\r\nb</A>"_s},
         TagCase{
             "TextEnds", u"ab"_s, {{0, 0, 0}, {2, 2, 1}, {0, 2, 2}}, u"<A></A><C>ab</C><B></B>"_s}),
+    CaseName());
+
+// Joy and Anger share their begin tag, Anger and Fear their end tag.
+TTagArray sharingCodes() {
+    TTagArray tags;
+    for (const auto& [name, begin, end] :
+         {std::tuple{u"Joy"_s, u"<E>"_s, u"</J>"_s}, std::tuple{u"Anger"_s, u"<E>"_s, u"</E>"_s},
+          std::tuple{u"Fear"_s, u"<F>"_s, u"</E>"_s}}) {
+        TTagInfo tag;
+        tag.Name = name;
+        tag.BeginTag = begin;
+        tag.EndTag = end;
+        tags.append(tag);
+    }
+    return tags;
+}
+
+class SharedTagWriting : public testing::TestWithParam<TagCase> {};
+
+TEST_P(SharedTagWriting, WritesATagTwoCodesShareOnceAtAPlace) {
+    EXPECT_EQ(textWithTags(GetParam().plain, GetParam().spans, sharingCodes()),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchange, SharedTagWriting,
+    testing::Values(
+        TagCase{"BeginTagOnce", u"xy"_s, {{0, 1, 0}, {0, 2, 1}}, u"<E>x</J>y</E>"_s},
+        TagCase{"EndTagOnce", u"xy"_s, {{0, 2, 1}, {1, 2, 2}}, u"<E>x<F>y</E>"_s},
+        TagCase{"EachPlaceItsOwn", u"xy"_s, {{0, 2, 1}, {1, 2, 0}}, u"<E>x<E>y</J></E>"_s},
+        TagCase{"AnEmptySpanKeepsBoth", u"x"_s, {{0, 1, 1}, {1, 1, 2}}, u"<E>x</E><F></E>"_s},
+        TagCase{"EndAndBeginTagsOfAPlaceEachOnce",
+                u"ab"_s,
+                {{0, 1, 0}, {0, 1, 1}, {1, 2, 1}, {1, 2, 2}},
+                u"<E>a</E></J><E><F>b</E>"_s}),
     CaseName());
 
 } // namespace
