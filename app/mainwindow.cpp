@@ -870,6 +870,20 @@ bool TForm1::offerRecovery(const QDateTime& lastCleanEnd) {
     return recovered;
 }
 
+void TForm1::offerKeptCopies(const QDateTime& lastCleanEnd) {
+    for (const KeptCopy& kept : keptCopies()) {
+        if (lastCleanEnd.isValid() && kept.when <= lastCleanEnd)
+            continue;
+        const QString question =
+            u"Tessmark was writing \u201C%1\u201D in place when it stopped, so the file may be "
+            u"cut short. A copy of it as it was before is kept at \u201C%2\u201D. Write the "
+            u"copy back over the file?"_s.arg(QDir::toNativeSeparators(kept.original),
+                                              QDir::toNativeSeparators(kept.copy));
+        if (askQuestion(question) == Answer::Yes)
+            guarded([&kept] { restoreKeptCopy(kept); });
+    }
+}
+
 void TForm1::btnSaveAsClick() {
     saveDocumentAs();
 }

@@ -1,4 +1,5 @@
 #include "tests/fullfilesystem.h"
+#include "tests/killedwrite.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
@@ -12,10 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -324,35 +321,9 @@ TEST_F(InPlaceTest, AKilledWriteLeavesTheCopyThatRestoresTheFile) {
     const QByteArray earlier = numbered(300000, 'a');
     const QString path = disk.write(u"doc.txt"_s, earlier);
     disk.useUpInodes();
-    const QByteArray later = numbered(64 * 1024 * 1024, 'n');
-    bool caught = false;
-    for (int attempt = 0; attempt < 10 && !caught; ++attempt) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            try {
-                writeFileAtomically(path, later);
-            } catch (...) {
-                _exit(1);
-            }
-            _exit(0);
-        }
-        // Killed once the copy is kept, while the file is being written.
-        const QString keptFolder = data.path(u"kept"_s);
-        int status = 0;
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            if (!QDir(keptFolder).entryList({u"*.path"_s}, QDir::Files).isEmpty()) {
-                ::kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                caught = WIFSIGNALED(status);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
-        if (!caught)
-            writeFileAtomically(path, earlier); // ended first: again from the earlier file
-    }
-    ASSERT_TRUE(caught) << "the kill never came while the file was written";
+    ASSERT_TRUE(
+        killedWriteInPlace(path, earlier, numbered(64 * 1024 * 1024, 'n'), data.path(u"kept"_s)))
+        << "the kill never came while the file was written";
     const QList<KeptCopy> kept = keptCopies();
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(kept[0].original, QFileInfo(path).canonicalFilePath());
