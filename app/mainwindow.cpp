@@ -966,22 +966,35 @@ bool TForm1::writeDocument(const QString& path, SaveFormat format) {
 void TForm1::Timer1Timer() {
     if (rdtText->rich().isBlank() || (isBlank(m_documentPath) && !m_modified))
         return;
-    const QString before = m_statusWord;
     setStatusWord(u"backup"_s);
-    // The tick runs every 30 seconds: a failure stays silent, but the status line must not
-    // claim a backup that was not written.
+    // The tick runs every 30 seconds: a failure is no message box, but the status line says
+    // it, and an older backup stays whole.
+    QString failure;
     const bool written = SaveDocument(rdtText->rich(), backupPath(), SaveFormat::Rtf,
-                                      NarrowCodePage::system(), nullptr, *m_runner);
+                                      NarrowCodePage::system(), &failure, *m_runner);
     if (written) {
-        // What the backup was made of, for recovery after a crash.
-        try {
-            writeFileAtomically(backupSourcePath(), m_documentPath.toUtf8());
-            writeFileAtomically(backupCodeListPath(), m_codeListPath.toUtf8());
-        } catch (const AppError&) {
-            // The backup itself is what counts; recovery then shows no path.
+        // What the backup was made of, for recovery after a crash. A note naming another
+        // document must not stay beside this backup: recovery would give it the wrong path.
+        const QList<std::pair<QString, QString>> notes = {{backupSourcePath(), m_documentPath},
+                                                          {backupCodeListPath(), m_codeListPath}};
+        for (const auto& [path, value] : notes) {
+            if (QFileInfo::exists(path) && readNote(path) == value)
+                continue;
+            try {
+                writeFileAtomically(path, value.toUtf8());
+            } catch (const AppError& error) {
+                QFile::remove(path);
+                if (failure.isEmpty())
+                    failure = error.message();
+            }
         }
     }
-    setStatusWord(written ? QString() : before);
+    setStatusWord(written ? QString() : u"Backup failed"_s);
+    if (failure.isEmpty())
+        return;
+    showNote(written ? u"The backup was written without the name of its document: %1"_s.arg(
+                           failure)
+                     : u"No backup: %1"_s.arg(failure));
 }
 
 void TForm1::btnSearchClick() {
