@@ -2,6 +2,7 @@
 // nothing claims a save that did not happen.
 #include "app/codelisteditor.h"
 #include "app/projectpane.h"
+#include "app/retrievalpane.h"
 #include "project/projectfile.h"
 #include "tests/app/mainwindowfixture.h"
 #include "tests/fullfilesystem.h"
@@ -9,7 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -73,6 +76,23 @@ public:
     using FullDiskTest::filterChoice;
     using FullDiskTest::menuItem;
     using FullDiskTest::ready;
+    template <typename T> T* find(const QString& name) { return FullDiskTest::find<T>(name); }
+
+    // A project of the open document, its segments of the code retrieved.
+    void retrieve() {
+        choice = disk.path(u"study.tessmark"_s);
+        find<QAction>(u"miNewProject"_s)->trigger();
+        find<QAction>(u"miRetrieve"_s)->trigger();
+        QListWidget* codes = form.retrievalPane()->codes();
+        for (int i = 0; i < codes->count(); ++i)
+            codes->item(i)->setCheckState(Qt::Checked);
+        find<QPushButton>(u"btnRetrieve"_s)->click();
+        QElapsedTimer waited;
+        waited.start();
+        while (!find<QLabel>(u"lblRetrievalStatus"_s)->text().contains(u" in "_s) &&
+               waited.elapsed() < 20'000)
+            QTest::qWait(5);
+    }
 
     // Chooses `name` on the disk, with kEarlier in it, then fills the disk.
     QString chooseEarlier(const QString& name) {
@@ -122,6 +142,30 @@ const QList<Writer>& writers() {
              setProgramDataFolder(w.disk.root());
              const QString path = w.chooseEarlier(u"result.htm"_s);
              w.button(u"btnStat"_s)->click();
+             return path;
+         }},
+        {"CodeTreeReport",
+         [](FullDiskWriters& w) {
+             w.ready();
+             setProgramDataFolder(w.disk.root());
+             const QString path = w.chooseEarlier(u"codetree.htm"_s);
+             w.menuItem(u"btnStat"_s, u"miCodeTreeReport"_s)->trigger();
+             return path;
+         }},
+        {"RetrievalCsv",
+         [](FullDiskWriters& w) {
+             w.ready();
+             w.retrieve();
+             const QString path = w.chooseEarlier(u"segments.csv"_s);
+             w.find<QPushButton>(u"btnRetrievalCsv"_s)->click();
+             return path;
+         }},
+        {"RetrievalCodeReport",
+         [](FullDiskWriters& w) {
+             w.ready();
+             w.retrieve();
+             const QString path = w.chooseEarlier(u"report.htm"_s);
+             w.find<QPushButton>(u"btnCodeReport"_s)->click();
              return path;
          }},
         {"CodeListEditorSave",
