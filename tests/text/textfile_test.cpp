@@ -203,6 +203,49 @@ TEST(TextFile, WritableFileInReadOnlyFolderIsWrittenInPlace) {
     EXPECT_EQ(TempFolder::read(path), QByteArray("new"));
 }
 
+// A folder the user may not add files to, on a disk that fills while the file is written in
+// place: the file must not be left cut short. Run as an unprivileged user in a child process,
+// since root writes into any folder.
+TEST(TextFile, AFullDiskWhileWritingInPlaceLeavesNoCutFile) {
+    FullFileSystem disk;
+    REQUIRE_FULL_FILE_SYSTEM(disk);
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    const QByteArray earlier(30000, 'e');
+    const QString path = disk.write(u"doc.txt"_s, earlier);
+    disk.fill();
+    const QFileDevice::Permissions everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                              QFileDevice::ExeOwner | QFileDevice::ExeOther;
+    QFile::setPermissions(path, everyone);
+    QFile::setPermissions(disk.root(),
+                          everyone & ~(QFileDevice::WriteOwner | QFileDevice::WriteOther));
+    QTemporaryDir data;
+    QFile::setPermissions(data.path(), everyone);
+    setProgramDataFolder(data.path());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        try {
+            writeFileAtomically(path, QByteArray(400 * 1024, 'n'));
+        } catch (const AppError& error) {
+            _exit(error.message().contains(u"No space left on device"_s) ? 1 : 3);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    setProgramDataFolder(QString());
+    QFile::setPermissions(disk.root(), everyone);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2) << "cannot switch to an unprivileged user";
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the write must fail and say why";
+    const QByteArray left = TempFolder::read(path);
+    EXPECT_TRUE(left == earlier) << "the file holds " << left.size() << " other bytes";
+}
+
 } // namespace
 
 TEST(TextFile, FullFileSystemLeavesTheOldFileWhole) {
