@@ -966,9 +966,10 @@ bool TForm1::writeDocument(const QString& path, SaveFormat format) {
 void TForm1::Timer1Timer() {
     if (rdtText->rich().isBlank() || (isBlank(m_documentPath) && !m_modified))
         return;
+    const QString before = m_statusWord;
     setStatusWord(u"backup"_s);
-    // The tick runs every 30 seconds: a failure is no message box, but the status line says
-    // it, and an older backup stays whole.
+    // The tick runs every 30 seconds: a failure is no message box, but the note on the status
+    // line says it, and an older backup stays whole.
     QString failure;
     const bool written = SaveDocument(rdtText->rich(), backupPath(), SaveFormat::Rtf,
                                       NarrowCodePage::system(), &failure, *m_runner);
@@ -989,11 +990,10 @@ void TForm1::Timer1Timer() {
             }
         }
     }
-    setStatusWord(written ? QString() : u"Backup failed"_s);
+    setStatusWord(written ? QString() : before);
     if (failure.isEmpty())
         return;
-    showNote(written ? u"The backup was written without the name of its document: %1"_s.arg(
-                           failure)
+    showNote(written ? u"The backup was written without the name of its document: %1"_s.arg(failure)
                      : u"No backup: %1"_s.arg(failure));
 }
 

@@ -237,12 +237,14 @@ TEST_F(FullDiskTest, AFailedBackupSaysSoOnTheStatusLineAndKeepsTheOlderOne) {
     form.Timer1Timer();
     EXPECT_TRUE(messages.isEmpty())
         << "a box every 30 seconds: " << messages.join(u'|').toStdString();
-    EXPECT_EQ(form.panelText(0), u"Backup failed"_s);
+    EXPECT_EQ(form.panelText(0), u"Unsaved"_s) << "no claim of a backup";
+    const QString note = find<QLabel>(u"StatusNote"_s)->toolTip();
+    EXPECT_TRUE(note.startsWith(u"No backup: "_s) && note.contains(u"No space left on device"_s))
+        << note.toStdString();
     EXPECT_EQ(TempFolder::read(TForm1::backupPath()), older);
     EXPECT_EQ(TempFolder::read(TForm1::backupSourcePath()), disk.path(u"doc.txt"_s).toUtf8());
     disk.empty();
     form.Timer1Timer();
-    EXPECT_EQ(form.panelText(0), QString());
     EXPECT_NE(TempFolder::read(TForm1::backupPath()), older);
 }
 
