@@ -130,7 +130,8 @@ TEST_F(RecoveryTest, AKilledWriteInPlaceIsOfferedAtTheNextStart) {
         answers = {Answer::No};
         next.offerKeptCopies(QDateTime());
         ASSERT_EQ(questions.size(), 1);
-        EXPECT_TRUE(questions[0].contains(QFileInfo(path).canonicalFilePath())) << questions[0].toStdString();
+        EXPECT_TRUE(questions[0].contains(QFileInfo(path).canonicalFilePath()))
+            << questions[0].toStdString();
         EXPECT_TRUE(questions[0].contains(kept[0].copy)) << questions[0].toStdString();
         EXPECT_EQ(keptCopies().size(), 1) << "No must keep the copy";
     }
