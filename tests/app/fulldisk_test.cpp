@@ -267,14 +267,13 @@ TEST_F(FullDiskTest, AMemoOnAFullDiskLeavesTheProjectFileWhole) {
         QTest::qWait(20);
     EXPECT_TRUE(saidNoSpace()) << messages.join(u'|').toStdString();
     EXPECT_EQ(TempFolder::read(disk.path(u"study.tessmark"_s)), project);
+    // Room again: closing the project writes the memo that could not be written, though
+    // nothing was typed since.
     disk.empty();
     messages.clear();
-    QTest::keyClicks(memo, u" Stopped."_s);
-    waited.restart();
-    while (Project::read(disk.path(u"study.tessmark"_s)).memo(0).isEmpty() &&
-           waited.elapsed() < 10'000)
-        QTest::qWait(20);
-    EXPECT_EQ(Project::read(disk.path(u"study.tessmark"_s)).memo(0), u"Tired. Stopped."_s);
+    find<QAction>(u"miCloseProject"_s)->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(Project::read(disk.path(u"study.tessmark"_s)).memo(0), u"Tired."_s);
 }
 
 } // namespace

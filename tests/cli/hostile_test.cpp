@@ -164,6 +164,30 @@ QList<Row> withFullDisk(QList<Row> rows) {
                  return QStringList{u"segments"_s, f.write(u"codes.ini"_s, kCodes),
                                     f.write(u"doc.txt"_s, "<F>mother</F>"), u"--output"_s, out};
              }},
+            {"SegmentsHtml",
+             [](const TempFolder& f, const QString& out) {
+                 return QStringList{u"segments"_s, f.write(u"codes.ini"_s, kCodes),
+                                    f.write(u"doc.txt"_s, "<F>mother</F>"), u"--html"_s, out};
+             }},
+            {"StatsTree",
+             [](const TempFolder& f, const QString& out) {
+                 return QStringList{u"stats"_s,
+                                    f.write(u"codes.ini"_s, kCodes),
+                                    f.write(u"doc.txt"_s, "<F>mother</F>"),
+                                    u"--output"_s,
+                                    f.path(u"report.htm"_s),
+                                    u"--tree"_s,
+                                    out};
+             }},
+            {"AgreeDifferences",
+             [](const TempFolder& f, const QString& out) {
+                 return QStringList{u"agree"_s,
+                                    f.write(u"codes.ini"_s, kCodes),
+                                    f.write(u"a.txt"_s, "my <F>mother</F>"),
+                                    f.write(u"b.txt"_s, "my mother"),
+                                    u"--differences"_s,
+                                    out};
+             }},
             {"Agree",
              [](const TempFolder& f, const QString& out) {
                  return QStringList{u"agree"_s,
