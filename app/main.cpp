@@ -61,6 +61,8 @@ int main(int argc, char* argv[]) {
     // document is not replaced by the file on the command line.
     const QString path = files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
     QTimer::singleShot(0, &form, [&form, &session, uncleanEnd, path] {
+        if (uncleanEnd)
+            form.offerKeptCopies(session.lastCleanEnd());
         if (uncleanEnd && form.offerRecovery(session.lastCleanEnd()))
             return;
         if (!path.isEmpty())

@@ -870,6 +870,20 @@ bool TForm1::offerRecovery(const QDateTime& lastCleanEnd) {
     return recovered;
 }
 
+void TForm1::offerKeptCopies(const QDateTime& lastCleanEnd) {
+    for (const KeptCopy& kept : keptCopies()) {
+        if (lastCleanEnd.isValid() && kept.when <= lastCleanEnd)
+            continue;
+        const QString question =
+            u"Tessmark was writing \u201C%1\u201D in place when it stopped, so the file may be "
+            u"cut short. A copy of it as it was before is kept at \u201C%2\u201D. Write the "
+            u"copy back over the file?"_s.arg(QDir::toNativeSeparators(kept.original),
+                                              QDir::toNativeSeparators(kept.copy));
+        if (askQuestion(question) == Answer::Yes)
+            guarded([&kept] { restoreKeptCopy(kept); });
+    }
+}
+
 void TForm1::btnSaveAsClick() {
     saveDocumentAs();
 }
@@ -954,20 +968,33 @@ void TForm1::Timer1Timer() {
         return;
     const QString before = m_statusWord;
     setStatusWord(u"backup"_s);
-    // The tick runs every 30 seconds: a failure stays silent, but the status line must not
-    // claim a backup that was not written.
+    // The tick runs every 30 seconds: a failure is no message box, but the note on the status
+    // line says it, and an older backup stays whole.
+    QString failure;
     const bool written = SaveDocument(rdtText->rich(), backupPath(), SaveFormat::Rtf,
-                                      NarrowCodePage::system(), nullptr, *m_runner);
+                                      NarrowCodePage::system(), &failure, *m_runner);
     if (written) {
-        // What the backup was made of, for recovery after a crash.
-        try {
-            writeFileAtomically(backupSourcePath(), m_documentPath.toUtf8());
-            writeFileAtomically(backupCodeListPath(), m_codeListPath.toUtf8());
-        } catch (const AppError&) {
-            // The backup itself is what counts; recovery then shows no path.
+        // What the backup was made of, for recovery after a crash. A note naming another
+        // document must not stay beside this backup: recovery would give it the wrong path.
+        const QList<std::pair<QString, QString>> notes = {{backupSourcePath(), m_documentPath},
+                                                          {backupCodeListPath(), m_codeListPath}};
+        for (const auto& [path, value] : notes) {
+            if (QFileInfo::exists(path) && readNote(path) == value)
+                continue;
+            try {
+                writeFileAtomically(path, value.toUtf8());
+            } catch (const AppError& error) {
+                QFile::remove(path);
+                if (failure.isEmpty())
+                    failure = error.message();
+            }
         }
     }
     setStatusWord(written ? QString() : before);
+    if (failure.isEmpty())
+        return;
+    showNote(written ? u"The backup was written without the name of its document: %1"_s.arg(failure)
+                     : u"No backup: %1"_s.arg(failure));
 }
 
 void TForm1::btnSearchClick() {

@@ -156,6 +156,11 @@ public:
     // of its original path when the user says Yes (then true).
     bool offerRecovery(const QDateTime& lastCleanEnd);
 
+    // After a run that did not end cleanly: for each copy a write in place kept and did not
+    // remove since the last clean end, asks whether to write it back over its file; Yes does,
+    // No leaves the file and the copy as they are.
+    void offerKeptCopies(const QDateTime& lastCleanEnd);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -311,13 +311,17 @@ void TForm1::addDocumentsClick() {
 void TForm1::addToProject(const QStringList& paths) {
     if (!m_project)
         return;
-    Project changed = *m_project;
-    const qsizetype added = changed.addDocuments(paths);
+    qsizetype added = 0;
+    // Made on the file as it is now: what changed there since it was read stays. A project
+    // that cannot be written keeps its old list.
+    const Project changed = Project::update(m_project->path(), [&paths, &added](Project& project) {
+        added = project.addDocuments(paths);
+        return added > 0;
+    });
+    *m_project = changed;
+    listProjectDocuments();
     if (added == 0)
         return;
-    changed.write(); // a project that cannot be written keeps its old list
-    *m_project = std::move(changed);
-    listProjectDocuments();
     showNote(added == 1 ? u"1 document added to the project"_s
                         : u"%1 documents added to the project"_s.arg(added));
 }
@@ -325,16 +329,19 @@ void TForm1::addToProject(const QStringList& paths) {
 void TForm1::removeFromProjectClick() {
     if (!m_project)
         return;
-    QList<qsizetype> chosen = m_projectPane->selectedIndexes();
+    const QList<qsizetype> chosen = m_projectPane->selectedIndexes();
     if (chosen.isEmpty())
         return;
-    Project changed = *m_project;
-    // From the last, so the indexes still to come stay where they are.
-    std::sort(chosen.rbegin(), chosen.rend());
-    for (const qsizetype index : std::as_const(chosen))
-        changed.removeDocument(index);
-    changed.write();
-    *m_project = std::move(changed);
+    // By path: the file may list them elsewhere by now.
+    QStringList removed;
+    for (const qsizetype index : chosen)
+        removed.append(m_project->documentPaths().value(index));
+    *m_project = Project::update(m_project->path(), [&removed](Project& project) {
+        const qsizetype before = project.documentCount();
+        for (const QString& path : std::as_const(removed))
+            project.removeDocument(project.indexOf(path));
+        return project.documentCount() != before;
+    });
     listProjectDocuments();
 }
 
@@ -342,14 +349,33 @@ void TForm1::saveMemo() {
     m_memoTimer->stop();
     if (!m_project || !m_pendingMemo)
         return;
-    const QString memo = *std::exchange(m_pendingMemo, std::nullopt);
+    const QString memo = *m_pendingMemo;
     const qsizetype index = m_project->indexOf(m_memoDocument);
-    if (index < 0 || m_project->memo(index) == memo)
+    if (index < 0 || m_project->memo(index) == memo) {
+        m_pendingMemo.reset();
         return;
-    Project changed = *m_project;
-    changed.setMemo(index, memo);
-    changed.write(); // a project that cannot be written keeps its old memo
-    *m_project = std::move(changed);
+    }
+    const QString document = m_memoDocument;
+    bool inProject = true;
+    // A project that cannot be written keeps its old memo, and the typed one stays to be
+    // saved by the next try.
+    const Project changed =
+        Project::update(m_project->path(), [&document, &memo, &inProject](Project& project) {
+            const qsizetype now = project.indexOf(document);
+            inProject = now >= 0;
+            if (!inProject || project.memo(now) == memo)
+                return false;
+            project.setMemo(now, memo);
+            return true;
+        });
+    m_pendingMemo.reset();
+    const bool sameList = changed.documentPaths() == m_project->documentPaths();
+    *m_project = changed;
+    if (!sameList)
+        listProjectDocuments();
+    if (!inProject)
+        throw AppError(u"\u201C%1\u201D was taken out of the project file, so its memo was "
+                       u"not saved"_s.arg(QDir::toNativeSeparators(document)));
 }
 
 QString TForm1::openDocumentMemo() {
@@ -366,8 +392,11 @@ void TForm1::showProjectMemo() {
     if (!m_project)
         return;
     // What was typed for the document before goes to the project first.
-    if (m_pendingMemo && m_memoDocument != m_documentPath)
+    if (m_pendingMemo && m_memoDocument != m_documentPath) {
         guarded([this] { saveMemo(); });
+        // One that could not be saved was said so; it must not become the next document's.
+        m_pendingMemo.reset();
+    }
     m_memoDocument = m_documentPath;
     const qsizetype index = m_documentPath.isEmpty() ? -1 : m_project->indexOf(m_documentPath);
     m_projectPane->showMemo(index >= 0 ? m_project->memo(index) : QString(), index >= 0);
@@ -407,11 +436,11 @@ void TForm1::projectCodeListLoaded(const QString& path) {
         return;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (m_project->codeListPath() != absolute) {
-        Project changed = *m_project;
-        changed.setCodeListPath(absolute);
         try {
-            changed.write();
-            *m_project = std::move(changed);
+            *m_project = Project::update(m_project->path(), [&absolute](Project& project) {
+                project.setCodeListPath(absolute);
+                return true;
+            });
         } catch (const AppError& error) {
             // The list is loaded; only the project does not remember it.
             showMessage(MessageKind::Error, error.message());

@@ -100,6 +100,10 @@ Project Project::read(const QString& path) {
     const QString text = decodeText(readFileBytes(absolutePath), NarrowCodePage::system());
     const std::vector<IniSection> sections = parseIniText(text);
     Project project(absolutePath);
+    project.m_fileLines = splitLines(text);
+    // A last line break gives no line of its own.
+    if (!project.m_fileLines.isEmpty() && project.m_fileLines.last().isEmpty())
+        project.m_fileLines.removeLast();
     bool isProject = false;
     QList<std::pair<QString, QString>> memos;
     for (const IniSection& section : sections) {
@@ -140,23 +144,160 @@ Project Project::read(const QString& path) {
     return project;
 }
 
+namespace {
+
+// The name of the section a line opens ("[Name]", blanks around it), or nothing.
+std::optional<QString> sectionOf(const QString& line) {
+    const QString trimmed = trimBlank(line);
+    if (!trimmed.startsWith(u'['))
+        return std::nullopt;
+    const qsizetype close = trimmed.lastIndexOf(u']');
+    if (close <= 0)
+        return std::nullopt;
+    return trimBlank(trimmed.sliced(1, close - 1));
+}
+
+bool named(const QString& section, const QString& name) {
+    return section.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+QString memoSection(const QString& document, const QString& memo) {
+    return u"[%1]\n%2=%3\n%4=%5\n"_s.arg(kMemoSection, kDocumentKey, document, kTextKey,
+                                         escapedMemo(memo));
+}
+
+} // namespace
+
 void Project::write() const {
-    QString text = u"; Tessmark project: the code list and the documents, relative to this "
-                   u"file's folder.\n[%1]\n"_s.arg(kProjectSection);
-    if (!m_codeList.isEmpty())
-        text += u"%1=%2\n"_s.arg(kCodeListKey, m_codeList);
-    text += u"[%1]\n"_s.arg(kDocumentsSection);
-    for (const QString& document : m_documents)
-        text += u"%1=%2\n"_s.arg(kDocumentKey, document);
-    for (qsizetype i = 0; i < m_documents.size(); ++i) {
-        if (!m_memos[i].isEmpty())
-            text += u"[%1]\n%2=%3\n%4=%5\n"_s.arg(kMemoSection, kDocumentKey, m_documents[i],
-                                                  kTextKey, escapedMemo(m_memos[i]));
+    QString text;
+    if (m_fileLines.isEmpty()) {
+        text = u"; Tessmark project: the code list and the documents, relative to this "
+               u"file's folder.\n[%1]\n"_s.arg(kProjectSection);
+        if (!m_codeList.isEmpty())
+            text += u"%1=%2\n"_s.arg(kCodeListKey, m_codeList);
+        text += u"[%1]\n"_s.arg(kDocumentsSection);
+        for (const QString& document : m_documents)
+            text += u"%1=%2\n"_s.arg(kDocumentKey, document);
+        for (qsizetype i = 0; i < m_documents.size(); ++i) {
+            if (!m_memos[i].isEmpty())
+                text += memoSection(m_documents[i], m_memos[i]);
+        }
+    } else {
+        text = editedFileText();
     }
     // With the signature, it reads as UTF-8 whatever the code page of the system reading it.
     QByteArray bytes("\xEF\xBB\xBF");
     bytes += text.toUtf8();
     writeFileAtomically(m_path, bytes);
+}
+
+QString Project::editedFileText() const {
+    // Each line of the file stays unless it states what changed: a document no longer in the
+    // project, a memo changed or gone, the code list. What is new goes where it belongs.
+    QStringList out;
+    QList<bool> listed(m_documents.size(), false);
+    QList<bool> memoWritten(m_documents.size(), false);
+    bool codeListWritten = false;
+    qsizetype lastDocumentsEnd = -1; // after the last document line: where new ones go
+    qsizetype projectEnd = -1;       // after the [Project] line
+    QString section;
+    QStringList memoLines; // a [Memo] section, held until its end says what it is about
+    const auto indexOfStored = [this](const QString& value) {
+        return indexOf(absolute(fromFile(value)));
+    };
+    const auto endMemo = [&] {
+        if (memoLines.isEmpty())
+            return;
+        std::optional<QString> document;
+        for (const QString& line : std::as_const(memoLines)) {
+            if (const std::optional<QString> value = valueOf(line, kDocumentKey))
+                document = *value;
+        }
+        const qsizetype index = document ? indexOfStored(*document) : -1;
+        if (index >= 0 && !memoWritten[index] && !m_memos[index].isEmpty()) {
+            memoWritten[index] = true;
+            bool textWritten = false;
+            for (const QString& line : std::as_const(memoLines)) {
+                if (valueOf(line, kTextKey)) {
+                    if (!std::exchange(textWritten, true))
+                        out.append(u"%1=%2"_s.arg(kTextKey, escapedMemo(m_memos[index])));
+                } else {
+                    out.append(line);
+                }
+            }
+            if (!textWritten)
+                out.append(u"%1=%2"_s.arg(kTextKey, escapedMemo(m_memos[index])));
+        }
+        memoLines.clear();
+    };
+    const auto endSection = [&] { endMemo(); };
+    for (const QString& line : m_fileLines) {
+        if (const std::optional<QString> name = sectionOf(line)) {
+            endSection();
+            section = *name;
+            if (named(section, kMemoSection)) {
+                memoLines.append(line);
+                continue;
+            }
+            out.append(line);
+            if (named(section, kDocumentsSection))
+                lastDocumentsEnd = out.size();
+            else if (named(section, kProjectSection) && projectEnd < 0)
+                projectEnd = out.size(); // a code list not named yet goes first
+            continue;
+        }
+        if (named(section, kMemoSection)) {
+            memoLines.append(line);
+        } else if (named(section, kProjectSection) && valueOf(line, kCodeListKey)) {
+            if (!std::exchange(codeListWritten, true) && !m_codeList.isEmpty())
+                out.append(u"%1=%2"_s.arg(kCodeListKey, m_codeList));
+        } else if (named(section, kDocumentsSection) && valueOf(line, kDocumentKey)) {
+            const qsizetype index = indexOfStored(*valueOf(line, kDocumentKey));
+            if (index >= 0 && !listed[index]) {
+                listed[index] = true;
+                out.append(line);
+                lastDocumentsEnd = out.size();
+            }
+        } else {
+            out.append(line);
+        }
+    }
+    endSection();
+    if (!codeListWritten && !m_codeList.isEmpty())
+        out.insert(projectEnd, u"%1=%2"_s.arg(kCodeListKey, m_codeList));
+    if (!codeListWritten && !m_codeList.isEmpty() && lastDocumentsEnd >= projectEnd)
+        ++lastDocumentsEnd;
+    QStringList added;
+    for (qsizetype i = 0; i < m_documents.size(); ++i) {
+        if (!listed[i])
+            added.append(u"%1=%2"_s.arg(kDocumentKey, m_documents[i]));
+    }
+    if (lastDocumentsEnd < 0 && !added.isEmpty()) {
+        out.append(u"[%1]"_s.arg(kDocumentsSection));
+        lastDocumentsEnd = out.size();
+    }
+    for (qsizetype i = added.size() - 1; i >= 0; --i)
+        out.insert(lastDocumentsEnd, added[i]);
+    QString text = out.join(u'\n') + u'\n';
+    for (qsizetype i = 0; i < m_documents.size(); ++i) {
+        if (!memoWritten[i] && !m_memos[i].isEmpty())
+            text += memoSection(m_documents[i], m_memos[i]);
+    }
+    return text;
+}
+
+Project Project::update(const QString& path, const std::function<bool(Project&)>& change) {
+    Project project = [&path] {
+        try {
+            return read(path);
+        } catch (const AppError& error) {
+            throw AppError(u"The project file changed and can no longer be read as a project, "
+                           u"so it was not written. %1"_s.arg(error.message()));
+        }
+    }();
+    if (change(project))
+        project.write();
+    return project;
 }
 
 QString Project::codeListPath() const {

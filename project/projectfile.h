@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // A project: one code list and its documents, named by paths relative to the project file,
 // so that a project folder can be moved, zipped or kept in version control whole. The file
 // is ini text in UTF-8 (with signature):
@@ -33,8 +35,17 @@ public:
     static Project read(const QString& path);
 
     // Writes the project file at its path in one step (see writeFileAtomically); throws
-    // AppError when it cannot be written, and the file is then as it was.
+    // AppError when it cannot be written, and the file is then as it was. A project that was
+    // read keeps the file's comments, blank lines, sections and keys Tessmark does not know,
+    // and the lines of what did not change.
     void write() const;
+
+    // Reads the project file at `path` as it is now, makes `change` to what it holds and,
+    // when `change` returns true (it changed something), writes it, so that what changed in
+    // the file since it was read here (documents added or removed, memos, comments) stays;
+    // returns the project as the file now holds it. Throws AppError naming the file, and
+    // writes nothing, when it can no longer be read as a project.
+    static Project update(const QString& path, const std::function<bool(Project&)>& change);
 
     // The project file, absolute.
     const QString& path() const { return m_path; }
@@ -69,10 +80,12 @@ public:
 
 private:
     QString absolute(const QString& stored) const;
+    QString editedFileText() const;
     QString stored(const QString& absolutePath) const;
 
     QString m_path;
     QString m_codeList;      // as stored: relative to folder() where it can be
     QStringList m_documents; // as stored
     QStringList m_memos;     // one per document
+    QStringList m_fileLines; // the file as read, which write() changes only where it must
 };

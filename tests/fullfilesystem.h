@@ -17,13 +17,17 @@
 // Mounting needs root (as on CI); elsewhere mounted() is false and the test is skipped.
 class FullFileSystem {
 public:
-    explicit FullFileSystem(qint64 bytes = 256 * 1024) {
+    // `inodes`, when given, caps the files the file system can hold (see useUpInodes).
+    explicit FullFileSystem(qint64 bytes = 256 * 1024, qint64 inodes = 0) {
 #ifdef Q_OS_LINUX
-        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0777";
+        QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0777";
+        if (inodes > 0)
+            options += ",nr_inodes=" + QByteArray::number(inodes);
         m_mounted = m_dir.isValid() && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(),
                                                "tmpfs", 0, options.constData()) == 0;
 #else
         Q_UNUSED(bytes);
+        Q_UNUSED(inodes);
 #endif
     }
     ~FullFileSystem() {
@@ -65,6 +69,18 @@ public:
         }
         // The last, partly written block leaves a few bytes; take them one at a time.
         while (filler.write("f", 1) == 1) {
+        }
+    }
+
+    // Makes empty files until no file can be made (on a file system mounted with `inodes`):
+    // the folders then take no new file, though the files there may still be written.
+    void useUpInodes() const {
+        for (int i = 0;; ++i) {
+            QFile file(path(QStringLiteral(".inode-%1").arg(i)));
+            if (!file.open(QIODevice::WriteOnly))
+                return;
+            if (i > 100000)
+                throw std::runtime_error("the small file system has no limit on its files");
         }
     }
 

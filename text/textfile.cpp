@@ -2,8 +2,11 @@
 
 #include "text/apperror.h"
 #include "text/lines.h"
+#include "text/programfiles.h"
 #include "text/textdecode.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,12 +128,21 @@ AtomicFileWriter::AtomicFileWriter(const QString& path) : m_path(path) {
         break;
     }
     auto file = std::make_unique<QSaveFile>(path);
-    // A writable file in a folder that is not writable has no room for the temporary file:
-    // writing in place there is better than refusing to save at all.
-    file->setDirectWriteFallback(true);
-    if (!file->open(QIODevice::WriteOnly))
-        throw AppError(
-            u"Cannot create file \"%1\". %2"_s.arg(displayPath(path), file->errorString()));
+    if (!file->open(QIODevice::WriteOnly)) {
+        // A writable file in a folder that takes no new file (no permission, no inode left)
+        // has no room for the temporary file: writing in place there, safely, is better than
+        // refusing to save at all. The new bytes wait in memory until commit(), so a writer
+        // that goes without one leaves the file untouched.
+        auto inPlace = std::make_unique<QFile>(path);
+        if (!QFileInfo(path).isFile() ||
+            !inPlace->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+            throw AppError(
+                u"Cannot create file \"%1\". %2"_s.arg(displayPath(path), file->errorString()));
+        m_file = std::move(inPlace);
+        m_pending = std::make_unique<QBuffer>();
+        m_pending->open(QIODevice::WriteOnly);
+        return;
+    }
     keepOwner(path, file->handle());
     m_file = std::move(file);
 }
@@ -143,15 +155,19 @@ void AtomicFileWriter::fail() const {
 }
 
 void AtomicFileWriter::write(QByteArrayView bytes) {
-    if (m_file->write(bytes.data(), bytes.size()) != bytes.size())
+    if (device().write(bytes.data(), bytes.size()) != bytes.size())
         fail();
 }
 
 QIODevice& AtomicFileWriter::device() {
-    return *m_file;
+    return m_pending ? *m_pending : *m_file;
 }
 
 void AtomicFileWriter::commit() {
+    if (m_pending) {
+        commitInPlace();
+        return;
+    }
     // QSaveFile::commit ignores a failed final flush and renames the short file over the old
     // one: a full disk would leave the old file empty. Flush and sync first; an error then
     // leaves the temporary file to be discarded.
@@ -174,6 +190,152 @@ void AtomicFileWriter::commit() {
     m_file->close();
     if (m_file->error() != QFileDevice::NoError)
         fail();
+}
+
+namespace {
+
+// The folder where writes in place keep their copies.
+QString keptFolder() {
+    return programDataPath(u"kept"_s);
+}
+
+QString copyNameFor(const QString& note, const QString& original) {
+    // The original's name after the note's, so that the user knows the copy when they see it.
+    return QFileInfo(note).completeBaseName() + u'-' + QFileInfo(original).fileName().left(100);
+}
+
+QString systemReason() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Writes `bytes` over the whole file from its start, cuts it to their length, syncs it and
+// reads it back; false with `failure` set when any of that fails or the file then holds other
+// bytes. The file is never cut before the bytes are written, so the blocks of a longer earlier
+// content stay the file's, and writing that content back needs no new room.
+bool overwrite(QFile& file, const QByteArray& bytes, QString& failure) {
+    bool written = file.seek(0);
+    // A write that stops short says why only when tried again.
+    for (qsizetype done = 0; written && done < bytes.size();) {
+        const qint64 part = file.write(bytes.constData() + done, bytes.size() - done);
+        written = part > 0;
+        done += std::max<qint64>(part, 0);
+    }
+    if (!written || !file.flush() || !file.resize(bytes.size())) {
+        failure = file.errorString();
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
+        failure = systemReason();
+        return false;
+    }
+#endif
+    if (!file.seek(0) || file.readAll() != bytes) {
+        failure = u"What was read back is not what was written"_s;
+        return false;
+    }
+    return true;
+}
+
+void removeKept(const KeptCopy& kept) {
+    // The note first: a copy without its note is never offered.
+    QFile::remove(kept.note);
+    QFile::remove(kept.copy);
+}
+
+// Keeps `bytes`, the content of `original`, in the kept folder under a name of its own (an
+// older copy of that file the user has not decided about stays). Throws AppError when it
+// cannot, leaving nothing behind.
+KeptCopy keepCopy(const QString& original, const QByteArray& bytes) {
+    const QString folder = keptFolder();
+    if (!QDir().mkpath(folder))
+        throw AppError(u"Cannot create folder \"%1\""_s.arg(displayPath(folder)));
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash(original.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    KeptCopy kept;
+    for (int n = 0;; ++n) {
+        kept.note =
+            QDir(folder).filePath(key + (n == 0 ? QString() : u"_%1"_s.arg(n)) + u".path"_s);
+        if (!QFileInfo::exists(kept.note))
+            break;
+    }
+    kept.original = original;
+    kept.copy = QDir(folder).filePath(copyNameFor(kept.note, original));
+    try {
+        writeFileAtomically(kept.copy, bytes);
+        writeFileAtomically(kept.note, original.toUtf8());
+    } catch (const AppError&) {
+        removeKept(kept);
+        throw;
+    }
+    kept.when = QFileInfo(kept.note).lastModified();
+    return kept;
+}
+
+} // namespace
+
+void AtomicFileWriter::commitInPlace() {
+    auto& file = static_cast<QFile&>(*m_file);
+    const QByteArray bytes = static_cast<QBuffer&>(*m_pending).data();
+    if (!file.seek(0))
+        fail();
+    const QByteArray earlier = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail();
+    if (earlier == bytes)
+        return;
+    const QString original = QFileInfo(m_path).canonicalFilePath();
+    KeptCopy kept;
+    try {
+        kept = keepCopy(original, earlier);
+    } catch (const AppError& error) {
+        throw AppError(u"Cannot write file \"%1\". Its folder takes no new file, and no copy of "
+                       u"it could be kept before writing it in place, so it was left as it was: "
+                       u"%2"_s.arg(displayPath(m_path), error.message()));
+    }
+    QString failure;
+    if (overwrite(file, bytes, failure)) {
+        removeKept(kept);
+        return;
+    }
+    QString restoreFailure;
+    if (overwrite(file, earlier, restoreFailure)) {
+        removeKept(kept);
+        throw AppError(u"Cannot write file \"%1\". %2. Its folder takes no new file, so it was "
+                       u"written in place; it holds its earlier content again"_s.arg(
+                           displayPath(m_path), failure));
+    }
+    throw AppError(u"Cannot write file \"%1\". %2. It was written in place, and its earlier "
+                   u"content could not be written back (%3): a copy of it is kept at \"%4\""_s.arg(
+                       displayPath(m_path), failure, restoreFailure, displayPath(kept.copy)));
+}
+
+QList<KeptCopy> keptCopies() {
+    const QDir folder(keptFolder());
+    QList<KeptCopy> copies;
+    for (const QFileInfo& note :
+         folder.entryInfoList({u"*.path"_s}, QDir::Files, QDir::Time | QDir::Reversed)) {
+        QFile file(note.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        KeptCopy kept;
+        kept.note = note.filePath();
+        kept.original = QString::fromUtf8(file.readAll());
+        kept.copy = folder.filePath(copyNameFor(kept.note, kept.original));
+        kept.when = note.lastModified();
+        if (!kept.original.isEmpty() && QFileInfo(kept.copy).isFile())
+            copies.append(kept);
+    }
+    return copies;
+}
+
+void restoreKeptCopy(const KeptCopy& kept) {
+    writeFileAtomically(kept.original, readFileBytes(kept.copy));
+    removeKept(kept);
+}
+
+void discardKeptCopy(const KeptCopy& kept) {
+    removeKept(kept);
 }
 
 void saveTextLinesUtf16(const QString& path, const QStringList& lines) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,10 +21,12 @@ QStringList loadTextLines(const QString& path, const NarrowCodePage& narrow);
 
 // Replaces the file at `path` with `bytes` in one step, so that a failed write leaves an
 // earlier file of that name whole; where the folder cannot take a temporary file but the file
-// itself is writable, writes the file in place. A device (such as /dev/null) is written
-// through, never replaced; a named pipe or a folder is refused. The new file keeps the
-// permissions of the one it replaces, and its owner and group where the process may set
-// them; through a symbolic link the link's target is replaced, never the link. Throws
+// itself is writable, writes the file in place: a copy of its earlier bytes is kept in the
+// program's data folder first (see keptCopies), the bytes written are read back, a failure
+// puts the earlier bytes back, and where no copy can be kept the file is not written. A device
+// (such as /dev/null) is written through, never replaced; a named pipe or a folder is refused. The
+// new file keeps the permissions of the one it replaces, and its owner and group where the process
+// may set them; through a symbolic link the link's target is replaced, never the link. Throws
 // AppError on failure.
 void writeFileAtomically(const QString& path, QByteArrayView bytes);
 
@@ -44,10 +48,32 @@ public:
 
 private:
     [[noreturn]] void fail() const;
+    void commitInPlace();
 
     QString m_path;
-    std::unique_ptr<QFileDevice> m_file; // a QSaveFile, or a QFile written through a device
+    std::unique_ptr<QFileDevice> m_file;  // a QSaveFile, or a QFile written through or in place
+    std::unique_ptr<QIODevice> m_pending; // in place: the new bytes, until commit()
 };
+
+// A copy of a file's earlier bytes that a write in place kept and did not remove: the process
+// ended (a crash, a kill) before the write finished, or the earlier bytes could not be put
+// back.
+struct KeptCopy {
+    QString original; // the file that was being written in place
+    QString copy;     // the copy of its earlier bytes, under the original's name
+    QDateTime when;   // when the copy was made
+    QString note;     // the note naming the original, beside the copy
+};
+
+// The kept copies in the program's data folder, oldest first.
+QList<KeptCopy> keptCopies();
+
+// Writes the kept copy's bytes back over its original file, then removes the copy; throws
+// AppError naming the file when it cannot, and the copy then stays.
+void restoreKeptCopy(const KeptCopy& kept);
+
+// Removes a kept copy the user no longer wants.
+void discardKeptCopy(const KeptCopy& kept);
 
 // Writes `lines` as UTF-16 LE with signature and CR LF after every line (see writeFileAtomically).
 void saveTextLinesUtf16(const QString& path, const QStringList& lines);

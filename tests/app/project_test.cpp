@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -215,6 +216,55 @@ TEST_F(ProjectTest, EachDocumentKeepsItsMemoInTheProject) {
     other.openProjectClick();
     other.openFromProject(folder.path(u"anna.txt"_s));
     EXPECT_EQ(other.projectPane()->memo()->toPlainText(), u"Tired.\nStopped early."_s);
+}
+
+// The project file changes beside the open window (a colleague adds an interview and a
+// comment): Add Documents and a memo typed afterwards keep both.
+TEST_F(ProjectTest, WhatWasAddedToTheFileOutsideSurvivesAddDocumentsAndAMemo) {
+    makeProject();
+    ASSERT_TRUE(countsArrived());
+    const QString path = folder.path(u"study.tessmark"_s);
+    QByteArray file = TempFolder::read(path);
+    ASSERT_TRUE(file.contains("[Documents]\n"));
+    file.replace("[Documents]\n", "[Documents]\n; dora: second round\ndocument=dora.txt\n");
+    folder.write(u"study.tessmark"_s, file);
+    folder.write(u"dora.txt"_s, "<O>dora</O>\n");
+
+    choice = folder.write(u"eve.txt"_s, "eve\n");
+    item(u"miAddDocuments"_s)->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    const auto names = [&path] {
+        QStringList shown;
+        for (const QString& document : Project::read(path).documentPaths())
+            shown.append(QFileInfo(document).fileName());
+        return shown;
+    };
+    EXPECT_EQ(names(), (QStringList{u"dora.txt"_s, u"anna.txt"_s, u"ben.txt"_s, u"cleo.rtf"_s,
+                                    u"eve.txt"_s}));
+    EXPECT_TRUE(TempFolder::read(path).contains("; dora: second round\n"));
+    EXPECT_EQ(list()->topLevelItemCount(), 5) << "the list shows the file as it is now";
+
+    // Again beside the window, then a memo typed in it.
+    folder.write(u"study.tessmark"_s, TempFolder::read(path) + "; checked by Sam\n");
+    QPlainTextEdit* memo = pane()->memo();
+    memo->setFocus();
+    QTest::keyClicks(memo, u"Tired."_s);
+    ASSERT_TRUE(waitUntil([this, &path] {
+        const Project read = Project::read(path);
+        return read.memo(read.indexOf(folder.path(u"anna.txt"_s))) == u"Tired."_s;
+    }));
+    EXPECT_EQ(names().size(), 5);
+    EXPECT_TRUE(TempFolder::read(path).contains("; dora: second round\n"));
+    EXPECT_TRUE(TempFolder::read(path).contains("; checked by Sam\n"));
+
+    // A file that is no project any more is left as it is, and the window says so.
+    const QByteArray notes = "notes someone saved over the project\n";
+    folder.write(u"study.tessmark"_s, notes);
+    choice = folder.write(u"fay.txt"_s, "fay\n");
+    item(u"miAddDocuments"_s)->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(u"not written"_s)) << messages[0].toStdString();
+    EXPECT_EQ(TempFolder::read(path), notes);
 }
 
 TEST_F(ProjectTest, AProjectOnTheCommandLineOpensAsAProject) {

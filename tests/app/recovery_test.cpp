@@ -2,6 +2,9 @@
 // the backup when it is newer than the last clean end.
 #include "app/session.h"
 #include "tests/app/mainwindowfixture.h"
+#include "tests/fullfilesystem.h"
+#include "tests/killedwrite.h"
+#include "text/textfile.h"
 
 #include <QFile>
 
@@ -108,6 +111,42 @@ TEST_F(RecoveryTest, SavedDocumentLeavesNothingToRecover) {
     TForm1 next;
     EXPECT_FALSE(next.offerRecovery(QDateTime()));
     EXPECT_TRUE(questions.isEmpty());
+}
+
+// A document written in place (its folder takes no new file) by a run that is killed midway:
+// the next start names the file and the copy of its earlier content, and Yes writes it back.
+TEST_F(RecoveryTest, AKilledWriteInPlaceIsOfferedAtTheNextStart) {
+    FullFileSystem disk(160 * 1024 * 1024, 8);
+    REQUIRE_FULL_FILE_SYSTEM(disk);
+    const QByteArray earlier = QByteArray("the interview as it was\r\n").repeated(10000);
+    const QString path = disk.write(u"doc.txt"_s, earlier);
+    disk.useUpInodes();
+    ASSERT_TRUE(killedWriteInPlace(path, earlier, QByteArray(64 * 1024 * 1024, 'n'),
+                                   dataFolder.path(u"kept"_s)));
+    const QList<KeptCopy> kept = keptCopies();
+    ASSERT_EQ(kept.size(), 1);
+    {
+        TForm1 next;
+        answers = {Answer::No};
+        next.offerKeptCopies(QDateTime());
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions[0].contains(QFileInfo(path).canonicalFilePath()))
+            << questions[0].toStdString();
+        EXPECT_TRUE(questions[0].contains(kept[0].copy)) << questions[0].toStdString();
+        EXPECT_EQ(keptCopies().size(), 1) << "No must keep the copy";
+    }
+    // After a clean end that came later the copy is the user's decision already.
+    questions.clear();
+    TForm1 afterClean;
+    afterClean.offerKeptCopies(QDateTime::currentDateTime().addSecs(1));
+    EXPECT_TRUE(questions.isEmpty());
+    TForm1 again;
+    answers = {Answer::Yes};
+    again.offerKeptCopies(QDateTime());
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(TempFolder::read(path), earlier);
+    EXPECT_TRUE(keptCopies().isEmpty());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Hostile inputs through tessmark-cli, one row each with the answer it must get: a message
 // naming the file and the reason, a status, the output left as it was; or a sound result.
 #include "tests/cli/clirun.h"
+#include "tests/fullfilesystem.h"
 #include "tests/support/hostilertf.h"
 #include "tests/testutil.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -46,6 +48,9 @@ struct Expected {
     // A sound result: checks what the command wrote (and printed). Without one, the output
     // must still hold kEarlier.
     std::function<void(const QByteArray& written, const QString& out)> check;
+    // The disk the output is on, filled once kEarlier is in the output: the command must fail
+    // on it, say so and leave kEarlier.
+    std::shared_ptr<FullFileSystem> disk;
     bool slow = false;       // skipped under the sanitizers, where it takes minutes
     rlim_t addressLimit = 0; // the command's address space, when it must run out of memory
 };
@@ -123,6 +128,127 @@ Expected convertsTo(const TempFolder& f, const QByteArray& rtf, const QString& t
     return e;
 }
 
+// Each command that writes a file, its output on a full disk.
+QList<Row> withFullDisk(QList<Row> rows) {
+    const QList<
+        std::pair<std::string, std::function<QStringList(const TempFolder&, const QString&)>>>
+        commands = {
+            {"Convert",
+             [](const TempFolder& f, const QString& out) {
+                 return QStringList{u"convert"_s, f.write(u"doc.txt"_s, "my mother"), out,
+                                    u"--format"_s, u"unicode"_s};
+             }},
+            {"ConvertRtf",
+             [](const TempFolder& f, const QString& out) {
+                 return QStringList{u"convert"_s, u"--codes"_s, f.write(u"codes.ini"_s, kCodes),
+                                    f.write(u"doc.txt"_s, "my <F>mother</F>"), out};
+             }},
+            {"Autocode",
+             [](const TempFolder& f, const QString& out) {
+                 return QStringList{u"autocode"_s, f.write(u"codes.ini"_s, kCodes),
+                                    f.write(u"doc.txt"_s, "my mother"), out};
+             }},
+            {"Merge",
+             [](const TempFolder& f, const QString& out) {
+                 return QStringList{u"merge"_s, f.write(u"codes.ini"_s, kCodes),
+                                    f.write(u"a.txt"_s, "my <F>mother</F>"),
+                                    f.write(u"b.txt"_s, "my mother"), out};
+             }},
+            {"Stats",
+             [](const TempFolder& f, const QString& out) {
+                 return QStringList{u"stats"_s, f.write(u"codes.ini"_s, kCodes),
+                                    f.write(u"doc.txt"_s, "<F>mother</F>"), u"--output"_s, out};
+             }},
+            {"Segments",
+             [](const TempFolder& f, const QString& out) {
+                 return QStringList{u"segments"_s, f.write(u"codes.ini"_s, kCodes),
+                                    f.write(u"doc.txt"_s, "<F>mother</F>"), u"--output"_s, out};
+             }},
+            {"SegmentsHtml",
+             [](const TempFolder& f, const QString& out) {
+                 return QStringList{u"segments"_s, f.write(u"codes.ini"_s, kCodes),
+                                    f.write(u"doc.txt"_s, "<F>mother</F>"), u"--html"_s, out};
+             }},
+            {"StatsTree",
+             [](const TempFolder& f, const QString& out) {
+                 return QStringList{u"stats"_s,
+                                    f.write(u"codes.ini"_s, kCodes),
+                                    f.write(u"doc.txt"_s, "<F>mother</F>"),
+                                    u"--output"_s,
+                                    f.path(u"report.htm"_s),
+                                    u"--tree"_s,
+                                    out};
+             }},
+            {"AgreeDifferences",
+             [](const TempFolder& f, const QString& out) {
+                 return QStringList{u"agree"_s,
+                                    f.write(u"codes.ini"_s, kCodes),
+                                    f.write(u"a.txt"_s, "my <F>mother</F>"),
+                                    f.write(u"b.txt"_s, "my mother"),
+                                    u"--differences"_s,
+                                    out};
+             }},
+            {"Agree",
+             [](const TempFolder& f, const QString& out) {
+                 return QStringList{u"agree"_s,
+                                    f.write(u"codes.ini"_s, kCodes),
+                                    f.write(u"a.txt"_s, "my <F>mother</F>"),
+                                    f.write(u"b.txt"_s, "my mother"),
+                                    u"--csv"_s,
+                                    out};
+             }},
+            {"Qdc",
+             [](const TempFolder& f, const QString& out) {
+                 return QStringList{u"qdc"_s, f.write(u"codes.ini"_s, kCodes), out};
+             }},
+            {"Qdpx",
+             [](const TempFolder& f, const QString& out) {
+                 return QStringList{u"qdpx"_s, f.write(u"codes.ini"_s, kCodes),
+                                    f.write(u"doc.txt"_s, "<F>mother</F>"), out};
+             }},
+            {"CodelistFromQdc",
+             [](const TempFolder& f, const QString& out) {
+                 const QString qdc = f.path(u"codes.qdc"_s);
+                 runTessmarkCli({u"qdc"_s, f.write(u"codes.ini"_s, kCodes), qdc});
+                 return QStringList{u"codelist-from-qdc"_s, qdc, out};
+             }},
+        };
+    for (const auto& [name, args] : commands) {
+        rows.append(
+            {"OutputOnAFullDisk" + name, [name, args](const TempFolder& f) {
+                 auto disk = std::make_shared<FullFileSystem>();
+                 // Small, so that only the last flush meets the full disk.
+                 const QString output = disk->path(name == "Qdpx" ? u"out.qdpx"_s : u"out.txt"_s);
+                 Expected e = expect(args(f, output), output);
+                 e.disk = disk;
+                 e.status = 2;
+                 e.errHas = {QDir::toNativeSeparators(e.output), u"No space left on device"_s};
+                 return e;
+             }});
+    }
+    // An import writes a folder of files: it fails, says so, and leaves no empty file.
+    rows.append({"ImportOntoAFullDisk", [](const TempFolder& f) {
+                     auto disk = std::make_shared<FullFileSystem>();
+                     const QString archive = f.path(u"p.qdpx"_s);
+                     runTessmarkCli({u"qdpx"_s, f.write(u"codes.ini"_s, kCodes),
+                                     f.write(u"doc.txt"_s, "<F>mother</F>"), archive});
+                     const QString into = disk->path(u"imported"_s);
+                     QDir().mkpath(into);
+                     Expected e = expect({u"from-qdpx"_s, archive, into}, disk->path(u"out.txt"_s));
+                     e.disk = disk;
+                     e.status = 2;
+                     e.errHas = {QDir::toNativeSeparators(into), u"No space left on device"_s};
+                     e.check = [into](const QByteArray& written, const QString& out) {
+                         EXPECT_EQ(written, kEarlier);
+                         EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+                         for (const QFileInfo& file : QDir(into).entryInfoList(QDir::Files))
+                             EXPECT_GT(file.size(), 0) << file.fileName().toStdString();
+                     };
+                     return e;
+                 }});
+    return rows;
+}
+
 QList<Row> withHostileRtf(QList<Row> rows) {
     for (const HostileRtf& document : hostileRtfDocuments()) {
         rows.append({document.name, [&document](const TempFolder& f) {
@@ -133,7 +259,7 @@ QList<Row> withHostileRtf(QList<Row> rows) {
 }
 
 const QList<Row>& rows() {
-    static const QList<Row> table = withHostileRtf({
+    static const QList<Row> table = withFullDisk(withHostileRtf({
         // Empty and binary files.
         {"EmptyDocument",
          [](const TempFolder& f) {
@@ -523,7 +649,7 @@ const QList<Row>& rows() {
              e.addressLimit = 200 * 1024 * 1024;
              return e;
          }},
-    });
+    }));
     return table;
 }
 
@@ -539,10 +665,16 @@ TEST_P(Hostile, InputGetsItsAnswer) {
     const Expected e = GetParam().make(folder);
     if (kSanitized && (e.slow || e.addressLimit != 0))
         GTEST_SKIP() << "takes minutes, or cannot limit its memory, under the sanitizers";
+    if (e.disk && !e.disk->mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
     const bool regular = !e.output.startsWith(u"/dev/"_s) && !QFileInfo(e.output).exists() &&
                          QFileInfo(QFileInfo(e.output).path()).isDir();
-    if (regular)
+    if (e.disk) {
+        e.disk->write(QFileInfo(e.output).fileName(), kEarlier);
+        e.disk->fill();
+    } else if (regular) {
         folder.write(QDir(folder.path(QString())).relativeFilePath(e.output), kEarlier);
+    }
     const CliRun run = runLimited(e.args, e.addressLimit);
     EXPECT_EQ(run.status, e.status) << run.err.toStdString();
     for (const QString& part : e.errHas) {

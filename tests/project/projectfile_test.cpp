@@ -6,8 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -124,6 +127,113 @@ TEST(ProjectFile, SharedNamesAreToldApartByTheirFolder) {
     project.removeDocument(0);
     EXPECT_EQ(project.shownNames(), (QStringList{u"anna.txt"_s, u"ben.txt"_s}));
     EXPECT_EQ(project.indexOf(root + u"/ben.txt"_s), 1);
+}
+
+// The window holds the project it read; the file may change beside it (a colleague, a
+// script, an editor). Each change the window makes starts from the file as it is then.
+struct OutsideEdit {
+    const char* name;
+    QByteArray file; // what the file holds when the window makes its change
+    std::function<bool(Project&)> change;
+    QStringList documents; // file names, in order, after the change
+    QStringList memos;     // of those documents
+    QStringList kept;      // lines of the file that must still be in it
+};
+
+TEST(ProjectFile, AChangeIsMadeOnTopOfWhatTheFileHoldsNow) {
+    const QByteArray start = "\xEF\xBB\xBF; our study\n[Project]\ncodelist=codes.ini\n"
+                             "owner=Dana\n[Documents]\ndocument=anna.txt\n"
+                             "; ben added by hand\ndocument=ben.txt\n"
+                             "[Memo]\ndocument=anna.txt\ntext=first talk\n[Notes]\nwho=us\n";
+    const QList<OutsideEdit> cases = {
+        {"AddKeepsADocumentAddedOutside",
+         start + "",
+         [](Project& p) {
+             p.addDocuments({p.folder() + u"/cleo.txt"_s});
+             return true;
+         },
+         {u"anna.txt"_s, u"ben.txt"_s, u"cleo.txt"_s},
+         {u"first talk"_s, QString(), QString()},
+         {u"; our study"_s, u"owner=Dana"_s, u"; ben added by hand"_s, u"[Notes]"_s, u"who=us"_s}},
+        {"MemoKeepsADocumentRemovedOutside",
+         QByteArray(start).replace("document=ben.txt\n", ""),
+         [](Project& p) {
+             p.setMemo(p.indexOf(p.folder() + u"/anna.txt"_s), u"second"_s);
+             return true;
+         },
+         {u"anna.txt"_s},
+         {u"second"_s},
+         {u"; ben added by hand"_s, u"owner=Dana"_s}},
+        {"MemoKeepsAMemoWrittenOutside",
+         start + "[Memo]\ndocument=ben.txt\ntext=from outside\n",
+         [](Project& p) {
+             p.setMemo(p.indexOf(p.folder() + u"/anna.txt"_s), u"mine"_s);
+             return true;
+         },
+         {u"anna.txt"_s, u"ben.txt"_s},
+         {u"mine"_s, u"from outside"_s},
+         {u"who=us"_s}},
+        {"RemoveLeavesTheOthersAndTheirComments",
+         start,
+         [](Project& p) {
+             p.removeDocument(p.indexOf(p.folder() + u"/anna.txt"_s));
+             return true;
+         },
+         {u"ben.txt"_s},
+         {QString()},
+         {u"; ben added by hand"_s, u"[Notes]"_s}},
+        {"CodeListChangesItsLineOnly",
+         start,
+         [](Project& p) {
+             p.setCodeListPath(p.folder() + u"/other.ini"_s);
+             return true;
+         },
+         {u"anna.txt"_s, u"ben.txt"_s},
+         {u"first talk"_s, QString()},
+         {u"codelist=other.ini"_s, u"owner=Dana"_s}},
+    };
+    for (const OutsideEdit& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const QString path = folder.write(u"p.tessmark"_s, start);
+        Project held = Project::read(path); // what the window holds
+        folder.write(u"p.tessmark"_s, c.file);
+        const Project written = Project::update(held.path(), c.change);
+        const Project read = Project::read(path);
+        QStringList names;
+        QStringList memos;
+        for (qsizetype i = 0; i < read.documentCount(); ++i) {
+            names.append(QFileInfo(read.documentPaths()[i]).fileName());
+            memos.append(read.memo(i));
+        }
+        EXPECT_EQ(names, c.documents);
+        EXPECT_EQ(memos, c.memos);
+        EXPECT_EQ(written.documentPaths(), read.documentPaths()) << "update gives what it wrote";
+        const QStringList lines = QString::fromUtf8(TempFolder::read(path)).split(u'\n');
+        for (const QString& line : c.kept)
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << " was lost";
+        EXPECT_EQ(lines.filter(u"[Project]"_s).size(), 1);
+    }
+}
+
+TEST(ProjectFile, AFileThatIsNoLongerAProjectIsNotOverwritten) {
+    TempFolder folder;
+    const QString path = folder.write(u"p.tessmark"_s, "[Project]\n[Documents]\ndocument=a.txt\n");
+    const QByteArray other = "this is no project any more, but someone's notes\n";
+    folder.write(u"p.tessmark"_s, other);
+    bool changed = false;
+    try {
+        Project::update(path, [&changed](Project&) { return changed = true; });
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.message().contains(u"not written"_s)) << error.what();
+        EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(path))) << error.what();
+    }
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(TempFolder::read(path), other);
+    QFile::remove(path);
+    EXPECT_THROW(Project::update(path, [](Project&) { return true; }), AppError);
+    EXPECT_FALSE(QFile::exists(path)) << "a project deleted outside was written again";
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "tests/fullfilesystem.h"
+#include "tests/killedwrite.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
+#include "text/programfiles.h"
 #include "text/textfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,13 @@ TEST(TextFile, WritableFileInReadOnlyFolderIsWrittenInPlace) {
             return false;
         }
     };
+    // The copy of the earlier file goes to the data folder, which the unprivileged user must
+    // be able to write.
+    QTemporaryDir data;
+    QFile::setPermissions(data.path(), QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                           QFileDevice::ExeOther | QFileDevice::ReadOwner |
+                                           QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    setProgramDataFolder(data.path());
     bool saved = false;
     if (geteuid() == 0) {
         const pid_t child = fork();
@@ -188,8 +198,52 @@ TEST(TextFile, WritableFileInReadOnlyFolderIsWrittenInPlace) {
     }
     QFile::setPermissions(folder.path(QString()),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    setProgramDataFolder(QString());
     EXPECT_TRUE(saved);
     EXPECT_EQ(TempFolder::read(path), QByteArray("new"));
+}
+
+// A folder the user may not add files to, on a disk that fills while the file is written in
+// place: the file must not be left cut short. Run as an unprivileged user in a child process,
+// since root writes into any folder.
+TEST(TextFile, AFullDiskWhileWritingInPlaceLeavesNoCutFile) {
+    FullFileSystem disk;
+    REQUIRE_FULL_FILE_SYSTEM(disk);
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    const QByteArray earlier(30000, 'e');
+    const QString path = disk.write(u"doc.txt"_s, earlier);
+    disk.fill();
+    const QFileDevice::Permissions everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                              QFileDevice::ExeOwner | QFileDevice::ExeOther;
+    QFile::setPermissions(path, everyone);
+    QFile::setPermissions(disk.root(),
+                          everyone & ~(QFileDevice::WriteOwner | QFileDevice::WriteOther));
+    QTemporaryDir data;
+    QFile::setPermissions(data.path(), everyone);
+    setProgramDataFolder(data.path());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        try {
+            writeFileAtomically(path, QByteArray(400 * 1024, 'n'));
+        } catch (const AppError& error) {
+            _exit(error.message().contains(u"No space left on device"_s) ? 1 : 3);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    setProgramDataFolder(QString());
+    QFile::setPermissions(disk.root(), everyone);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2) << "cannot switch to an unprivileged user";
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the write must fail and say why";
+    const QByteArray left = TempFolder::read(path);
+    EXPECT_TRUE(left == earlier) << "the file holds " << left.size() << " other bytes";
 }
 
 } // namespace
@@ -221,3 +275,106 @@ TEST(TextFile, FullFileSystemLeavesTheOldFileWhole) {
     EXPECT_EQ(QDir(disk.root()).entryList(QDir::Files), QStringList({u"doc.txt"_s}))
         << "a temporary file was left behind";
 }
+
+namespace {
+
+// Writes in place meet a folder that takes no new file for a reason root cannot pass by: its
+// file system holds no more files. Copies of the earlier bytes go to a data folder of the
+// test's own.
+class InPlaceTest : public testing::Test {
+protected:
+    InPlaceTest() { setProgramDataFolder(data.path(QString())); }
+    ~InPlaceTest() override { setProgramDataFolder(QString()); }
+
+    TempFolder data;
+};
+
+QByteArray numbered(qsizetype size, char seed) {
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(seed + i % 23);
+    return bytes;
+}
+
+TEST_F(InPlaceTest, WritesTheFileAndRemovesTheCopyOnceDone) {
+    FullFileSystem disk(1024 * 1024, 8);
+    REQUIRE_FULL_FILE_SYSTEM(disk);
+    const QString path = disk.write(u"doc.txt"_s, numbered(20000, 'a'));
+    disk.useUpInodes();
+    ASSERT_THROW(disk.write(u"probe"_s, "x"), std::runtime_error) << "a new file can still be made";
+    // Longer and shorter than the earlier content, through both ways of writing.
+    for (const qsizetype size : {qsizetype(50000), qsizetype(7)}) {
+        SCOPED_TRACE(size);
+        writeFileAtomically(path, numbered(size, 'n'));
+        EXPECT_EQ(TempFolder::read(path), numbered(size, 'n'));
+        AtomicFileWriter file(path);
+        file.device().write(numbered(size, 'd'));
+        file.commit();
+        EXPECT_EQ(TempFolder::read(path), numbered(size, 'd'));
+        EXPECT_TRUE(keptCopies().isEmpty()) << "the copy outlived a write that worked";
+    }
+    {
+        AtomicFileWriter abandoned(path);
+        abandoned.write("never committed");
+    }
+    EXPECT_EQ(TempFolder::read(path), numbered(7, 'd')) << "a writer without commit wrote";
+}
+
+// The disk fills while the file is written in place: the earlier bytes must come back.
+TEST_F(InPlaceTest, AFullDiskMidWritePutsTheEarlierContentBack) {
+    FullFileSystem disk(256 * 1024, 8);
+    REQUIRE_FULL_FILE_SYSTEM(disk);
+    const QByteArray earlier = numbered(30000, 'a');
+    const QString path = disk.write(u"doc.txt"_s, earlier);
+    disk.fill();
+    disk.useUpInodes();
+    try {
+        writeFileAtomically(path, numbered(400 * 1024, 'n'));
+        ADD_FAILURE() << "a write in place onto a full disk reported success";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.message().contains(u"No space left on device"_s)) << error.what();
+        EXPECT_TRUE(error.message().contains(u"earlier content again"_s)) << error.what();
+        EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(path))) << error.what();
+    }
+    EXPECT_EQ(TempFolder::read(path), earlier);
+    EXPECT_TRUE(keptCopies().isEmpty()) << "the file is whole: no copy is to be offered";
+}
+
+TEST_F(InPlaceTest, WithoutRoomForTheCopyTheFileIsNotTouched) {
+    FullFileSystem disk(1024 * 1024, 8);
+    REQUIRE_FULL_FILE_SYSTEM(disk);
+    const QString path = disk.write(u"doc.txt"_s, "the earlier text");
+    disk.useUpInodes();
+    // A data folder below a file cannot be made.
+    setProgramDataFolder(data.write(u"afile"_s, "x") + u"/data"_s);
+    try {
+        writeFileAtomically(path, "the new text, longer than the earlier one");
+        ADD_FAILURE() << "written in place without a copy";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.message().contains(u"left as it was"_s)) << error.what();
+    }
+    EXPECT_EQ(TempFolder::read(path), QByteArray("the earlier text"));
+}
+
+// A process killed while it writes a file in place leaves the copy, which gives the earlier
+// file back.
+TEST_F(InPlaceTest, AKilledWriteLeavesTheCopyThatRestoresTheFile) {
+    FullFileSystem disk(160 * 1024 * 1024, 8);
+    REQUIRE_FULL_FILE_SYSTEM(disk);
+    const QByteArray earlier = numbered(300000, 'a');
+    const QString path = disk.write(u"doc.txt"_s, earlier);
+    disk.useUpInodes();
+    ASSERT_TRUE(
+        killedWriteInPlace(path, earlier, numbered(64 * 1024 * 1024, 'n'), data.path(u"kept"_s)))
+        << "the kill never came while the file was written";
+    const QList<KeptCopy> kept = keptCopies();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].original, QFileInfo(path).canonicalFilePath());
+    // Killed between the note and the first byte, the file may still be whole.
+    ASSERT_EQ(TempFolder::read(kept[0].copy), earlier);
+    restoreKeptCopy(kept[0]);
+    EXPECT_EQ(TempFolder::read(path), earlier);
+    EXPECT_TRUE(keptCopies().isEmpty());
+}
+
+} // namespace
