@@ -603,9 +603,9 @@ void TForm1::runProjectSearch() {
                 for (const SearchHit& hit : searchText(texts.text(index), query))
                     hits.append({index, names[index], hit});
             } catch (const AppError& error) {
-                // A document that cannot be read is listed so; a search that runs away
-                // ends the search.
-                if (QFileInfo::exists(paths[index]))
+                // A document that cannot be read (missing, or a pipe or a device in its
+                // place) is listed so; a search that runs away ends the search.
+                if (QFileInfo::exists(paths[index]) && notARegularFile(paths[index]).isEmpty())
                     failure = error.message();
             }
             found += hits.size();

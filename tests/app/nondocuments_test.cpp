@@ -2,11 +2,15 @@
 // opens and lists them as not documents, Open File and Code List refuse them with a message,
 // and nothing waits for a pipe's writer, so the window stays usable and closes at once.
 #include "app/projectpane.h"
+#include "app/searchpane.h"
 #include "tests/app/mainwindowfixture.h"
 #include "tests/specialfiles.h"
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -47,11 +51,13 @@ TEST_F(NonDocumentTest, AProjectNamingThemOpensListsThemAndTheWindowClosesAtOnce
     const NamedPipe pipe(folder.path(u"pipe.txt"_s));
     const SocketFile socket(folder.path(u"socket.rtf"_s));
     folder.write(u"anna.txt"_s, "I <H>lost my job</H>\n");
+    folder.write(u"ben.txt"_s, "<H>rent</H>\n");
     folder.write(u"codes.ini"_s, kCodes);
     const QString project =
         folder.write(u"study.tessmark"_s, "[Project]\nCodeList=codes.ini\n[Documents]\n"
                                           "document=anna.txt\ndocument=pipe.txt\n"
-                                          "document=/dev/zero\ndocument=socket.rtf\n");
+                                          "document=/dev/zero\ndocument=socket.rtf\n"
+                                          "document=ben.txt\n");
     QElapsedTimer took;
     took.start();
     choice = project;
@@ -59,10 +65,18 @@ TEST_F(NonDocumentTest, AProjectNamingThemOpensListsThemAndTheWindowClosesAtOnce
     ASSERT_TRUE(waitUntil([this] { return form.projectPane()->summariesComplete(); }));
     EXPECT_EQ(shownCounts(),
               (QStringList{u"1"_s, u"a named pipe, not a document"_s, u"a device, not a document"_s,
-                           u"a socket, not a document"_s}));
+                           u"a socket, not a document"_s, u"1"_s}));
     EXPECT_EQ(form.panelText(1), u"codes.ini"_s) << "the project's code list is loaded";
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     EXPECT_LT(took.elapsed(), 5000) << "the window waited";
+
+    // Find in Project passes over them, as over a missing document, to the documents after.
+    find<QAction>(u"miFindInProject"_s)->trigger();
+    form.searchPane()->input()->setText(u"<H>"_s);
+    find<QPushButton>(u"btnFindInProject"_s)->click();
+    auto* status = find<QLabel>(u"lblSearchStatus"_s);
+    ASSERT_TRUE(waitUntil([status] { return status->text() != u"Searching\u2026"_s; }));
+    EXPECT_EQ(status->text(), u"2 places found"_s);
 
     // The window closes, and its work beside it has ended by then.
     took.restart();
