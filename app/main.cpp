@@ -9,10 +9,15 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -49,8 +54,9 @@ int main(int argc, char* argv[]) {
     }
 
     // Begun before the window, so that a crash from here on is noticed by the next run.
-    SessionRecord session(QFileInfo(programDataPath(u"session.lock"_s)).path());
-    const bool uncleanEnd = session.begin();
+    std::optional<SessionRecord> session(std::in_place,
+                                         QFileInfo(programDataPath(u"session.lock"_s)).path());
+    const bool uncleanEnd = session->begin();
 
     TForm1 form;
     // Maximised, and centred on the screen when the user restores it.
@@ -62,8 +68,8 @@ int main(int argc, char* argv[]) {
     const QString path = files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
     QTimer::singleShot(0, &form, [&form, &session, uncleanEnd, path] {
         if (uncleanEnd)
-            form.offerKeptCopies(session.lastCleanEnd());
-        if (uncleanEnd && form.offerRecovery(session.lastCleanEnd()))
+            form.offerKeptCopies(session->lastCleanEnd());
+        if (uncleanEnd && form.offerRecovery(session->lastCleanEnd()))
             return;
         if (!path.isEmpty())
             form.openFileArgument(path);
@@ -71,6 +77,15 @@ int main(int argc, char* argv[]) {
     const int status = app.exec();
     // Work the user has not decided about is still to be offered by the next run.
     if (form.workDecided())
-        session.endCleanly();
+        session->endCleanly();
+    // Work beside the window that is stuck in a read that does not return (a file system that
+    // no longer answers) must not keep the program from ending. It only reads, so nothing is
+    // lost when the process ends under it; the window it reports to is left standing, since
+    // taking it down would pull it from under that work.
+    if (!form.endBackgroundWork(QDeadlineTimer(2000))) {
+        session.reset();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }

@@ -168,7 +168,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_runner(std::make_unique
     resize(494, 497);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The work beside the window reports to its panes and counters: it ends before they go.
+    endBackgroundWork(QDeadlineTimer::Forever);
+}
 
 void TForm1::setDialogRunner(DialogRunner runner) {
     dialogRunner() = std::move(runner);
@@ -551,9 +554,10 @@ void TForm1::btnLoadTagClick() {
 }
 
 void TForm1::loadCodeList(const QString& path) {
-    // A list that is missing or cannot be read (a folder included) is an error naming it,
-    // not an empty list.
-    readFileBytes(path);
+    // A list that is missing or cannot be read is an error naming it, not an empty list; a
+    // pipe or a device in its place (a folder too) is refused before it could keep the
+    // window waiting.
+    openRegularFile(path, u"code list"_s);
     m_editorEnabled = true;
     rdtText->setEnabled(m_editorEnabled);
     // Recolouring is no edit of the user's: only a "*" that it adds itself goes again.

@@ -6,6 +6,7 @@
 #include "stats/statistics.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QList>
@@ -160,6 +161,17 @@ public:
     // remove since the last clean end, asks whether to write it back over its file; Yes does,
     // No leaves the file and the copy as they are.
     void offerKeptCopies(const QDateTime& lastCleanEnd);
+
+    // Starts `work` beside the window, as `command` (the caption its error names): what it
+    // throws (an AppError, running out of memory, any other exception) reaches the user once
+    // it has ended, as a command's error does, after `stopped` has shown that the work did not
+    // finish; the window goes on.
+    void startBeside(BackgroundWork& work, const QString& command,
+                     std::function<void()> stopped = {});
+    // Stops the work beside the window and waits for it until `deadline`; false when some is
+    // still running then (stuck in a read that does not return), which the window must not
+    // be taken down under: the program then ends without taking it down.
+    bool endBackgroundWork(QDeadlineTimer deadline);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

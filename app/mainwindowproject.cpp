@@ -28,6 +28,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -227,7 +228,9 @@ void TForm1::openProjectClick() {
 }
 
 void TForm1::openProject(const QString& path) {
-    // Read whole first: a file that is no project changes nothing.
+    // Read whole first: a file that is no project changes nothing, and a pipe in its place
+    // is refused rather than waited for.
+    openRegularFile(path, u"project"_s);
     Project project = Project::read(path);
     const QString codeList = project.codeListPath();
     showProject(std::move(project));
@@ -287,7 +290,33 @@ void TForm1::countProjectDocuments() {
                     [pane, i, summary = std::move(summary)] { pane->setSummary(i, summary); });
         });
     });
-    m_counting->start();
+    startBeside(*m_counting, u"Count Project Documents"_s);
+}
+
+void TForm1::startBeside(BackgroundWork& work, const QString& command,
+                         std::function<void()> stopped) {
+    // The error box names the command by the caption of what sent the error.
+    work.setProperty("text", command);
+    connect(&work, &BackgroundWork::failed, this,
+            [this, stopped = std::move(stopped)](const std::exception_ptr& failure) {
+                if (stopped)
+                    stopped();
+                guarded([&failure] { std::rethrow_exception(failure); });
+            });
+    work.start();
+}
+
+bool TForm1::endBackgroundWork(QDeadlineTimer deadline) {
+    for (BackgroundWork* work :
+         {m_counting.get(), m_retrieving.get(), m_searching.get(), m_reportCounting.get()}) {
+        if (work)
+            work->cancel(); // all at once, so that they end side by side
+    }
+    m_counting.reset();
+    m_retrieving.reset();
+    m_searching.reset();
+    m_reportCounting.reset();
+    return BackgroundWork::leftoversEnded(deadline);
 }
 
 void TForm1::addDocumentsClick() {
@@ -529,7 +558,8 @@ void TForm1::runRetrieval() {
         deliver(pane, m_retrievalGeneration, generation,
                 [pane, status] { pane->finishRows(status); });
     });
-    m_retrieving->start();
+    startBeside(*m_retrieving, u"Retrieve"_s,
+                [pane] { pane->finishRows(u"The retrieval stopped at an error."_s); });
 }
 
 void TForm1::goToRetrievedRow(const RetrievedRow& row) {
@@ -602,9 +632,9 @@ void TForm1::runProjectSearch() {
                 for (const SearchHit& hit : searchText(texts.text(index), query))
                     hits.append({index, names[index], hit});
             } catch (const AppError& error) {
-                // A document that cannot be read is listed so; a search that runs away
-                // ends the search.
-                if (QFileInfo::exists(paths[index]))
+                // A document that cannot be read (missing, or a pipe or a device in its
+                // place) is listed so; a search that runs away ends the search.
+                if (QFileInfo::exists(paths[index]) && notARegularFile(paths[index]).isEmpty())
                     failure = error.message();
             }
             found += hits.size();
@@ -616,7 +646,8 @@ void TForm1::runProjectSearch() {
                                                   : u"%1 places found"_s.arg(found);
         deliver(pane, m_searchGeneration, generation, [pane, status] { pane->finishHits(status); });
     });
-    m_searching->start();
+    startBeside(*m_searching, u"Find in Project"_s,
+                [pane] { pane->finishHits(u"The search stopped at an error."_s); });
 }
 
 void TForm1::goToProjectHit(const ProjectHit& hit) {
@@ -738,12 +769,15 @@ void TForm1::projectStatisticsClick() {
             [this, progress, counts, unread] {
                 const bool cancelled = progress->wasCanceled();
                 progress->deleteLater();
+                // What failed is shown once this returns (see startBeside), and no report
+                // is written of the documents counted before it.
+                const bool failed = m_reportCounting->hasFailed();
                 m_reportCounting.release()->deleteLater();
-                if (cancelled || !m_project)
+                if (cancelled || failed || !m_project)
                     return;
                 guarded([this, &counts, &unread] { writeProjectReport(*counts, *unread); });
             });
-    m_reportCounting->start();
+    startBeside(*m_reportCounting, u"Project Statistics Report"_s);
 }
 
 void TForm1::writeProjectReport(std::vector<SegmentCounts>& counts, int unread) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 
 #include <algorithm>
@@ -94,22 +95,79 @@ void WindowRunner::parallelFor(qsizetype count, const std::function<void(qsizety
         std::rethrow_exception(failure);
 }
 
+struct BackgroundWork::State {
+    Work work;
+    std::atomic<bool> cancelled = false;
+    std::exception_ptr failure;
+};
+
+namespace {
+
+// A work's wait for its end when it is let go: long enough for work that was told to stop
+// to finish the document it is at, short enough not to be felt.
+constexpr int kEndWaitMs = 500;
+
+// The threads of works let go while still running; only the window's thread touches them.
+std::vector<std::unique_ptr<QThread>>& leftovers() {
+    static std::vector<std::unique_ptr<QThread>> threads;
+    return threads;
+}
+
+} // namespace
+
 BackgroundWork::BackgroundWork(Work work, QObject* parent)
-    : QObject(parent), m_work(std::move(work)) {}
+    : QObject(parent), m_state(std::make_shared<State>()) {
+    m_state->work = std::move(work);
+}
 
 BackgroundWork::~BackgroundWork() {
     cancel();
-    if (m_thread)
-        m_thread->wait();
+    // A QThread must not be destroyed while its thread runs: one that has not ended is kept
+    // until it has.
+    std::vector<std::unique_ptr<QThread>>& threads = leftovers();
+    std::erase_if(threads,
+                  [](const std::unique_ptr<QThread>& thread) { return thread->isFinished(); });
+    if (m_thread && !m_thread->wait(QDeadlineTimer(kEndWaitMs)))
+        threads.push_back(std::move(m_thread));
 }
 
 void BackgroundWork::start() {
-    m_thread.reset(QThread::create([this] { m_work(m_cancelled); }));
-    connect(m_thread.get(), &QThread::finished, this, &BackgroundWork::finished,
-            Qt::QueuedConnection);
+    // An exception that left the thread would end the program: it is kept for the window.
+    m_thread.reset(QThread::create([state = m_state] {
+        try {
+            state->work(state->cancelled);
+        } catch (...) {
+            state->failure = std::current_exception();
+        }
+    }));
+    connect(
+        m_thread.get(), &QThread::finished, this,
+        [this] {
+            m_failure = m_state->failure;
+            const std::exception_ptr failure = m_failure;
+            const QPointer<BackgroundWork> alive(this);
+            Q_EMIT finished(); // which may let this work go
+            if (alive && failure)
+                Q_EMIT failed(failure);
+        },
+        Qt::QueuedConnection);
     m_thread->start();
+}
+
+void BackgroundWork::cancel() {
+    m_state->cancelled = true;
 }
 
 bool BackgroundWork::isRunning() const {
     return m_thread && m_thread->isRunning();
+}
+
+bool BackgroundWork::leftoversEnded(QDeadlineTimer deadline) {
+    std::vector<std::unique_ptr<QThread>>& threads = leftovers();
+    while (!threads.empty()) {
+        if (!threads.back()->wait(deadline))
+            return false;
+        threads.pop_back();
+    }
+    return true;
 }

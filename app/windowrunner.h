@@ -2,10 +2,12 @@
 
 #include "text/workrunner.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QThread>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -35,8 +37,11 @@ private:
 
 // Work that runs on a thread of its own while the window goes on as usual, input included:
 // counting a project's documents, searching them. It reports through queued calls to the
-// window's objects; `cancelled` tells it to stop early. Destroying it cancels the work and
-// waits for it to end.
+// window's objects; `cancelled` tells it to stop early. What it throws is kept and handed to
+// the window's thread once it has ended (see failed). Destroying it cancels the work and
+// waits a moment for it to end; work that is still running then (a read that does not
+// return) is let go to end by itself, so that it never holds up the window (see
+// leftoversEnded).
 class BackgroundWork : public QObject {
     Q_OBJECT
 
@@ -46,15 +51,24 @@ public:
     ~BackgroundWork() override;
 
     void start();
-    void cancel() { m_cancelled = true; }
+    void cancel();
     bool isRunning() const;
+    // Whether the work has ended by throwing; asked on the window's thread once finished.
+    bool hasFailed() const { return m_failure != nullptr; }
+
+    // Whether every work let go while still running has ended by `deadline`; waits for them
+    // until then. The window asks before it takes down what such work reports to.
+    static bool leftoversEnded(QDeadlineTimer deadline);
 
 Q_SIGNALS:
     // On the window's thread, once the work has ended (also when cancelled).
     void finished();
+    // On the window's thread, after finished, when the work ended by throwing `failure`.
+    void failed(const std::exception_ptr& failure);
 
 private:
-    Work m_work;
-    std::atomic<bool> m_cancelled = false;
+    struct State;
+    std::shared_ptr<State> m_state; // shared with the thread, which may outlive this
     std::unique_ptr<QThread> m_thread;
+    std::exception_ptr m_failure;
 };

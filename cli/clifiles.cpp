@@ -4,13 +4,13 @@
 #include "files/opendocument.h"
 #include "officedoc/officedocument.h"
 #include "rtf/rtfreader.h"
+#include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/inireader.h"
 #include "text/textdecode.h"
 #include "text/textfile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -72,11 +72,14 @@ void warnAboutCodeListDocuments(const QStringList& documents, QTextStream& err) 
     // enough, and a document of any size costs no more than that.
     constexpr qint64 kBytesLooked = 64 * 1024;
     for (const QString& path : documents) {
-        // A pipe's bytes, once looked at, would be gone for the reading that follows.
-        QFile file(path);
-        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        // What is no document is refused by the reading that follows.
+        std::unique_ptr<QFile> file;
+        try {
+            file = openRegularFile(path, u"document"_s);
+        } catch (const AppError&) {
             continue;
-        const QByteArray start = file.read(kBytesLooked);
+        }
+        const QByteArray start = file->read(kBytesLooked);
         if (looksLikeRtf(start) || opensAsOfficeDocument(path) ||
             !looksLikeCodeList(decodeText(start, NarrowCodePage::system())))
             continue;

@@ -7,7 +7,6 @@
 #include "text/codepage.h"
 #include "text/textfile.h"
 
-#include <QFile>
 #include <QStringList>
 #include <QTextStream>
 #include <QThread>
@@ -44,11 +43,8 @@ inline int jobCount(int jobs) {
 template <typename Result, typename Count, typename Take>
 void forEachDocument(const QStringList& paths, int jobs, QTextStream& err, const Count& count,
                      const Take& take) {
-    for (const QString& path : paths) {
-        // Reading it names the file and the reason as reading always does.
-        if (QFile file(path); !file.open(QIODevice::ReadOnly))
-            readFileBytes(path);
-    }
+    for (const QString& path : paths)
+        checkDocumentFile(path); // names the file and the reason as reading does
     // Where every document has a thread of its own there is no next one to keep memory for,
     // and what the reading freed is better handed back.
     if (paths.size() > jobCount(jobs))

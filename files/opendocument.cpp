@@ -31,7 +31,7 @@ OpenedDocument LoadDocument(RichText& editor, const QString& path, const NarrowC
     if (opensAsOfficeDocument(path)) {
         OfficeText read;
         runner.beside([&] {
-            read = readOfficeDocument(readFileBytes(path), path, kMaxUnpackedBytes, runner);
+            read = readOfficeDocument(readDocumentBytes(path), path, kMaxUnpackedBytes, runner);
         });
         editor.clear();
         editor.setDefaultColor(0);
@@ -47,7 +47,7 @@ OpenedDocument LoadDocument(RichText& editor, const QString& path, const NarrowC
         QStringList lines;
         TextEncoding encoding = TextEncoding::Narrow;
         runner.beside(
-            [&] { lines = splitLines(decodeText(readFileBytes(path), narrow, &encoding)); });
+            [&] { lines = splitLines(decodeText(readDocumentBytes(path), narrow, &encoding)); });
         editor.clear();
         editor.setDefaultColor(0);
         // In parts of about a quarter of a million characters, so the window repaints between them;
@@ -66,7 +66,7 @@ OpenedDocument LoadDocument(RichText& editor, const QString& path, const NarrowC
         return {textSaveFormat(encoding), {}};
     } else {
         QByteArray bytes;
-        runner.beside([&] { bytes = readFileBytes(path); });
+        runner.beside([&] { bytes = readDocumentBytes(path); });
         editor.clear();
         editor.setDefaultColor(0);
         std::optional<TextEncoding> readAsText;
@@ -80,7 +80,7 @@ QString readDocumentText(const QString& path, const NarrowCodePage& narrow, QStr
     if (opensAsOfficeDocument(path)) {
         // The reader's text is the editor's already: its paragraph breaks are the only breaks.
         const OfficeText read =
-            readOfficeDocument(readFileBytes(path), path, kMaxUnpackedBytes, runner);
+            readOfficeDocument(readDocumentBytes(path), path, kMaxUnpackedBytes, runner);
         if (note)
             *note = leftOutNote(read, path);
         return officePlainText(read);
@@ -97,7 +97,7 @@ QString readDocumentText(const QString& path, const NarrowCodePage& narrow, QStr
         }
         return text;
     }
-    const QByteArray bytes = readFileBytes(path);
+    const QByteArray bytes = readDocumentBytes(path);
     if (looksLikeRtf(bytes))
         return readRtfText(bytes, narrow);
     QString text;

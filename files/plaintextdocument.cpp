@@ -5,5 +5,5 @@
 #include "text/textfile.h"
 
 QString readPlainTextDocument(const QString& path, const NarrowCodePage& narrow) {
-    return breaksAsCrLf(decodeText(readFileBytes(path), narrow));
+    return breaksAsCrLf(decodeText(readDocumentBytes(path), narrow));
 }

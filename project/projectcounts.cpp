@@ -3,6 +3,7 @@
 #include "files/opendocument.h"
 #include "segments/codeddocument.h"
 #include "text/apperror.h"
+#include "text/textfile.h"
 
 #include <QFileInfo>
 
@@ -16,8 +17,10 @@ DocumentSummary summarizeDocument(const QString& path, const TTagArray& tags,
         summary.problem = u"missing"_s;
         return summary;
     }
-    if (file.isDir()) {
-        summary.problem = u"a folder, not a document"_s;
+    // A pipe would keep the count waiting for a writer, a device such as /dev/zero would
+    // never end: documents are regular files.
+    if (const QString kind = notARegularFile(path); !kind.isEmpty()) {
+        summary.problem = kind + u", not a document"_s;
         return summary;
     }
     try {

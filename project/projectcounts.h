@@ -13,7 +13,8 @@ struct DocumentSummary {
     qsizetype segments = -1;
     // The same per code of the code table.
     QList<qsizetype> perCode;
-    // Why it cannot be read: missing, unreadable, no text; empty when it was read.
+    // Why it cannot be read: missing, unreadable, not a document (a pipe, a device, a folder),
+    // no text; empty when it was read.
     QString problem;
 };
 

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -31,10 +32,10 @@ QString displayPath(const QString& path) {
 
 } // namespace
 
-QByteArray readFileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(u"Cannot open file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
+namespace {
+
+// The rest of `file`, open for reading at `path`.
+QByteArray readOpenFile(QFile& file, const QString& path) {
     // A regular file is read at its size in one go: readAll grows its buffer to twice a
     // large file's size on the way.
     QByteArray bytes;
@@ -51,6 +52,88 @@ QByteArray readFileBytes(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw AppError(u"Cannot read file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
     return bytes;
+}
+
+#ifdef Q_OS_UNIX
+QString kindOf(mode_t mode) {
+    if (S_ISFIFO(mode))
+        return u"a named pipe"_s;
+    if (S_ISSOCK(mode))
+        return u"a socket"_s;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return u"a device"_s;
+    if (S_ISDIR(mode))
+        return u"a folder"_s;
+    return S_ISREG(mode) ? QString() : u"a special file"_s;
+}
+#endif
+
+[[noreturn]] void refuseAs(const QString& path, const QString& kind, const QString& what) {
+    throw AppError(
+        u"Cannot open file \"%1\". It is %2, not a %3"_s.arg(displayPath(path), kind, what));
+}
+
+} // namespace
+
+QByteArray readFileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(u"Cannot open file \"%1\". %2"_s.arg(displayPath(path), file.errorString()));
+    return readOpenFile(file, path);
+}
+
+QString notARegularFile(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return kindOf(status.st_mode);
+#else
+    return QFileInfo(path).isDir() ? u"a folder"_s : QString();
+#endif
+}
+
+std::unique_ptr<QFile> openRegularFile(const QString& path, const QString& what) {
+    if (const QString kind = notARegularFile(path); !kind.isEmpty())
+        refuseAs(path, kind, what);
+    auto file = std::make_unique<QFile>(path);
+#ifdef Q_OS_UNIX
+    // Where a pipe has taken the file's place since the look above, a plain open would wait
+    // for its writer; without blocking it opens at once, and the open handle says what it is.
+    const int handle =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        throw AppError(u"Cannot open file \"%1\". %2"_s.arg(displayPath(path), reason));
+    }
+    struct stat status {};
+    const QString kind =
+        ::fstat(handle, &status) == 0 ? kindOf(status.st_mode) : u"a special file"_s;
+    if (!kind.isEmpty()) {
+        ::close(handle);
+        refuseAs(path, kind, what);
+    }
+    ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+    if (!file->open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        throw AppError(
+            u"Cannot open file \"%1\". %2"_s.arg(displayPath(path), file->errorString()));
+    }
+#else
+    if (!file->open(QIODevice::ReadOnly))
+        throw AppError(
+            u"Cannot open file \"%1\". %2"_s.arg(displayPath(path), file->errorString()));
+#endif
+    return file;
+}
+
+QByteArray readDocumentBytes(const QString& path) {
+    const std::unique_ptr<QFile> file = openRegularFile(path, u"document"_s);
+    return readOpenFile(*file, path);
+}
+
+void checkDocumentFile(const QString& path) {
+    openRegularFile(path, u"document"_s);
 }
 
 QStringList loadTextLines(const QString& path, const NarrowCodePage& narrow) {

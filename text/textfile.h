@@ -9,12 +9,32 @@
 #include <memory>
 
 class NarrowCodePage;
+class QFile;
 class QFileDevice;
 class QIODevice;
 
 // The whole content of the file at `path`; throws AppError "Cannot open file ..." when it
 // cannot be read.
 QByteArray readFileBytes(const QString& path);
+
+// What the file at `path` is when it is no regular file, links followed: "a named pipe", "a
+// socket", "a device", "a folder" or "a special file"; empty for a regular file and where
+// nothing is (opening it then says why). Reading anything but a regular file may wait for a
+// writer for ever (a pipe) or never come to an end (a device such as /dev/zero).
+QString notARegularFile(const QString& path);
+
+// The regular file at `path`, open for reading; throws AppError "Cannot open file ..." naming
+// it and the reason, and for anything else (see notARegularFile) "... It is a named pipe, not
+// a document", `what` naming what it should have been. Never waits: the file is opened without
+// blocking and looked at again once open, so a pipe put in its place meanwhile is refused too.
+std::unique_ptr<QFile> openRegularFile(const QString& path, const QString& what);
+
+// The whole content of the document at `path`, as readFileBytes gives it; documents are
+// regular files, and anything else is refused without waiting (see openRegularFile).
+QByteArray readDocumentBytes(const QString& path);
+
+// Throws as readDocumentBytes does when the document at `path` cannot be read; reads nothing.
+void checkDocumentFile(const QString& path);
 
 // The lines of the text file at `path`, decoded by its signature (see decodeText).
 QStringList loadTextLines(const QString& path, const NarrowCodePage& narrow);

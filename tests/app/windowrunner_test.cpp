@@ -1,11 +1,15 @@
 // The runners long routines are handed: work beside the window's events (the events go on,
-// the work's error comes back), and the parallel-for of the window, the command line and a
-// program without threads.
+// the work's error comes back), work in the background (what it throws reaches the window
+// as an error; work stuck in a read never holds the window up), and the parallel-for of the
+// window, the command line and a program without threads.
 #include "app/windowrunner.h"
 #include "cli/clirunner.h"
+#include "tests/app/mainwindowfixture.h"
 #include "text/apperror.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -15,7 +19,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +70,113 @@ TEST(RunBesideEvents, TheWindowTakesTurnsOnlyWhereItsRunnerHasThem) {
             turns.take();
         EXPECT_EQ(ticks > 0, runner == &window);
     }
+}
+
+// Work that throws, as each kind of failure reaches the window.
+struct Failure {
+    std::string name;
+    std::function<void()> raise;
+    QString shown; // the window's error message
+};
+
+const QList<Failure>& failures() {
+    static const QList<Failure> all = {
+        {"AppError", [] { throw AppError(u"Cannot open file \"x.txt\". Gone"_s); },
+         u"error: Cannot open file \"x.txt\". Gone."_s},
+        {"OutOfMemory", [] { throw std::bad_alloc(); },
+         u"error: Out of memory while running \"Count Project Documents\""_s},
+        {"OtherException", [] { throw std::runtime_error("vector::reserve"); },
+         u"error: vector::reserve."_s},
+    };
+    return all;
+}
+
+// The window's thread, handling events, until `done` holds; false after 20 s.
+bool eventsUntil(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 20'000)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+void PrintTo(const Failure& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
+class BackgroundFailure : public MainWindowTest, public testing::WithParamInterface<Failure> {};
+
+// Left to end the program, what the work threw took the window and the user's work with it.
+TEST_P(BackgroundFailure, ReachesTheWindowAsAnErrorAndTheWindowGoesOn) {
+    bool stopped = false;
+    BackgroundWork work([](const std::atomic<bool>&) { GetParam().raise(); });
+    QSignalSpy finished(&work, &BackgroundWork::finished);
+    form.startBeside(work, u"Count Project Documents"_s, [&stopped] { stopped = true; });
+    ASSERT_TRUE(eventsUntil([this] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages, QStringList{GetParam().shown});
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(work.hasFailed());
+    EXPECT_TRUE(stopped) << "the pane that waited for the work was not told";
+
+    // The window goes on: a document opens and is coded as ever.
+    messages.clear();
+    const QString document = folder.write(u"doc.txt"_s, "my mother\n");
+    open(document);
+    EXPECT_EQ(form.panelText(2), document);
+    EXPECT_EQ(rich().text(), u"my mother\r\n"_s);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BackgroundFailure, testing::ValuesIn(failures()), CaseName());
+
+TEST(BackgroundWorkEnd, WorkThatEndsWellHasNotFailed) {
+    std::atomic<int> runs = 0;
+    BackgroundWork work([&runs](const std::atomic<bool>&) { ++runs; });
+    QSignalSpy finished(&work, &BackgroundWork::finished);
+    QSignalSpy failed(&work, &BackgroundWork::failed);
+    work.start();
+    ASSERT_TRUE(eventsUntil([&finished] { return finished.count() == 1; }));
+    QTest::qWait(20);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_FALSE(work.hasFailed());
+}
+
+// Work stuck in a read that does not return: letting it go does not wait for it, the window
+// learns that it is still running, and it is accounted for once it has ended.
+class StuckWork : public MainWindowTest {};
+
+TEST_F(StuckWork, NeverHoldsTheWindowUp) {
+    std::atomic<bool> release = false;
+    std::atomic<bool> ended = false;
+    // Lets the work go in any case, so that a wait for it fails the test instead of hanging.
+    std::thread watchdog([&release] {
+        for (int i = 0; i < 600 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        release = true;
+    });
+    auto work = std::make_unique<BackgroundWork>([&release, &ended](const std::atomic<bool>&) {
+        while (!release) // deaf to cancelling, as a read that does not return is
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ended = true;
+    });
+    form.startBeside(*work, u"Find in Project"_s);
+    QElapsedTimer took;
+    took.start();
+    work.reset();
+    EXPECT_LT(took.elapsed(), 2000) << "letting the work go waited for it";
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(form.endBackgroundWork(QDeadlineTimer(50))) << "the stuck work was forgotten";
+    EXPECT_LT(took.elapsed(), 2000);
+
+    release = true;
+    EXPECT_TRUE(form.endBackgroundWork(QDeadlineTimer(10'000)));
+    EXPECT_TRUE(ended);
+    watchdog.join();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
 struct RunnerCase {

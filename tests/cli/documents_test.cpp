@@ -368,17 +368,19 @@ TEST(PlainTextDocument, BreaksParagraphsAsTheWindowDoes) {
     EXPECT_EQ(match.out, QByteArray::number(shown.indexOf(u'e') + 1) + "\t1\n");
 }
 
-// A document on a pipe is read once, whole: looking at its beginning for the shape of a code
-// list would take those bytes from the command.
-TEST(DocumentOnAPipe, IsReadWhole) {
+// Documents are regular files: a document on a pipe is refused, naming it, and the command
+// neither waits for the pipe's writer nor reads what it sends.
+TEST(DocumentOnAPipe, IsRefusedWithoutWaitingForIt) {
     QProcess process;
     process.start(QString::fromUtf8(TESSMARK_CLI_PATH), {u"match"_s, u"mother"_s, u"/dev/stdin"_s});
     ASSERT_TRUE(process.waitForStarted());
-    process.write("my mother\n[A]\nbegin=x\nend=y\n");
-    process.closeWriteChannel();
+    process.write("my mother\n"); // the writer stays: a reader would wait for more
     ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(process.readAllStandardOutput(), QByteArray("4\t6\n"));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(err.contains(u"\"/dev/stdin\". It is a named pipe, not a document"_s))
+        << err.toStdString();
 }
 
 } // namespace

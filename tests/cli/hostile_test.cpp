@@ -639,6 +639,79 @@ const QList<Row>& rows() {
              e.errHas = {f.path(u"tpl"_s), u"It is a folder"_s};
              return e;
          }},
+        // Documents that are no files: a pipe would keep the command waiting for its writer,
+        // /dev/zero would be read for ever. Each is refused, naming it, before anything is
+        // written; the address limit only keeps a reader that reads on from taking the
+        // machine's memory.
+        {"DocumentIsANamedPipeInStats",
+         [](const TempFolder& f) {
+             const QString pipe = f.path(u"pipe.txt"_s);
+             ::mkfifo(QFile::encodeName(pipe).constData(), 0600);
+             const QString report = f.path(u"report.htm"_s);
+             Expected e =
+                 expect({u"stats"_s, f.write(u"codes.ini"_s, kCodes),
+                         f.write(u"doc.txt"_s, "<F>mother</F>"), pipe, u"--output"_s, report},
+                        report);
+             e.status = 2;
+             e.errHas = {u"\"%1\". It is a named pipe, not a document"_s.arg(pipe)};
+             return e;
+         }},
+        {"DocumentIsDevZeroInStats",
+         [](const TempFolder& f) {
+             const QString report = f.path(u"report.htm"_s);
+             Expected e = expect({u"stats"_s, f.write(u"codes.ini"_s, kCodes), u"/dev/zero"_s,
+                                  u"--output"_s, report},
+                                 report);
+             e.status = 2;
+             e.errHas = {u"\"/dev/zero\". It is a device, not a document"_s};
+             e.addressLimit = rlim_t(1) << 31;
+             return e;
+         }},
+        {"DocumentIsANamedPipeInConvert",
+         [](const TempFolder& f) {
+             const QString pipe = f.path(u"pipe.rtf"_s);
+             ::mkfifo(QFile::encodeName(pipe).constData(), 0600);
+             Expected e = expect({u"convert"_s, pipe, f.path(u"out.txt"_s)}, f.path(u"out.txt"_s));
+             e.status = 2;
+             e.errHas = {u"\"%1\". It is a named pipe, not a document"_s.arg(pipe)};
+             return e;
+         }},
+        {"DocumentIsDevZeroInConvert",
+         [](const TempFolder& f) {
+             Expected e =
+                 expect({u"convert"_s, u"/dev/zero"_s, f.path(u"out.txt"_s)}, f.path(u"out.txt"_s));
+             e.status = 2;
+             e.errHas = {u"\"/dev/zero\". It is a device, not a document"_s};
+             e.addressLimit = rlim_t(1) << 31;
+             return e;
+         }},
+        {"ProjectNamesANamedPipeInQdpx",
+         [](const TempFolder& f) {
+             const QString pipe = f.path(u"pipe.docx"_s);
+             ::mkfifo(QFile::encodeName(pipe).constData(), 0600);
+             f.write(u"anna.txt"_s, "<F>mother</F>");
+             const QString project =
+                 f.write(u"study.tessmark"_s,
+                         "[Project]\n[Documents]\ndocument=anna.txt\ndocument=pipe.docx\n");
+             Expected e = expect(
+                 {u"qdpx"_s, f.write(u"codes.ini"_s, kCodes), project, f.path(u"out.qdpx"_s)},
+                 f.path(u"out.qdpx"_s));
+             e.status = 2;
+             e.errHas = {u"\"%1\". It is a named pipe, not a document"_s.arg(pipe)};
+             return e;
+         }},
+        {"ProjectNamesDevZeroInQdpx",
+         [](const TempFolder& f) {
+             const QString project =
+                 f.write(u"study.tessmark"_s, "[Project]\n[Documents]\ndocument=/dev/zero\n");
+             Expected e = expect(
+                 {u"qdpx"_s, f.write(u"codes.ini"_s, kCodes), project, f.path(u"out.qdpx"_s)},
+                 f.path(u"out.qdpx"_s));
+             e.status = 2;
+             e.errHas = {u"\"/dev/zero\". It is a device, not a document"_s};
+             e.addressLimit = rlim_t(1) << 31;
+             return e;
+         }},
         {"OutOfMemory",
          [](const TempFolder& f) {
              // 30 MB of text needs more than the 200 MB of address space left to it.
