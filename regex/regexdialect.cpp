@@ -559,3 +559,15 @@ private:
 TranslatedPattern translateDialect(QStringView expression, bool caseInsensitive) {
     return Translator(expression, caseInsensitive).run();
 }
+
+QString literalExpression(QStringView text) {
+    constexpr QStringView kSyntax = u"\\^$.|?*+()[]{}";
+    QString expression;
+    expression.reserve(text.size());
+    for (const QChar c : text) {
+        if (kSyntax.contains(c))
+            expression += u'\\';
+        expression += c;
+    }
+    return expression;
+}

@@ -16,3 +16,7 @@ inline constexpr int kMaxGroups = 14;
 // engine's case mode at the start of the expression. Throws AppError naming the fault and
 // ending with " (pos N)", N the 1-based position in the expression.
 TranslatedPattern translateDialect(QStringView expression, bool caseInsensitive);
+
+// An expression of the dialect that matches exactly `text`: a backslash before each character
+// that could mean anything but itself (\ ^ $ . | ? * + ( ) [ ] { }), every other one as written.
+QString literalExpression(QStringView text);

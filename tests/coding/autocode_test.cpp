@@ -1,5 +1,6 @@
 #include "coding/autocode.h"
 #include "regex/regexengine.h"
+#include "regex/regexreplace.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
 
@@ -55,10 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
         AutoCodeCase{"emptyMatches", code(u"A"_s, u"x*"_s), u"ab"_s, u"<A></A>a<A></A>b<A></A>"_s},
         AutoCodeCase{"emptyDocument", code(u"A"_s, u"x*"_s), QString(), u"<A></A>"_s},
         AutoCodeCase{"blankExpressionChangesNothing", code(u"A"_s, u" \t"_s), u"good"_s, u"good"_s},
-        AutoCodeCase{"groupInBeginTag", code(u"A"_s, u"(g)ood"_s, {}, u"<$1>"_s), u"good"_s,
-                     u"<g>good</A>"_s},
+        // Tags are written as they stand: no group, no escape of a replace template.
+        AutoCodeCase{"groupInBeginTagIsText", code(u"A"_s, u"(g)ood"_s, {}, u"<$1>"_s), u"good"_s,
+                     u"<$1>good</A>"_s},
         AutoCodeCase{"endTagStartingWithDigit", code(u"A"_s, u"(g)ood"_s, {}, {}, u"1x"_s),
-                     u"good"_s, u"<A>gx"_s},
+                     u"good"_s, u"<A>good1x"_s},
+        AutoCodeCase{"backslashesInTags", code(u"A"_s, u"good"_s, {}, u"<\\d\\>"_s, u"\\$&"_s),
+                     u"good"_s, u"<\\d\\>good\\$&"_s},
         AutoCodeCase{"finalBackslashOfEndTagStays", code(u"A"_s, u"good"_s, {}, {}, u"</A>\\"_s),
                      u"good"_s, u"<A>good</A>\\"_s},
         AutoCodeCase{"matchOverParagraph", code(u"A"_s, u"a..b"_s), u"xa\r\nb"_s,
@@ -136,23 +140,23 @@ INSTANTIATE_TEST_SUITE_P(
                                   {code(u"A"_s, u"good"_s), code(u"B"_s, QString())},
                                   u"<A><B>good</A></B>"_s,
                                   u"<A><B><A>good</A></A></B>"_s},
-                    CodedTextCase{"groupInBeginTag",
+                    CodedTextCase{"groupInBeginTagIsText",
                                   {code(u"Q"_s, u"(ann|bob) said"_s, {}, u"<Q $1>"_s),
                                    code(u"N"_s, u"ann"_s)},
                                   u"ann said, bob said"_s,
-                                  u"<Q ann><N>ann</N> said</Q>, <Q bob>bob said</Q>"_s},
-                    CodedTextCase{"templateSwallowingTheMatch",
+                                  u"<Q $1><N>ann</N> said</Q>, <Q $1>bob said</Q>"_s},
+                    CodedTextCase{"endTagStartingWithDigit",
                                   {code(u"A"_s, u"(g)ood"_s, {}, {}, u"1x"_s)},
                                   u"good"_s,
-                                  u"<A>gx"_s},
+                                  u"<A>good1x"_s},
                     CodedTextCase{"backslashInTag",
                                   {code(u"A"_s, u"a"_s, {}, u"\\$A\\\\"_s, u"/A"_s)},
                                   u"a $A\\ a"_s,
-                                  u"$A\\a/A $A\\ $A\\a/A"_s}),
+                                  u"\\$A\\\\a/A $\\$A\\\\A/A\\ \\$A\\\\a/A"_s}),
     CaseName());
 
 // On a text without tags, where no expression matches tag text, each code gives exactly what
-// a replace-all of its expression with its template gives.
+// a replace-all of its expression with its tags around the match gives.
 TEST(AutoCodeText, FirstRunIsAReplaceAllOfEachCode) {
     const QString text = u"Good goods, my mother's money\r\nand the good market. xx\r\n"_s;
     const TTagArray lists[] = {
@@ -170,7 +174,8 @@ TEST(AutoCodeText, FirstRunIsAReplaceAllOfEachCode) {
             RegexEngine engine;
             engine.setExpression(tag.RegExpr);
             engine.setCaseInsensitive(!isCaseSensitiveSwitch(tag.RegExprCase));
-            expected = engine.replaceAll(expected, QString(tag.BeginTag + u"$0"_s + tag.EndTag));
+            expected = engine.replaceAll(expected, QString(literalTemplate(tag.BeginTag) + u"$&"_s +
+                                                           literalTemplate(tag.EndTag)));
         }
         EXPECT_EQ(autoCoded(tags, text), expected) << tags[0].RegExpr.toStdString();
     }
