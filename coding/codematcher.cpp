@@ -72,7 +72,7 @@ bool startsAt(QStringView text, qsizetype at, QStringView tag) {
 
 } // namespace
 
-// The tags are literal text: a "$" or "\\" in them is written as it stands, and "${0}" keeps
+// The tags are literal text: a "$" or "\" in them is written as it stands, and "${0}" keeps
 // an end tag that starts with a digit from joining the match's number.
 CodeForm::CodeForm(const TTagInfo& tag)
     : replace(QString(literalTemplate(tag.BeginTag) + u"${0}"_s + literalTemplate(tag.EndTag))) {

@@ -37,14 +37,19 @@ HighlightMatches matchesOf(const QString& text, const QString& expression) {
     return matches;
 }
 
-} // namespace
-
-QString statisticsPairExpression(const TTagInfo& code) {
+// Begin tag, the shortest text, end tag, each tag standing for exactly itself.
+QString literalPairExpression(const TTagInfo& code) {
     return literalExpression(code.BeginTag) + kShortestText + literalExpression(code.EndTag);
 }
 
+} // namespace
+
+QString statisticsPairExpression(const TTagInfo& code) {
+    return literalPairExpression(code);
+}
+
 QString highlightPairExpression(const TTagInfo& code) {
-    return literalExpression(code.BeginTag) + kShortestText + literalExpression(code.EndTag);
+    return literalPairExpression(code);
 }
 
 void forEachTagPair(const QString& text, const TTagInfo& code,
