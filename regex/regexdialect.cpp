@@ -571,3 +571,7 @@ QString literalExpression(QStringView text) {
     }
     return expression;
 }
+
+QString literalPairExpression(QStringView begin, QStringView end) {
+    return literalExpression(begin) + u"(.*?)"_s + literalExpression(end);
+}

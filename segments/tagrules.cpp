@@ -9,9 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The shortest text between the two, "." matching every character.
-const QString kShortestText = u"(.*?)"_s;
-
 HighlightMatches matchesOf(const QString& text, const QString& expression) {
     HighlightMatches matches;
     RegexEngine engine;
@@ -37,19 +34,14 @@ HighlightMatches matchesOf(const QString& text, const QString& expression) {
     return matches;
 }
 
-// Begin tag, the shortest text, end tag, each tag standing for exactly itself.
-QString literalPairExpression(const TTagInfo& code) {
-    return literalExpression(code.BeginTag) + kShortestText + literalExpression(code.EndTag);
-}
-
 } // namespace
 
 QString statisticsPairExpression(const TTagInfo& code) {
-    return literalPairExpression(code);
+    return literalPairExpression(code.BeginTag, code.EndTag);
 }
 
 QString highlightPairExpression(const TTagInfo& code) {
-    return literalPairExpression(code);
+    return literalPairExpression(code.BeginTag, code.EndTag);
 }
 
 void forEachTagPair(const QString& text, const TTagInfo& code,

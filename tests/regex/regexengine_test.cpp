@@ -421,6 +421,19 @@ TEST(LiteralExpression, MatchesExactlyTheText) {
     EXPECT_EQ(literalExpression(u"(/F)"_s), u"\\(/F\\)"_s);
 }
 
+// The code list check compiles only tags longer than 1000 characters together: shorter ones,
+// of the characters that take the most room, fit the engine's program in either case mode.
+TEST(LiteralExpression, ThousandCharactersOfTagsFitTheEngine) {
+    for (const bool caseless : {false, true}) {
+        RegexEngine engine;
+        engine.setExpression(
+            literalPairExpression(QString(500, u'('), u"\U0001F600"_s.repeated(250)));
+        engine.setCaseInsensitive(caseless);
+        EXPECT_NO_THROW(engine.exec(QString(500, u'(') + u"x"_s + u"\U0001F600"_s.repeated(250)));
+        EXPECT_EQ(engine.matchLen(1), 1);
+    }
+}
+
 TEST(LiteralTemplate, ExpandsToTheText) {
     for (const QString& text : {u"$0"_s, u"${1}x$&"_s, u"<\\d$>"_s, u"end\\"_s, u"$"_s, u"1"_s}) {
         RegexEngine engine;
