@@ -29,7 +29,7 @@ inline const QList<ExpressionTagRow>& expressionTagRows() {
         // Read as an alternation, the statistics' group 1 takes no part in a match.
         {"Bar", u"<A|B>"_s, u"</A|B>"_s, u"B> or </A"_s},
         {"Brackets", u"[X]"_s, u"[/X]"_s, u"X-ray/"_s},
-        // The begin tag's brackets were escaped for the statistics, the end tag's never.
+        // Read as syntax, the end tag's brackets make a group that matches without them.
         {"Parentheses", u"(FUT)"_s, u"(/FUT)"_s, u"FUT, /FUT"_s},
         {"ClosingParenthesisAlone", u"<F)>"_s, u"</F)>"_s, u"F)"_s},
         {"Dot", u"<a.b>"_s, u"</a.b>"_s, u"<axb>no</axb>"_s},
