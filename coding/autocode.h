@@ -10,8 +10,8 @@
 #include <vector>
 
 // `text` with every match of `expression` replaced by beginTag + match + endTag, as
-// autoCodeString does for a table of this one code; the tags are a replace template around
-// "$0", so "$1" or "\" in them take effect. Throws AppError for a malformed expression.
+// autoCodeString does for a table of this one code; the tags are written as they stand,
+// "$" and "\" included. Throws AppError for a malformed expression.
 // `matches`, when given, receives the number of matches replaced.
 QString ReplaceByRegExpr(const QString& text, const QString& beginTag, const QString& endTag,
                          const QString& expression, bool caseSensitive,

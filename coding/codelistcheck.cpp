@@ -17,6 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Tags of this many characters together always fit the engine's program.
+constexpr qsizetype kTagsSurelySearched = 1000;
+
 bool isCode(const TTagInfo& tag) {
     return !tag.Name.isEmpty() && !tag.isSeparator();
 }
@@ -161,6 +164,23 @@ QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
                     }
                 }
             }
+        }
+
+        // Tags are literal text whatever they hold; the engine, which highlighting searches
+        // them with (and the statistics a code with an empty tag), refuses only a pair too
+        // long for its program, so short ones are not compiled at every keystroke.
+        try {
+            if (tag.BeginTag.size() + tag.EndTag.size() > kTagsSurelySearched) {
+                RegexEngine engine;
+                engine.setExpression(literalPairExpression(tag.BeginTag, tag.EndTag));
+                engine.exec(QString());
+            }
+        } catch (const AppError& error) {
+            const bool counted = tag.BeginTag.isEmpty() || tag.EndTag.isEmpty();
+            add(CodeField::BeginTag, counted ? ProblemSeverity::Error : ProblemSeverity::Warning,
+                (counted ? u"The tags cannot be searched: "_s
+                         : u"Highlighting cannot search the tags: "_s) +
+                    error.message() + u'.');
         }
 
         try {

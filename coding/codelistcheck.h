@@ -25,9 +25,11 @@ struct CodeListProblem {
 };
 
 // Every problem of the list's codes, in entry order (separators have none):
-// errors: a colour the loader rejects, an expression our dialect rejects (with its position);
+// errors: a colour the loader rejects, an expression our dialect rejects (with its position),
+// tags with an empty one that the engine cannot search (too long for its program);
 // warnings: an empty begin or end tag, identical begin and end tags, a tag equal to or
-// contained in another code's tag, a name used by an earlier code, an abbreviation written
+// contained in another code's tag, tags highlighting cannot search (too long for the
+// engine's program), a name used by an earlier code, an abbreviation written
 // with more than 4 bytes (it is cut), a parent that is no code of the list or parents that
 // lead back to the code (see codeParents; the code then stands at the top).
 QList<CodeListProblem> checkCodeList(const CodeListFile& file);

@@ -81,10 +81,14 @@ bool splitsLineBreak(QStringView text, qsizetype at) {
 
 } // namespace
 
-CodeForm::CodeForm(const TTagInfo& tag) : replace(QString(tag.BeginTag + u"$0"_s + tag.EndTag)) {
+// The tags are literal text: a "$" or "\" in them is written as it stands, and "${0}" keeps
+// an end tag that starts with a digit from joining the match's number.
+CodeForm::CodeForm(const TTagInfo& tag)
+    : replace(QString(literalTemplate(tag.BeginTag) + u"${0}"_s + literalTemplate(tag.EndTag))) {
+    const qsizetype matchAt = literalTemplate(tag.BeginTag).size();
     const QList<Piece>& pieces = replace.pieces();
     for (qsizetype i = 0; i < pieces.size(); ++i) {
-        if (pieces[i].group == 0 && pieces[i].from == tag.BeginTag.size())
+        if (pieces[i].group == 0 && pieces[i].from == matchAt)
             matchPiece = i;
     }
     for (qsizetype i = 0; i < pieces.size(); ++i) {

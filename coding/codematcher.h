@@ -25,15 +25,15 @@ struct TextSpan {
 // A vector, not a QList: millions of spans are appended in the hot loop of a run.
 using TextSpans = std::vector<TextSpan>;
 
-// What auto-coding writes for a code: its replace template, begin tag + "$0" + end tag, read
-// as the part before the match and the part after it.
+// What auto-coding writes for a code: its replace template, begin tag + the match + end tag,
+// read as the part before the match and the part after it. The tags are literal text (see
+// literalTemplate), so every form keeps the match and is constant.
 struct CodeForm {
     explicit CodeForm(const TTagInfo& tag);
 
     ReplaceTemplate replace;
-    // The piece that is the "$0" between the tags; -1 when a tag swallows it (an end tag
-    // starting with a digit makes it another group, a begin tag ending with a backslash a
-    // literal "$"): then the whole expansion is tag and the match is not kept.
+    // The piece that is the match between the tags; -1 would mean the template does not keep
+    // the match, and the whole expansion is tag.
     qsizetype matchPiece = -1;
     // No group besides the match's own: `before` and `after` are what every match gets.
     bool constant = true;

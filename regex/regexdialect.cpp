@@ -592,3 +592,19 @@ private:
 TranslatedPattern translateDialect(QStringView expression, bool caseInsensitive, bool unicode) {
     return Translator(expression, caseInsensitive, unicode).run();
 }
+
+QString literalExpression(QStringView text) {
+    constexpr QStringView kSyntax = u"\\^$.|?*+()[]{}";
+    QString expression;
+    expression.reserve(text.size());
+    for (const QChar c : text) {
+        if (kSyntax.contains(c))
+            expression += u'\\';
+        expression += c;
+    }
+    return expression;
+}
+
+QString literalPairExpression(QStringView begin, QStringView end) {
+    return literalExpression(begin) + u"(.*?)"_s + literalExpression(end);
+}

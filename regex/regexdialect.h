@@ -20,3 +20,11 @@ inline constexpr int kMaxGroups = 14;
 // the expression.
 TranslatedPattern translateDialect(QStringView expression, bool caseInsensitive,
                                    bool unicode = false);
+
+// An expression of the dialect that matches exactly `text`: a backslash before each character
+// that could mean anything but itself (\ ^ $ . | ? * + ( ) [ ] { }), every other one as written.
+QString literalExpression(QStringView text);
+
+// The expression of a pair of tags: `begin`, the shortest text as group 1, `end`, each tag
+// as literalExpression writes it.
+QString literalPairExpression(QStringView begin, QStringView end);

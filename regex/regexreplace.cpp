@@ -20,6 +20,17 @@ int readNumber(QStringView text, qsizetype& i) {
 
 } // namespace
 
+QString literalTemplate(QStringView text) {
+    QString replaceTemplate;
+    replaceTemplate.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'$' || c == u'\\')
+            replaceTemplate += u'\\';
+        replaceTemplate += c;
+    }
+    return replaceTemplate;
+}
+
 ReplaceTemplate::ReplaceTemplate(QStringView text) {
     QString literal;
     qsizetype literalFrom = 0;

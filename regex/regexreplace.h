@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringView>
 
+// A replace-all template whose expansion is exactly `text`: a backslash before each $ and \,
+// every other character as written.
+QString literalTemplate(QStringView text);
+
 // A replace-all template read once: runs of literal text and references to groups. It knows
 // no engine: the caller says what each group of the current match holds.
 class ReplaceTemplate {

@@ -1,7 +1,5 @@
 #include "segments/leftovertags.h"
 
-#include "segments/tagpairs.h"
-
 #include <algorithm>
 #include <vector>
 
@@ -11,7 +9,7 @@ QList<TextRange> leftoverTags(const TTagArray& tags, const CodedDocument& docume
         if (tag.Name.isEmpty() || tag.isSeparator())
             continue;
         for (const QString& piece : {tag.BeginTag, tag.EndTag}) {
-            if (isPlainTag(piece) &&
+            if (!piece.isEmpty() &&
                 std::find(written.begin(), written.end(), piece) == written.end())
                 written.push_back(piece);
         }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <unordered_map>
 
 namespace {
@@ -15,7 +14,7 @@ struct ViewHash {
     size_t operator()(QStringView text) const { return qHash(text); }
 };
 
-// The positions of every distinct plain tag in a text, found in one pass: the statistics
+// The positions of every distinct tag in a text, found in one pass: the statistics
 // search the text once per code, which on a corpus of thirty codes costs as much as the
 // whole export.
 class TagOccurrences {
@@ -115,23 +114,16 @@ bool isNamedCode(const TTagInfo& tag) {
 
 } // namespace
 
-bool isPlainTag(QStringView tag) {
-    constexpr char16_t kSpecial[] = u"\\^$.|?*+()[]{}";
-    return !tag.isEmpty() && std::none_of(tag.begin(), tag.end(), [&](QChar c) {
-        return std::char_traits<char16_t>::find(kSpecial, std::size(kSpecial) - 1, c.unicode()) !=
-               nullptr;
-    });
-}
-
 std::vector<std::vector<SegmentSpan>> findTagPairs(const TTagArray& tags, const QString& text) {
     std::vector<std::vector<SegmentSpan>> spans(size_t(tags.size()));
     TagOccurrences found;
-    // The numbers of each plain code's begin and end tag; the others go through patterns.
+    // The numbers of each code's begin and end tag; a code with an empty tag goes through its
+    // pattern, which finds empty pairs.
     std::vector<std::pair<size_t, size_t>> plain(size_t(tags.size()));
     std::vector<bool> isPlain(size_t(tags.size()), false);
     for (qsizetype code = 0; code < tags.size(); ++code) {
         const TTagInfo& tag = tags[code];
-        if (isNamedCode(tag) && isPlainTag(tag.BeginTag) && isPlainTag(tag.EndTag)) {
+        if (isNamedCode(tag) && !tag.BeginTag.isEmpty() && !tag.EndTag.isEmpty()) {
             isPlain[size_t(code)] = true;
             plain[size_t(code)] = {found.add(tag.BeginTag), found.add(tag.EndTag)};
         }

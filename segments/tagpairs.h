@@ -10,14 +10,10 @@
 
 // Every named code's pairs of begin and end tag in `text`, by code index, exactly as
 // CollectSegmentSpans finds them (blank ones included, in text order); separators and
-// unnamed codes have none. Codes whose tags are plain text are found together in one pass
-// over the text; the others through their patterns. Throws AppError as CollectSegmentSpans
+// unnamed codes have none. Codes with both tags are found together in one pass over the
+// text; a code with an empty tag through its pattern. Throws AppError as CollectSegmentSpans
 // does.
 std::vector<std::vector<SegmentSpan>> findTagPairs(const TTagArray& tags, const QString& text);
-
-// True when `tag` is plain text in the expression dialect: not empty and free of every
-// character that can mean anything but itself there.
-bool isPlainTag(QStringView tag);
 
 // A code's segment that holds a place in the text.
 struct HoldingSegment {

@@ -1,5 +1,6 @@
 #include "segments/tagrules.h"
 
+#include "regex/regexdialect.h"
 #include "regex/regexengine.h"
 #include "text/apperror.h"
 #include "text/lines.h"
@@ -7,9 +8,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The shortest text between the two, "." matching every character.
-const QString kShortestText = u"(.*?)"_s;
 
 HighlightMatches matchesOf(const QString& text, const QString& expression) {
     HighlightMatches matches;
@@ -39,20 +37,34 @@ HighlightMatches matchesOf(const QString& text, const QString& expression) {
 } // namespace
 
 QString statisticsPairExpression(const TTagInfo& code) {
-    QString head = code.BeginTag;
-    if (head.contains(u'(')) {
-        head.replace(u'(', u"\\("_s);
-        head.replace(u')', u"\\)"_s);
-    }
-    return head + kShortestText + code.EndTag;
+    return literalPairExpression(code.BeginTag, code.EndTag);
 }
 
 QString highlightPairExpression(const TTagInfo& code) {
-    return code.BeginTag + kShortestText + code.EndTag;
+    return literalPairExpression(code.BeginTag, code.EndTag);
 }
 
 void forEachTagPair(const QString& text, const TTagInfo& code,
                     const std::function<void(const SegmentSpan&)>& add) {
+    const QString& begin = code.BeginTag;
+    const QString& end = code.EndTag;
+    if (!begin.isEmpty() && !end.isEmpty()) {
+        // Both tags literal: the pairs the expression finds, without an engine whose program
+        // a long tag could outgrow. A begin tag without an end tag after it has no pair, and
+        // then neither has any later one.
+        for (qsizetype start = text.indexOf(begin); start >= 0;) {
+            const qsizetype textStart = start + begin.size();
+            const qsizetype textEnd = text.indexOf(end, textStart);
+            if (textEnd < 0)
+                return;
+            const qsizetype pairEnd = textEnd + end.size();
+            add({start, textStart, textEnd, pairEnd,
+                 !trimBlankView(QStringView(text).sliced(textStart, textEnd - textStart))
+                      .isEmpty()});
+            start = text.indexOf(begin, pairEnd);
+        }
+        return;
+    }
     RegexEngine engine;
     engine.setExpression(statisticsPairExpression(code));
     for (bool found = engine.exec(text); found; found = engine.execNext()) {

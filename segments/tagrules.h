@@ -12,8 +12,8 @@
 #include <vector>
 
 // The two rules by which a code's begin and end tag pair up in a text. Both pair a begin tag
-// with the nearest end tag after it, the tags read as expressions; they differ where the
-// documented behaviour of the statistics and of highlighting differ.
+// with the nearest end tag after it, the tags literal text whatever characters they hold;
+// they differ in letter case, where the statistics and highlighting differ.
 
 // Where one pair of a code's begin and end tag lies in a text, in 0-based UTF-16 units: the
 // begin tag at [start, textStart), the segment's text at [textStart, textEnd), the end tag at
@@ -26,16 +26,17 @@ struct SegmentSpan {
     bool counted = false; // its trimmed text is not empty, so the statistics count it
 };
 
-// The statistics' rule: the expression begin + "(.*?)" + end, case-sensitive, with a "(" or
-// ")" of the begin tag taken literally; the segment's text is group 1.
+// The statistics' rule: the expression begin + "(.*?)" + end, case-sensitive, each tag
+// escaped as literalExpression does; the segment's text is group 1.
 QString statisticsPairExpression(const TTagInfo& code);
 
-// Highlighting's rule: the expression begin + "(.*?)" + end searched ignoring case, the
-// tags as they are written. A code with a blank begin tag has no pairs.
+// Highlighting's rule: the expression begin + "(.*?)" + end searched ignoring case (A-Z
+// only), each tag escaped as literalExpression does. A code with a blank begin tag has no
+// pairs.
 QString highlightPairExpression(const TTagInfo& code);
 
 // Calls `add` with every pair of the code's tags in `text` by the statistics' rule, in text
-// order, blank ones included. Throws AppError when the expression is malformed or the search
+// order, blank ones included. Throws AppError when the search of a code with an empty tag
 // runs away.
 void forEachTagPair(const QString& text, const TTagInfo& code,
                     const std::function<void(const SegmentSpan&)>& add);

@@ -209,8 +209,10 @@ TEST_F(CommandsTest, StatisticsWithoutCodesFailsAndErrorsReenableTheWindow) {
     EXPECT_EQ(messages, QStringList({u"Failed!"_s}));
     EXPECT_TRUE(urls.opened.isEmpty());
     messages.clear();
-    loadCodes(folder.write(u"bad.ini"_s, "[A]\nbegin=A)\nend=</A>\n"));
-    messages.clear(); // highlighting reported the bad tag already
+    // The statistics search a code with an empty tag through the engine, whose program cannot
+    // hold so long a tag.
+    loadCodes(folder.write(u"bad.ini"_s, "[A]\nbegin=\nend=<" + QByteArray(70'000, 'x') + ">\n"));
+    messages.clear();
     button(u"btnStat"_s)->click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(u"error: "_s));

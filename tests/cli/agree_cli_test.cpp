@@ -83,8 +83,10 @@ TEST(AgreeCli, RefusesWhatCannotBeCompared) {
     const QString changed =
         folder.write(u"changed.txt"_s, "I felt <FEEL>relief</FEEL> at <W>work</W>.\r\n"
                                        "Than \xF0\x9F\x98\x80 joy\r\n");
-    const QString badCodes =
-        folder.write(u"bad.ini"_s, "[Feel]\nbegin=<FEEL>\nend=[</FEEL>\ncolor=00A050\n");
+    // Tags the engine refuses: it searches a code with an empty tag, and its program cannot
+    // hold so long a one.
+    const QString badCodes = folder.write(
+        u"bad.ini"_s, "[Feel]\nbegin=\nend=<" + QByteArray(70'000, 'x') + ">\ncolor=00A050\n");
     const QString csv = folder.path(u"f.csv"_s);
     const struct {
         const char* name;
@@ -97,7 +99,7 @@ TEST(AgreeCli, RefusesWhatCannotBeCompared) {
         {"one file twice", {codes, first, folder.path(u"./first.txt"_s)}, "is named twice"},
         {"one copy", {codes, first}, "usage"},
         {"output is an input", {codes, first, second, u"--csv"_s, second}, "is also an input"},
-        {"malformed tags", {badCodes, first, second, u"--csv"_s, csv}, "missing \"]\""},
+        {"refused tags", {badCodes, first, second, u"--csv"_s, csv}, "too large"},
         {"overlap of nothing", {codes, first, second, u"--overlap"_s, u"0"_s}, "usage"},
         {"overlap above all", {codes, first, second, u"--overlap"_s, u"101"_s}, "usage"},
         // The table is written first, and not put in place when the page cannot be.

@@ -269,15 +269,19 @@ TEST(Cli, ConvertReportsWhatWentWrong) {
     EXPECT_TRUE(unwritable.err.contains(u"Not a directory"_s)) << "the system's reason";
     EXPECT_EQ(runCli({u"convert"_s, folder.path(u"none.rtf"_s), doc}).status, 2);
     EXPECT_EQ(runCli({u"convert"_s, doc, doc, u"--format"_s, u"pdf"_s}).status, 2);
-    const QString badCodes = folder.write(u"bad.ini"_s, "[A]\nbegin=<A>(\nend=</A>\n");
+    // Highlighting searches through the engine, whose program cannot hold so long a tag.
+    const QString longTag = u'<' + QString(70'000, u'x') + u'>';
+    const QString badCodes =
+        folder.write(u"bad.ini"_s, "[A]\nbegin=" + longTag.toUtf8() + "\nend=</A>\n");
     const CliResult badTag =
         runCli({u"convert"_s, u"--codes"_s, badCodes, doc, folder.path(u"o.rtf"_s)});
     // A document without a code's colours is no conversion: the output stays unwritten.
     EXPECT_EQ(badTag.status, 2);
-    EXPECT_EQ(badTag.err,
-              u"Regular Expression Error!\nCode \"A\": the tags <A>( and </A> are no valid "
-              u"expression: missing \")\" (pos 4)\n\"%1\" was not written.\n"_s.arg(
-                  folder.path(u"o.rtf"_s)));
+    EXPECT_EQ(
+        badTag.err,
+        u"Regular Expression Error!\nCode \"A\": the tags %1 and </A> are no valid "
+        u"expression: regular expression is too large (pos 1)\n\"%2\" was not written.\n"_s.arg(
+            longTag, folder.path(u"o.rtf"_s)));
     EXPECT_FALSE(QFile::exists(folder.path(u"o.rtf"_s)));
 }
 

@@ -147,7 +147,9 @@ TEST(CorpusCli, SegmentsOfEveryCodeAreTheWholeTable) {
 TEST(CorpusCli, FailuresWriteNothingWithAnyNumberOfJobs) {
     TempFolder folder;
     const QString codes = folder.write(u"codes.ini"_s, kCodeList);
-    const QString badCodes = folder.write(u"bad.ini"_s, "[Bad]\nbegin=<B>\nend=</B(>\n");
+    // The engine searches a code with an empty tag, and its program cannot hold so long a one.
+    const QString badCodes =
+        folder.write(u"bad.ini"_s, "[Bad]\nbegin=\nend=<" + QByteArray(70'000, 'x') + ">\n");
     const QStringList documents = writeCorpus(folder);
     const QString missing = folder.path(u"missing.txt"_s);
     const QString report = folder.path(u"report.htm"_s);
@@ -167,9 +169,8 @@ TEST(CorpusCli, FailuresWriteNothingWithAnyNumberOfJobs) {
             const CliRun malformed = runTessmarkCli(QStringList{command, badCodes} + documents +
                                                     options + QStringList{u"--output"_s, report});
             EXPECT_EQ(malformed.status, 2);
-            EXPECT_TRUE(malformed.err.contains(u"missing )"_s) ||
-                        malformed.err.contains(u"missing \")\""_s))
-                << malformed.err.toStdString();
+            EXPECT_TRUE(malformed.err.contains(u"too large"_s))
+                << malformed.err.left(200).toStdString();
             EXPECT_FALSE(QFile::exists(report));
         }
     }

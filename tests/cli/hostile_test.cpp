@@ -39,6 +39,14 @@ const QByteArray kEarlier = "earlier output, which a failed command must leave a
 const QByteArray kCodes = "[Family]\nabbr=Fam\nbegin=<F>\nend=</F>\ncolor=00A050\n"
                           "regExpr=mother\n";
 
+// Codes whose tags hold characters of the expression dialect, and a transcript they code.
+const QByteArray kExpressionCodes = "[Bar]\nbegin=<A|B>\nend=</A|B>\n"
+                                    "[Class]\nbegin=[X]\nend=[/X]\n"
+                                    "[Groups]\nbegin=(FUT)\nend=(/FUT)\n"
+                                    "[Escape]\nbegin=<\\w+>\nend=</\\w+>\n";
+const QByteArray kExpressionCoded = "I <A|B>hope</A|B> you [X]see[/X] it. I (FUT)hope(/FUT) "
+                                    "so, <A|B>hope</A|B> <\\w+>word</\\w+> B> X/ <ww>.\r\n";
+
 // What a row runs and the answer it must get.
 struct Expected {
     QStringList args;
@@ -463,14 +471,52 @@ const QList<Row>& rows() {
              e.errHas = {e.args[1], u"No such file"_s};
              return e;
          }},
-        {"ConvertWithMalformedTags",
+        {"ConvertWithTagsTheEngineRefuses",
          [](const TempFolder& f) {
-             const QString codes = f.write(
-                 u"codes.ini"_s, "[Fine]\nbegin=<F>\nend=</F>\n[Broken]\nbegin=<(\nend=>\n");
+             // Highlighting searches through the engine, whose program cannot hold so long a tag.
+             const QString codes =
+                 f.write(u"codes.ini"_s, "[Fine]\nbegin=<F>\nend=</F>\n[Broken]\nbegin=<" +
+                                             QByteArray(70'000, 'x') + ">\nend=</B>\n");
              Expected e = convert(f, u"doc.txt"_s, "<F>x</F>", f.path(u"out.rtf"_s));
              e.args += {u"--codes"_s, codes};
              e.status = 2;
              e.errHas = {u"Regular Expression Error!\nCode \"Broken\""_s, e.output};
+             return e;
+         }},
+        // Tags of characters the expression dialect reads as syntax are text like any other.
+        {"StatsWithExpressionCharactersInTags",
+         [](const TempFolder& f) {
+             const QString report = f.path(u"report.htm"_s);
+             Expected e = expect({u"stats"_s, f.write(u"codes.ini"_s, kExpressionCodes),
+                                  f.write(u"doc.txt"_s, kExpressionCoded), u"--output"_s, report},
+                                 report);
+             e.check = [](const QByteArray& written, const QString& out) {
+                 EXPECT_TRUE(textOf(written).contains(
+                     u"&lt;A|B&gt;...&lt;/A|B&gt;</font></td><td class=\"f\">2</td>"
+                     u"<td class=\"co\">1</td><td class=\"c\">hope (2) <br></td>"_s));
+                 EXPECT_EQ(out, u"Bar\t2\t1\nClass\t1\t1\nGroups\t1\t1\nEscape\t1\t1\n"_s);
+             };
+             return e;
+         }},
+        {"MergeWithExpressionCharactersInTags",
+         [](const TempFolder& f) {
+             const QString codes = f.write(u"codes.ini"_s, kExpressionCodes);
+             Expected e = expect({u"merge"_s, codes, f.write(u"one.txt"_s, kExpressionCoded),
+                                  f.write(u"two.txt"_s, kExpressionCoded), f.path(u"out.txt"_s)},
+                                 f.path(u"out.txt"_s));
+             e.check = [](const QByteArray& written, const QString&) {
+                 EXPECT_EQ(textOf(written), QString::fromUtf8(kExpressionCoded));
+             };
+             return e;
+         }},
+        {"AutocodeWithTemplateCharactersInTags",
+         [](const TempFolder& f) {
+             Expected e = autocode(f, "[Q]\nbegin=<$1 \\d>\nend=</$&>\nregExpr=(my) mother\n",
+                                   "my mother\r\n");
+             e.check = [](const QByteArray& written, const QString& out) {
+                 EXPECT_EQ(textOf(written), u"<$1 \\d>my mother</$&>\r\n"_s);
+                 EXPECT_EQ(out, u"Q\t1\n"_s);
+             };
              return e;
          }},
 

@@ -1,6 +1,7 @@
 #include "codelist/loadtagfile.h"
 #include "coding/autocode.h"
 #include "regex/regexengine.h"
+#include "regex/regexreplace.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
@@ -58,10 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
         AutoCodeCase{"emptyMatchesAreSkipped", code(u"A"_s, u"x*"_s), u"ab"_s, u"ab"_s},
         AutoCodeCase{"emptyDocument", code(u"A"_s, u"x*"_s), QString(), QString()},
         AutoCodeCase{"blankExpressionChangesNothing", code(u"A"_s, u" \t"_s), u"good"_s, u"good"_s},
-        AutoCodeCase{"groupInBeginTag", code(u"A"_s, u"(g)ood"_s, {}, u"<$1>"_s), u"good"_s,
-                     u"<g>good</A>"_s},
+        // Tags are written as they stand: no group, no escape of a replace template.
+        AutoCodeCase{"groupInBeginTagIsText", code(u"A"_s, u"(g)ood"_s, {}, u"<$1>"_s), u"good"_s,
+                     u"<$1>good</A>"_s},
         AutoCodeCase{"endTagStartingWithDigit", code(u"A"_s, u"(g)ood"_s, {}, {}, u"1x"_s),
-                     u"good"_s, u"<A>gx"_s},
+                     u"good"_s, u"<A>good1x"_s},
+        AutoCodeCase{"backslashesInTags", code(u"A"_s, u"good"_s, {}, u"<\\d\\>"_s, u"\\$&"_s),
+                     u"good"_s, u"<\\d\\>good\\$&"_s},
         AutoCodeCase{"finalBackslashOfEndTagStays", code(u"A"_s, u"good"_s, {}, {}, u"</A>\\"_s),
                      u"good"_s, u"<A>good</A>\\"_s},
         AutoCodeCase{"matchOverParagraph", code(u"A"_s, u"a..b"_s), u"xa\r\nb"_s,
@@ -177,23 +181,24 @@ INSTANTIATE_TEST_SUITE_P(
                                   {code(u"FAM"_s, u"sister"_s)},
                                   u"big</FAM> sister"_s,
                                   u"big</FAM> <FAM>sister</FAM>"_s},
-                    CodedTextCase{"groupInBeginTag",
+                    CodedTextCase{"groupInBeginTagIsText",
                                   {code(u"Q"_s, u"(ann|bob) said"_s, {}, u"<Q $1>"_s),
                                    code(u"N"_s, u"ann"_s)},
                                   u"ann said, bob said"_s,
-                                  u"<Q ann><N>ann</N> said</Q>, <Q bob>bob said</Q>"_s},
-                    CodedTextCase{"templateSwallowingTheMatch",
+                                  u"<Q $1><N>ann</N> said</Q>, <Q $1>bob said</Q>"_s},
+                    CodedTextCase{"endTagStartingWithDigit",
                                   {code(u"A"_s, u"(g)ood"_s, {}, {}, u"1x"_s)},
                                   u"good"_s,
-                                  u"<A>gx"_s},
+                                  u"<A>good1x"_s},
                     CodedTextCase{"backslashInTag",
                                   {code(u"A"_s, u"a"_s, {}, u"\\$A\\\\"_s, u"/A"_s)},
                                   u"a $A\\ a"_s,
-                                  u"$A\\a/A $A\\ $A\\a/A"_s}),
+                                  u"\\$A\\\\a/A $\\$A\\\\A/A\\ \\$A\\\\a/A"_s}),
     CaseName());
 
 // On a text without tags, where no expression matches tag text, matches empty or splits a
-// CR LF, each code gives exactly what a replace-all of its expression with its template gives.
+// CR LF, each code gives exactly what a replace-all of its expression with its tags around
+// the match gives.
 TEST(AutoCodeText, FirstRunIsAReplaceAllOfEachCode) {
     const QString text = u"Good goods, my mother's money\r\nand the good market. xx\r\n"_s;
     const TTagArray lists[] = {
@@ -211,7 +216,8 @@ TEST(AutoCodeText, FirstRunIsAReplaceAllOfEachCode) {
             RegexEngine engine;
             engine.setExpression(tag.RegExpr);
             engine.setCaseInsensitive(!isCaseSensitiveSwitch(tag.RegExprCase));
-            expected = engine.replaceAll(expected, QString(tag.BeginTag + u"$0"_s + tag.EndTag));
+            expected = engine.replaceAll(expected, QString(literalTemplate(tag.BeginTag) + u"$&"_s +
+                                                           literalTemplate(tag.EndTag)));
         }
         EXPECT_EQ(autoCoded(tags, text), expected) << tags[0].RegExpr.toStdString();
     }

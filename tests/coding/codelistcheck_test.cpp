@@ -91,6 +91,18 @@ TEST(CheckCodeList, NamesEachProblemWithItsEntryAndField) {
           {W, 3, CodeField::Parent,
            u"The parents of \"D\" lead back to it; the code stands at the "
            u"top."}}},
+        // Expression characters in tags are text like any other.
+        {"expression_characters_in_tags",
+         "[A]\nbegin=<A|B>\nend=(/A)\n[B]\nbegin=[X]\nend=\\d{2}$\n[C]\nbegin=^.*+?\nend={}\n",
+         {}},
+        {"tags_too_long_for_the_engine",
+         "[A]\nbegin=<" + QByteArray(70'000, 'x') + ">\nend=</A>\n[B]\nend=<" +
+             QByteArray(70'000, 'y') + ">\n",
+         {{W, 0, CodeField::BeginTag,
+           u"Highlighting cannot search the tags: regular expression is too large (pos 1)."},
+          {W, 1, CodeField::BeginTag, u"The begin tag is empty."},
+          {E, 1, CodeField::BeginTag,
+           u"The tags cannot be searched: regular expression is too large (pos 1)."}}},
         {"problems_in_field_order",
          "[A]\nabbr=Abcdef\nbegin=<A>\ncolor=xyz\nregExpr=a{3,2}\n",
          {{W, 0, CodeField::Abbr,

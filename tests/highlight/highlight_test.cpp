@@ -3,6 +3,7 @@
 #include "highlight/autocodetext.h"
 #include "highlight/highlight.h"
 #include "highlight/manualcoding.h"
+#include "tests/support/expressiontags.h"
 #include "tests/support/formatmatches.h"
 #include "tests/testutil.h"
 #include "text/codepage.h"
@@ -126,16 +127,44 @@ TEST_F(HighlightTest, LaterCodesWinAndSegmentsSpanParagraphs) {
     EXPECT_EQ(colours(), u"RRRR||BBBBBBBBRRRR"_s);
 }
 
-TEST_F(HighlightTest, MalformedTagReportedOncePerPassAndOthersStillFormatted) {
+// A begin tag longer than the engine's program can hold: the one tag the engine still refuses.
+QString tooLongTag(const QString& name) {
+    return u'<' + QString(70'000, u'x') + name + u'>';
+}
+
+TEST_F(HighlightTest, RefusedTagReportedOncePerPassAndOthersStillFormatted) {
     rich.setText(u"<A>a</A> <B>b</B>"_s);
-    HighlightTags({code(u"<A>("_s, u"</A>"_s, kRed), code(u"<B>"_s, u"</B>"_s, kBlue),
-                   code(u"<C>("_s, u"</C>"_s, kRed)},
+    HighlightTags({code(tooLongTag(u"A"_s), u"</A>"_s, kRed), code(u"<B>"_s, u"</B>"_s, kBlue),
+                   code(tooLongTag(u"C"_s), u"</C>"_s, kRed)},
                   rich);
     EXPECT_EQ(messages,
               QStringList({u"Regular Expression Error!"_s, u"Regular Expression Error!"_s}));
     EXPECT_EQ(colours(), u".........BBBBBBBB"_s);
     EXPECT_EQ(sizes(), u"sss.ssss.sss.ssss"_s);
 }
+
+class ExpressionTagHighlight : public HighlightTest,
+                               public testing::WithParamInterface<ExpressionTagRow> {};
+
+// Tags of expression characters colour their own segments, as any tags do, and nothing else.
+TEST_P(ExpressionTagHighlight, ColoursExactlyTheSegments) {
+    const ExpressionTagRow& row = GetParam();
+    rich.setText(expressionTagText(row));
+    HighlightTags({code(row.begin, row.end, kRed), code(ordinaryBegin(), ordinaryEnd(), kBlue)},
+                  rich);
+    const auto segment = [&row](const QString& word) {
+        return QString(row.begin.size() + word.size() + row.end.size(), u'R');
+    };
+    const QString expected = u"..."_s + segment(u"hope"_s) + u"....."_s + segment(u"see"_s) +
+                             QString(6 + row.decoy.size(), u'.') + QString(11, u'B') + u".||"_s;
+    EXPECT_EQ(colours(), expected);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, ExpressionTagHighlight, testing::ValuesIn(expressionTagRows()),
+                         [](const testing::TestParamInfo<ExpressionTagRow>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(HighlightTest, BlankBeginTagSkipsTheCode) {
     rich.setText(u"<A>a</A>"_s);
@@ -319,8 +348,8 @@ class TableChangedDuringPassTest : public HighlightTest,
 
 TEST_P(TableChangedDuringPassTest, PassKeepsTheTableItStartedWith) {
     rich.setText(u"<A>a</A> <B>b</B>"_s);
-    // The malformed first code makes the pass report, and the report changes the table.
-    TTagArray tags{code(u"<X>("_s, u"</X>"_s, kRed), code(u"<A>"_s, u"</A>"_s, kRed),
+    // The refused first code makes the pass report, and the report changes the table.
+    TTagArray tags{code(tooLongTag(u"X"_s), u"</X>"_s, kRed), code(u"<A>"_s, u"</A>"_s, kRed),
                    code(u"<B>"_s, u"</B>"_s, kRed)};
     int reports = 0;
     setMessageSink([&](MessageKind, const QString&) {

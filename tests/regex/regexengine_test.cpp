@@ -1,4 +1,6 @@
+#include "regex/regexdialect.h"
 #include "regex/regexengine.h"
+#include "regex/regexreplace.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
 
@@ -420,6 +422,61 @@ TEST(ReplaceAll, MalformedExpressionRaises) {
     RegexEngine engine;
     engine.setExpression(u"a{2}*"_s);
     EXPECT_THROW(engine.replaceAll(u"aa"_s, u"$0"_s), AppError);
+}
+
+// Every character, escaped or not, matches itself and nothing else, in both case modes (which
+// fold A-Z only); without a character of the syntax the expression is the text itself.
+TEST(LiteralExpression, MatchesExactlyTheText) {
+    QString all;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        all += QChar(c);
+    all += u"\u00e9\u00c9\U0001F600\t"_s;
+    const auto folded = [](QChar c) {
+        return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+    };
+    for (const QChar c : std::as_const(all)) {
+        const QString text = QString(c) + u"x"_s + c;
+        for (const bool caseless : {false, true}) {
+            RegexEngine engine;
+            engine.setExpression(literalExpression(text));
+            engine.setCaseInsensitive(caseless);
+            ASSERT_TRUE(engine.exec(u"--"_s + text + u"--"_s)) << QString(c).toStdString();
+            EXPECT_EQ(engine.matchPos(), 3) << QString(c).toStdString();
+            EXPECT_EQ(engine.matchLen(), text.size()) << QString(c).toStdString();
+            // In the place of each character only that one (or its other case, when folding)
+            // matches: nothing acts as a class, a wildcard, an anchor or an alternation.
+            for (const QChar other : std::as_const(all)) {
+                const bool same = other == c || (caseless && folded(other) == folded(c));
+                EXPECT_EQ(engine.exec(QString(other) + u"x"_s + other), same)
+                    << QString(c).toStdString() << " against " << QString(other).toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(literalExpression(u"<A-B> #1 '\u00e9'"_s), u"<A-B> #1 '\u00e9'"_s);
+    EXPECT_EQ(literalExpression(u"(/F)"_s), u"\\(/F\\)"_s);
+}
+
+// The code list check compiles only tags longer than 1000 characters together: shorter ones,
+// of the characters that take the most room, fit the engine's program in either case mode.
+TEST(LiteralExpression, ThousandCharactersOfTagsFitTheEngine) {
+    for (const bool caseless : {false, true}) {
+        RegexEngine engine;
+        engine.setExpression(
+            literalPairExpression(QString(500, u'('), u"\U0001F600"_s.repeated(250)));
+        engine.setCaseInsensitive(caseless);
+        EXPECT_NO_THROW(engine.exec(QString(500, u'(') + u"x"_s + u"\U0001F600"_s.repeated(250)));
+        EXPECT_EQ(engine.matchLen(1), 1);
+    }
+}
+
+TEST(LiteralTemplate, ExpandsToTheText) {
+    for (const QString& text : {u"$0"_s, u"${1}x$&"_s, u"<\\d$>"_s, u"end\\"_s, u"$"_s, u"1"_s}) {
+        RegexEngine engine;
+        engine.setExpression(u"(b)"_s);
+        EXPECT_EQ(engine.replaceAll(u"abc"_s, literalTemplate(text)), u'a' + text + u'c')
+            << text.toStdString();
+    }
+    EXPECT_EQ(literalTemplate(u"<A>"_s), u"<A>"_s);
 }
 
 // Raw PCRE2 with the same iteration, for expressions whose meaning both share.

@@ -179,8 +179,10 @@ TEST(CodedDocument, LargeDocumentGetsWhatCountingByHandGives) {
     }
 }
 
-TEST(CodedDocument, MalformedTagsFailAsInTheStatistics) {
-    EXPECT_THROW(codeDocument({code(u"A"_s, u"<A>"_s, u"(</A>"_s)}, u"d"_s, u"x"_s), AppError);
+TEST(CodedDocument, RefusedTagsFailAsInTheStatistics) {
+    // The engine searches a code with an empty tag, and its program cannot hold this end tag.
+    const QString refused = u'<' + QString(70'000, u'x') + u'>';
+    EXPECT_THROW(codeDocument({code(u"A"_s, QString(), refused)}, u"d"_s, u"x"_s), AppError);
 }
 
 TEST(CodedDocument, EmptyTagsFindNoSegments) {
@@ -265,22 +267,26 @@ INSTANTIATE_TEST_SUITE_P(
                  {code(u"C"_s, u"\U0001F600"_s, u"\U0001F601"_s)},
                  u"\U0001F600a\U0001F601 \xD83D\U0001F600b\U0001F601\xDE01"_s},
         PairCase{"TagAtTheVeryEnd", {code(u"C"_s, u"<A>"_s, u"</A>"_s)}, u"<A>x</A"_s},
-        PairCase{"PatternTagsBesidePlainOnes",
+        PairCase{"ExpressionCharactersBesidePlainTags",
                  {code(u"C"_s, u"<A>"_s, u"</A>"_s), code(u"C"_s, u"<N\\d>"_s, u"</N>"_s),
                   code(u"C"_s, u"(B)"_s, u"(/B)"_s), code(u"C"_s, u"<C>"_s, u"</C>"_s)},
-                 u"<A><N7>x</N></A> (B)y(/B) <C>z</C>"_s},
-        PairCase{"MalformedPatternFailsAsInTheStatistics",
+                 u"<A><N7>x</N></A> (B)y(/B) <C>z</C> <N\\d>w</N>"_s},
+        PairCase{"UnbalancedBracketsAreText",
                  {code(u"C"_s, u"<A>"_s, u"</A>"_s), code(u"C"_s, u"<B>"_s, u"[</B>"_s)},
-                 u"<A>x</A>"_s},
+                 u"<A>x</A> <B>y[</B>"_s},
+        PairCase{"EmptyTagsBesideOthers",
+                 {code(u"C"_s, QString(), u"</A>"_s), code(u"C"_s, u"<B>"_s, QString()),
+                  code(u"C"_s, u"<A>"_s, u"</A>"_s)},
+                 u"<A>x</A> <B>y"_s},
         PairCase{"SeparatorsAndUnnamedCodesHaveNone",
                  {code(u"A"_s, u"<A>"_s, u"</A>"_s), separator(), code({}, u"<A>"_s, u"</A>"_s)},
                  u"<A>x</A>"_s}),
     CaseName());
 
 TEST(TagPairs, AgreeWithThePatternsOnRandomTagsAndTexts) {
-    // A small alphabet makes tags overlap, nest and share prefixes often; the pattern
-    // characters among it make some codes take the patterns' way or fail.
-    const QString alphabet = u"<>/ab \r\n.*"_s;
+    // A small alphabet makes tags overlap, nest and share prefixes often; empty tags take the
+    // patterns' way, and the expression characters among it are text like any other.
+    const QString alphabet = u"<>/ab \r\n.*|("_s;
     std::mt19937 random(7);
     const auto pick = [&](int maxLength) {
         QString text;

@@ -1,8 +1,11 @@
+#include "regex/regexengine.h"
 #include "segments/tagpairs.h"
 #include "segments/tagrules.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace Qt::StringLiterals;
 
@@ -60,9 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
         // The statistics match case; highlighting ignores it.
         RuleRow{"CaseOnlyHighlightIgnores", u"<A>"_s, u"</A>"_s, u"<a>low</a> <A>up</A>"_s, u"up"_s,
                 u"<a>low</a>|<A>up</A>"_s},
-        // A "(" in the begin tag is literal for the statistics; highlighting reads the
-        // group, which then matches without the brackets.
-        RuleRow{"BracketInBeginTag", u"(x)"_s, u"!"_s, u"(x)a! xb!"_s, u"a"_s, u"x)a!|xb!"_s},
+        // Tags are literal text for both rules, whatever characters they hold.
+        RuleRow{"BracketInBeginTag", u"(x)"_s, u"!"_s, u"(x)a! xb!"_s, u"a"_s, u"(x)a!"_s},
+        RuleRow{"BracketsInEndTag", u"<F>"_s, u"(/F)"_s, u"<F>a(/F) <F>b/F"_s, u"a"_s,
+                u"<F>a(/F)"_s},
+        RuleRow{"BarInTags", u"<A|B>"_s, u"</A|B>"_s, u"<A|B>a</A|B> B>b</A"_s, u"a"_s,
+                u"<A|B>a</A|B>"_s},
+        RuleRow{"ClassInTags", u"[X]"_s, u"[/X]"_s, u"[X]a[/X] Xb/"_s, u"a"_s, u"[X]a[/X]"_s},
+        RuleRow{"EscapeAndCountInTags", u"<\\d{2}>"_s, u"</\\d{2}>"_s,
+                u"<\\d{2}>a</\\d{2}> <12>b</12>"_s, u"a"_s, u"<\\d{2}>a</\\d{2}>"_s},
+        // Case is folded for A-Z only, also between escaped characters.
+        RuleRow{"FoldedAroundEscapes", u"<a.b>"_s, u"</a.b>"_s, u"<A.B>a</A.B> <a.b>b</a.b>"_s,
+                u"b"_s, u"<A.B>a</A.B>|<a.b>b</a.b>"_s},
         // Each begin tag takes the nearest end tag after it; a lone begin tag pairs with
         // the end tag of the next pair.
         RuleRow{"NearestEndTag", u"<A>"_s, u"</A>"_s, u"<A>a<A>b</A>c</A>"_s, u"a<A>b"_s,
@@ -77,28 +89,40 @@ TEST(TagRules, BlankBeginTagHasNoHighlightPairs) {
     EXPECT_FALSE(highlightPairError(code(u" "_s, u"("_s)));
 }
 
-TEST(TagRules, MalformedTagsAreReportedNotThrownByHighlighting) {
-    const TTagInfo broken = code(u"<("_s, u">"_s);
-    const HighlightMatches matches = highlightPairs(u"<(a>"_s, broken);
-    EXPECT_TRUE(matches.found.empty());
-    ASSERT_TRUE(matches.message);
-    EXPECT_EQ(matches.message->second, u"Regular Expression Error!"_s);
-    EXPECT_TRUE(highlightPairError(broken));
-    EXPECT_FALSE(highlightPairError(code(u"<A>"_s, u"</A>"_s)));
+// Tags without characters of the syntax go into the expressions as they were always written,
+// and a begin tag's brackets are escaped as they always were.
+TEST(TagRules, OrdinaryTagsKeepTheirExpressions) {
+    EXPECT_EQ(statisticsPairExpression(code(u"<A b=1>"_s, u"</A>"_s)), u"<A b=1>(.*?)</A>"_s);
+    EXPECT_EQ(highlightPairExpression(code(u"<A b=1>"_s, u"</A>"_s)), u"<A b=1>(.*?)</A>"_s);
+    EXPECT_EQ(statisticsPairExpression(code(u"(A)"_s, u"</A>"_s)), u"\\(A\\)(.*?)</A>"_s);
 }
 
-// The one-pass scan of plain tags must find exactly the pairs the statistics' rule finds.
-TEST(TagRules, PlainScanFindsTheStatisticsPairs) {
-    const QString text = u"<A>a</A><B>b<A>c</B>d</A> <A></A><A>open"_s;
-    TTagArray tags{code(u"<A>"_s, u"</A>"_s), code(u"<B>"_s, u"</B>"_s),
-                   code(u"<A>"_s, u"</A>"_s)}; // the last one goes through its pattern
-    tags[2].BeginTag = u"<A[>]"_s;
-    ASSERT_FALSE(isPlainTag(tags[2].BeginTag));
+// A tag that would make the expression malformed read as syntax is found as it stands.
+TEST(TagRules, TagsOfUnbalancedBracketsAreSearchedWithoutAMessage) {
+    const TTagInfo brackets = code(u"<("_s, u"[>"_s);
+    const HighlightMatches matches = highlightPairs(u"x <(a[> y"_s, brackets);
+    EXPECT_EQ(matches.found, (std::vector<std::pair<int, int>>{{2, 7}}));
+    EXPECT_FALSE(matches.message);
+    EXPECT_FALSE(highlightPairError(brackets));
+    EXPECT_EQ(statisticsTexts(u"x <(a[> y"_s, brackets), u"a"_s);
+}
+
+// The one-pass scan of tags must find exactly the pairs the statistics' rule finds, for tags
+// of expression characters too; a code with an empty tag goes through its pattern.
+TEST(TagRules, OnePassScanFindsTheStatisticsPairs) {
+    const QString text = u"<A>a</A><B>b<A>c</B>d</A> <A></A><A>open [x|y]e[/x|y] (F)f(/F) "_s
+                         u"x|y]g[/x (F) a.b</A>"_s;
+    const TTagArray tags{code(u"<A>"_s, u"</A>"_s),     code(u"<B>"_s, u"</B>"_s),
+                         code(u"[x|y]"_s, u"[/x|y]"_s), code(u"(F)"_s, u"(/F)"_s),
+                         code(u"a.b"_s, u"</A>"_s),     code(QString(), u"</B>"_s)};
     const std::vector<std::vector<SegmentSpan>> found = findTagPairs(tags, text);
-    ASSERT_EQ(found.size(), size_t(3));
-    EXPECT_EQ(found[0].size(), size_t(3));
+    ASSERT_EQ(found.size(), size_t(6));
+    EXPECT_EQ(found[0].size(), size_t(4));
     EXPECT_EQ(found[1].size(), size_t(1));
-    EXPECT_EQ(found[2].size(), size_t(3));
+    EXPECT_EQ(found[2].size(), size_t(1));
+    EXPECT_EQ(found[3].size(), size_t(1));
+    EXPECT_EQ(found[4].size(), size_t(1));
+    EXPECT_EQ(found[5].size(), size_t(1));
     for (qsizetype c = 0; c < tags.size(); ++c) {
         QList<SegmentSpan> expected;
         CollectSegmentSpans(text, tags[c], expected);
@@ -110,6 +134,42 @@ TEST(TagRules, PlainScanFindsTheStatisticsPairs) {
                       std::tie(b.start, b.textStart, b.textEnd, b.end, b.counted))
                 << "code " << c << " pair " << i;
         }
+    }
+}
+
+// The scan of literal tags gives the pairs the documented expression, begin + "(.*?)" + end
+// with each tag escaped, finds through the engine.
+TEST(TagRules, StatisticsPairsAreThoseOfTheExpression) {
+    const QString alphabet = u"<>/ab \r\n.*|()[]{}\\$^?+"_s;
+    std::mt19937 random(11);
+    const auto pick = [&](int minLength, int maxLength) {
+        QString text;
+        const int length = minLength + int(random() % unsigned(maxLength - minLength + 1));
+        for (int i = 0; i < length; ++i)
+            text += alphabet[qsizetype(random() % unsigned(alphabet.size()))];
+        return text;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const TTagInfo tag = code(pick(1, 3), pick(1, 3));
+        const QString text = pick(0, 40);
+        QStringList scanned;
+        forEachTagPair(text, tag, [&](const SegmentSpan& span) {
+            scanned.append(u"%1 %2 %3 %4"_s.arg(span.start)
+                               .arg(span.textStart)
+                               .arg(span.textEnd)
+                               .arg(span.end));
+        });
+        QStringList searched;
+        RegexEngine engine;
+        engine.setExpression(statisticsPairExpression(tag));
+        for (bool found = engine.exec(text); found; found = engine.execNext())
+            searched.append(u"%1 %2 %3 %4"_s.arg(engine.matchPos(0) - 1)
+                                .arg(engine.matchPos(1) - 1)
+                                .arg(engine.matchPos(1) - 1 + engine.matchLen(1))
+                                .arg(engine.matchPos(0) - 1 + engine.matchLen(0)));
+        ASSERT_EQ(scanned, searched)
+            << "round " << round << ": " << tag.BeginTag.toStdString() << " "
+            << tag.EndTag.toStdString() << " in " << text.toStdString();
     }
 }
 

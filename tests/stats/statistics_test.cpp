@@ -62,14 +62,20 @@ TEST(Statistics, BeginTagsPairWithTheNearestEndTag) {
     EXPECT_EQ(segmentsOf(u"<A>one</A><B><A>two</A></B>"_s), QStringList({u"one"_s, u"two"_s}));
 }
 
-TEST(Statistics, TagsArePatternText) {
-    // A "(" makes the begin tag's parentheses literal ...
-    EXPECT_EQ(segmentsOf(u"(A)x[/A] A y[/A]"_s, u"(A)"_s, u"\\[/A\\]"_s), QStringList({u"x"_s}));
-    // ... a "." stays any character ...
-    EXPECT_EQ(segmentsOf(u"<A>x</A><B>y</A>"_s, u"<.>"_s), QStringList({u"x"_s, u"y"_s}));
-    // ... and a ")" without "(" is malformed.
-    EXPECT_THROW(segmentsOf(u"x"_s, u"A)"_s), AppError);
-    EXPECT_THROW(segmentsOf(u"x"_s, u"<A>"_s, u"(</A>"_s), AppError);
+TEST(Statistics, TagsAreLiteralText) {
+    EXPECT_EQ(segmentsOf(u"(A)x[/A] A y[/A]"_s, u"(A)"_s, u"[/A]"_s), QStringList({u"x"_s}));
+    EXPECT_EQ(segmentsOf(u"<A>x</A><B>y</A><.>z</A>"_s, u"<.>"_s), QStringList({u"z"_s}));
+    EXPECT_EQ(segmentsOf(u"A)x</A>"_s, u"A)"_s), QStringList({u"x"_s}));
+    EXPECT_EQ(segmentsOf(u"<A>x(</A> <A>y</A>"_s, u"<A>"_s, u"(</A>"_s), QStringList({u"x"_s}));
+    // However long: the engine's program would not hold this one.
+    const QString longTag = u'<' + QString(70'000, u'x') + u'>';
+    EXPECT_EQ(segmentsOf(longTag + u"x</A>"_s, longTag), QStringList({u"x"_s}));
+}
+
+// An end tag longer than the engine's program can hold, after an empty begin tag: the one
+// pair of tags the engine, which searches those, still refuses.
+TTagInfo refusedCode() {
+    return code(u"Bad"_s, QString(), u'<' + QString(70'000, u'x') + u'>');
 }
 
 TEST(Statistics, TextsDifferingInAsciiCaseAreOne) {
@@ -119,8 +125,8 @@ TEST(Statistics, RecordsForNamedCodesOnly) {
     EXPECT_EQ(stats[1].ItemList, QString());
 }
 
-TEST(Statistics, MalformedTagStopsAtThatCode) {
-    const TTagArray tags{code(u"A"_s, u"<A>"_s, u"</A>"_s), code(u"Bad"_s, u"B)"_s, u"</B>"_s),
+TEST(Statistics, RefusedTagStopsAtThatCode) {
+    const TTagArray tags{code(u"A"_s, u"<A>"_s, u"</A>"_s), refusedCode(),
                          code(u"C"_s, u"<C>"_s, u"</C>"_s)};
     TStatArray stats;
     EXPECT_THROW(ComputeStatistics(tags, {u"<A>x</A>"_s}, stats), AppError);
@@ -176,9 +182,8 @@ TEST(Statistics, CountsOfNoTextGiveEmptyRecords) {
     EXPECT_EQ(stats[0].ItemList, QString());
 }
 
-TEST(Statistics, CountingMalformedTagsThrows) {
-    const TTagArray tags{code(u"Bad"_s, u"B)"_s, u"</B>"_s)};
-    EXPECT_THROW(CountSegments(tags, u"B)x</B>"_s), AppError);
+TEST(Statistics, CountingRefusedTagsThrows) {
+    EXPECT_THROW(CountSegments({refusedCode()}, u"x"_s), AppError);
 }
 
 } // namespace
