@@ -141,6 +141,10 @@ Project Project::read(const QString& path) {
 }
 
 void Project::write() const {
+    writeFileAtomically(m_path, fileBytes());
+}
+
+QByteArray Project::fileBytes() const {
     QString text = u"; Tessmark project: the code list and the documents, relative to this "
                    u"file's folder.\n[%1]\n"_s.arg(kProjectSection);
     if (!m_codeList.isEmpty())
@@ -156,7 +160,7 @@ void Project::write() const {
     // With the signature, it reads as UTF-8 whatever the code page of the system reading it.
     QByteArray bytes("\xEF\xBB\xBF");
     bytes += text.toUtf8();
-    writeFileAtomically(m_path, bytes);
+    return bytes;
 }
 
 QString Project::codeListPath() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,9 @@ public:
     // Writes the project file at its path in one step (see writeFileAtomically); throws
     // AppError when it cannot be written, and the file is then as it was.
     void write() const;
+
+    // The bytes write() writes.
+    QByteArray fileBytes() const;
 
     // The project file, absolute.
     const QString& path() const { return m_path; }
