@@ -222,3 +222,12 @@ void writeImportPlan(const ImportPlan& plan, const TTagArray& tags, const Docume
         throw;
     }
 }
+
+void writeImportedProject(const ImportedProject& project, const QString& folder) {
+    const ImportPlan plan = planImport(project, folder);
+    refuseWhatIsInTheWay(plan);
+    writeImportPlan(plan, project.tags,
+                    [&project](qsizetype index, const std::function<void(QStringView)>& piece) {
+                        piece(project.documents[index].text);
+                    });
+}

@@ -54,3 +54,9 @@ using DocumentTexts =
 // removed again and AppError names the file and the reason.
 void writeImportPlan(const ImportPlan& plan, const TTagArray& tags, const DocumentTexts& texts,
                      const QByteArray& projectFileBytes = {});
+
+// Writes the code list as "codes.ini" (UTF-8 with signature) and every document as UTF-16
+// text with signature and CR LF line breaks into `folder`, which is made when missing, as
+// planImport plans them and writeImportPlan writes them: nothing when a file is in the way.
+// Throws AppError naming the folder or file that fails.
+void writeImportedProject(const ImportedProject& project, const QString& folder);

@@ -3,7 +3,6 @@
 #include "codelist/codelistini.h"
 #include "exchange/codebooklist.h"
 #include "exchange/codebookxml.h"
-#include "exchange/importplan.h"
 #include "exchange/qdpxwriter.h"
 #include "exchange/tagwriter.h"
 #include "exchange/xmlinput.h"
@@ -645,13 +644,4 @@ QString skippedMessage(const ImportedProject& project) {
     if (parts.isEmpty())
         return {};
     return u"Skipped "_s + parts.join(u", "_s) + u'.';
-}
-
-void writeImportedProject(const ImportedProject& project, const QString& folder) {
-    const ImportPlan plan = planImport(project, folder);
-    refuseWhatIsInTheWay(plan);
-    writeImportPlan(plan, project.tags,
-                    [&project](qsizetype index, const std::function<void(QStringView)>& piece) {
-                        piece(project.documents[index].text);
-                    });
 }

@@ -116,9 +116,3 @@ ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileN
 
 // The file name of the code list writeImportedProject writes.
 inline constexpr char16_t kImportedCodeListName[] = u"codes.ini";
-
-// Writes the code list as "codes.ini" (UTF-8 with signature) and every document as UTF-16
-// text with signature and CR LF line breaks into `folder`, which is made when missing, as
-// planImport plans them and writeImportPlan writes them: nothing when a file is in the way.
-// Throws AppError naming the folder or file that fails.
-void writeImportedProject(const ImportedProject& project, const QString& folder);
