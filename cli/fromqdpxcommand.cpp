@@ -1,4 +1,5 @@
 #include "cli/clifiles.h"
+#include "cli/clirunner.h"
 #include "cli/commands.h"
 
 #include "exchange/importplan.h"
@@ -23,12 +24,17 @@ int runFromQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         // Everything is read and checked before the first file is written.
         // A source of only a Word or OpenDocument file is read as the window opens one, out
-        // of the project's budget of what it may unpack.
+        // of the project's budget of what it may unpack, on every core as convert reads one.
         const RichTextReader officeReader{
             [](const QString& path) { return opensAsOfficeDocument(path); },
             [&args](const QByteArray& bytes, const QString& path, UnpackBudget& budget) {
-                return officePlainText(
-                    readOfficeDocument(bytes, u"%1: %2"_s.arg(args[0], path), budget));
+                OfficeText read =
+                    readOfficeDocument(bytes, u"%1: %2"_s.arg(args[0], path), budget, cliRunner());
+                // Its paragraphs are apart by LF already, as the import counts them: CR LF
+                // put in only to be taken out again costs a copy of a large text.
+                if (!read.text.contains(u'\r'))
+                    return std::move(read.text);
+                return officePlainText(read);
             }};
         ProjectArchive archive(readFileBytes(args[0]), args[0], NarrowCodePage::system(),
                                kMaxUnpackedBytes, officeReader);

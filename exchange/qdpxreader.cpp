@@ -312,6 +312,20 @@ QString sourcePath(const TextSource& source, const ZipReader& zip, const QString
     return inside;
 }
 
+// Makes every CR LF in `text` an LF, in one pass in place: QString::replace moves the rest
+// of a large text again for every thousand breaks.
+void crLfAsLf(QString& text) {
+    QChar* data = text.data();
+    const qsizetype size = text.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] == u'\r' && i + 1 < size && data[i + 1] == u'\n')
+            continue;
+        data[kept++] = data[i];
+    }
+    text.truncate(kept);
+}
+
 // The plain text of `source`, from the project file or the archive; for a source with only
 // rich text, what `readRichText` reads of its file, with LF between its paragraphs. What the
 // file it reads unpacks to draws on `budget`, the archive's.
@@ -326,7 +340,8 @@ QString sourceText(const TextSource& source, ZipReader& zip, UnpackBudget& budge
                            u"the source \"%1\" is missing: the archive holds no \"%2\""_s.arg(
                                source.name, path));
         QString text = readRichText.read(zip.read(path), path, budget);
-        return text.replace(u"\r\n"_s, u"\n"_s);
+        crLfAsLf(text);
+        return text;
     }
     if (source.plainTextPath.isEmpty())
         throw xmlError(place, source.line,
