@@ -70,10 +70,11 @@ struct RichTextReader {
 };
 
 // A REFI-QDA project archive read for an import (see readProjectArchive): opening it reads
-// and checks the whole archive, then keeps what its documents need but their texts, which
-// are read from the archive again one at a time, so that an import holds one source at a
-// time. Everything the archive unpacks, the Word and OpenDocument files in it included, draws
-// on one budget of `maxUnpacked` bytes.
+// and checks the whole archive, then keeps what its documents need but their texts (but for
+// small ones, up to a quarter of the budget together), which are read from the archive again
+// one at a time, so that an import holds one large source at a time. Everything the archive
+// unpacks, the Word and OpenDocument files in it included, draws on one budget of
+// `maxUnpacked` bytes.
 class ProjectArchive {
 public:
     // Throws AppError as readProjectArchive does.

@@ -279,12 +279,6 @@ void NewFileWriter::commit() {
 #endif
 }
 
-void writeNewFile(const QString& path, QByteArrayView bytes) {
-    NewFileWriter file(path);
-    file.write(bytes);
-    file.commit();
-}
-
 void saveTextLinesUtf16(const QString& path, const QStringList& lines) {
     writeFileAtomically(path, encodeUtf16LeWithSignature(joinLines(lines)));
 }

@@ -74,8 +74,5 @@ private:
     QByteArray m_buffer;
 };
 
-// Writes `bytes` as a new file at `path` (see NewFileWriter).
-void writeNewFile(const QString& path, QByteArrayView bytes);
-
 // Writes `lines` as UTF-16 LE with signature and CR LF after every line (see writeFileAtomically).
 void saveTextLinesUtf16(const QString& path, const QStringList& lines);
