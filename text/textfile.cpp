@@ -232,8 +232,9 @@ void NewFileWriter::flushBuffer() {
             fail(errnoText(wrote < 0 ? errno : ENOSPC));
         done += qsizetype(wrote);
     }
-#endif
     m_buffer.resize(0);
+#endif
+    // Elsewhere the bytes wait for commit(), which writes them at once.
 }
 
 void NewFileWriter::write(QByteArrayView bytes) {
