@@ -1,6 +1,8 @@
 #include "cli/clifiles.h"
+#include "cli/clirunner.h"
 #include "cli/commands.h"
 
+#include "exchange/importplan.h"
 #include "exchange/qdpxreader.h"
 #include "officedoc/officedocument.h"
 #include "project/projectfile.h"
@@ -21,56 +23,58 @@ int runFromQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     try {
         // Everything is read and checked before the first file is written.
-        // A source of only a Word or OpenDocument file is read as the window opens one.
+        // A source of only a Word or OpenDocument file is read as the window opens one, out
+        // of the project's budget of what it may unpack, on every core as convert reads one.
         const RichTextReader officeReader{
             [](const QString& path) { return opensAsOfficeDocument(path); },
-            [&args](const QByteArray& bytes, const QString& path) {
-                return officePlainText(readOfficeDocument(bytes, u"%1: %2"_s.arg(args[0], path)));
+            [&args](const QByteArray& bytes, const QString& path, UnpackBudget& budget) {
+                OfficeText read =
+                    readOfficeDocument(bytes, u"%1: %2"_s.arg(args[0], path), budget, cliRunner());
+                // Its paragraphs are apart by LF already, as the import counts them: CR LF
+                // put in only to be taken out again costs a copy of a large text.
+                if (!read.text.contains(u'\r'))
+                    return std::move(read.text);
+                return officePlainText(read);
             }};
-        const ImportedProject project =
-            readProjectArchive(readFileBytes(args[0]), args[0], NarrowCodePage::system(),
+        ProjectArchive archive(readFileBytes(args[0]), args[0], NarrowCodePage::system(),
                                kMaxUnpackedBytes, officeReader);
-        // The folder may hold the project, but nothing written may replace it.
-        const QDir folder(args[1]);
+        const ImportedProject& project = archive.project();
         // A project file beside them keeps the documents' memos and opens them all at once.
-        const QString projectPath =
-            QDir::cleanPath(QDir(folder.absolutePath())
-                                .filePath(QFileInfo(args[0]).completeBaseName() + u'.' +
-                                          QString::fromUtf16(Project::kExtension)));
-        QStringList written{folder.filePath(QString::fromUtf16(kImportedCodeListName)),
-                            projectPath};
-        for (const ImportedDocument& document : project.documents)
-            written.append(folder.filePath(document.fileName));
-        for (const QString& path : std::as_const(written)) {
+        const ImportPlan plan = planImport(project, args[1],
+                                           QFileInfo(args[0]).completeBaseName() + u'.' +
+                                               QString::fromUtf16(Project::kExtension));
+        // The folder may hold the project, but nothing written may replace it, nor anything
+        // else that is there: the user's own code list, a document, a project with memos.
+        for (const QString& path : plan.paths()) {
             if (outputIsAnInput(path, {args[0]}, err))
                 return 2;
         }
-        // A project file there may be the user's own study, with memos of its own.
-        if (QFileInfo::exists(projectPath)) {
-            err << u"\"%1\" exists already: import into another folder, or move that project "
-                   "file first. Nothing was written."_s.arg(QDir::toNativeSeparators(projectPath))
-                << '\n';
-            return 2;
-        }
-        writeImportedProject(project, args[1]);
-        Project imported(projectPath);
-        imported.setCodeListPath(
-            QDir(folder.absolutePath()).filePath(QString::fromUtf16(kImportedCodeListName)));
-        QStringList documents;
-        for (const ImportedDocument& document : project.documents)
-            documents.append(QDir(folder.absolutePath()).filePath(document.fileName));
-        imported.addDocuments(documents);
+        refuseWhatIsInTheWay(plan);
+        for (const auto& [wanted, written] : plan.shortened)
+            err << u"\"%1\" is too long a name for the file system of \"%2\": it is written as "
+                   u"\"%3\".\n"_s.arg(wanted, QDir::toNativeSeparators(plan.folder), written);
+        Project imported(plan.projectPath);
+        imported.setCodeListPath(plan.codeListPath);
+        imported.addDocuments(plan.documentPaths);
         for (qsizetype i = 0; i < project.documents.size(); ++i)
             imported.setMemo(i, project.documents[i].memo);
-        imported.write();
+        // The documents are read out of the archive again one at a time as they are written.
+        writeImportPlan(
+            plan, project.tags,
+            [&archive](qsizetype index, const std::function<void(QStringView)>& piece) {
+                archive.documentText(index, piece);
+            },
+            imported.fileBytes());
         qsizetype codes = 0;
         for (const TTagInfo& tag : project.tags)
             codes += tag.Name.isEmpty() || tag.isSeparator() ? 0 : 1;
         out << QString::fromUtf16(kImportedCodeListName) << '\t' << codes << " codes\n";
-        for (const ImportedDocument& document : project.documents)
-            out << document.fileName << '\t' << document.codings << " codings"
-                << (document.memo.isEmpty() ? "" : ", a memo") << '\n';
-        out << QFileInfo(projectPath).fileName() << "\tthe project of these documents\n";
+        for (qsizetype i = 0; i < project.documents.size(); ++i) {
+            const ImportedDocument& document = project.documents[i];
+            out << QFileInfo(plan.documentPaths[i]).fileName() << '\t' << document.codings
+                << " codings" << (document.memo.isEmpty() ? "" : ", a memo") << '\n';
+        }
+        out << QFileInfo(plan.projectPath).fileName() << "\tthe project of these documents\n";
         // What was left out is part of the result, so it is said where the result is.
         if (const QString skipped = skippedMessage(project); !skipped.isEmpty())
             out << skipped << '\n';

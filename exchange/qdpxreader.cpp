@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -311,10 +312,25 @@ QString sourcePath(const TextSource& source, const ZipReader& zip, const QString
     return inside;
 }
 
+// Makes every CR LF in `text` an LF, in one pass in place: QString::replace moves the rest
+// of a large text again for every thousand breaks.
+void crLfAsLf(QString& text) {
+    QChar* data = text.data();
+    const qsizetype size = text.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] == u'\r' && i + 1 < size && data[i + 1] == u'\n')
+            continue;
+        data[kept++] = data[i];
+    }
+    text.truncate(kept);
+}
+
 // The plain text of `source`, from the project file or the archive; for a source with only
-// rich text, what `readRichText` reads of its file, with LF between its paragraphs.
-QString sourceText(const TextSource& source, ZipReader& zip, const QString& place,
-                   const RichTextReader& readRichText = {}) {
+// rich text, what `readRichText` reads of its file, with LF between its paragraphs. What the
+// file it reads unpacks to draws on `budget`, the archive's.
+QString sourceText(const TextSource& source, ZipReader& zip, UnpackBudget& budget,
+                   const QString& place, const RichTextReader& readRichText = {}) {
     if (source.hasContent)
         return source.content;
     if (source.richOnly) {
@@ -323,8 +339,9 @@ QString sourceText(const TextSource& source, ZipReader& zip, const QString& plac
             throw xmlError(place, source.line,
                            u"the source \"%1\" is missing: the archive holds no \"%2\""_s.arg(
                                source.name, path));
-        QString text = readRichText.read(zip.read(path), path);
-        return text.replace(u"\r\n"_s, u"\n"_s);
+        QString text = readRichText.read(zip.read(path), path, budget);
+        crLfAsLf(text);
+        return text;
     }
     if (source.plainTextPath.isEmpty())
         throw xmlError(place, source.line,
@@ -334,9 +351,14 @@ QString sourceText(const TextSource& source, ZipReader& zip, const QString& plac
         throw xmlError(
             place, source.line,
             u"the source \"%1\" is missing: the archive holds no \"%2\""_s.arg(source.name, path));
-    // The decoder drops a signature at the start.
+    // Decoded as it comes out of the archive, so that its bytes and its text never stand in
+    // memory side by side; a UTF-8 byte makes at most one UTF-16 unit. The decoder drops a
+    // signature at the start.
     QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(zip.read(path));
+    QString text;
+    if (const qint64 size = zip.statedSize(path); size >= 0 && size <= budget.left())
+        text.reserve(qsizetype(size));
+    zip.read(path, [&](QByteArrayView piece) { text += decoder(piece); });
     if (decoder.hasError())
         throw xmlError(place, source.line,
                        u"the source \"%1\" (\"%2\") is not UTF-8 text"_s.arg(source.name, path));
@@ -344,12 +366,13 @@ QString sourceText(const TextSource& source, ZipReader& zip, const QString& plac
 }
 
 // The text of a note, its line breaks LF; empty when it has none that can be read.
-QString noteText(const TextSource& note, ZipReader& zip, const QString& place) {
+QString noteText(const TextSource& note, ZipReader& zip, UnpackBudget& budget,
+                 const QString& place) {
     if (!note.hasContent && note.plainTextPath.isEmpty())
         return {};
     QString text;
     try {
-        text = sourceText(note, zip, place);
+        text = sourceText(note, zip, budget, place);
     } catch (const AppError&) {
         return {};
     }
@@ -359,7 +382,7 @@ QString noteText(const TextSource& note, ZipReader& zip, const QString& place) {
 // The memo of `source`: its description and the notes it refers to, a blank line apart. The
 // notes taken are marked in `used`.
 QString sourceMemo(const TextSource& source, const ProjectFile& file, ZipReader& zip,
-                   const QString& place, QList<bool>& used) {
+                   UnpackBudget& budget, const QString& place, QList<bool>& used) {
     QStringList parts;
     if (const QString description =
             QString(source.description).replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').trimmed();
@@ -369,7 +392,8 @@ QString sourceMemo(const TextSource& source, const ProjectFile& file, ZipReader&
         for (qsizetype n = 0; n < file.notes.size(); ++n) {
             if (ref.isNull() || file.notes[n].first != ref)
                 continue;
-            if (const QString text = noteText(file.notes[n].second, zip, place); !text.isEmpty())
+            if (const QString text = noteText(file.notes[n].second, zip, budget, place);
+                !text.isEmpty())
                 parts.append(text);
             used[n] = true;
         }
@@ -435,17 +459,53 @@ qsizetype mergeOverlaps(QList<TagSpan>& spans) {
     return merged;
 }
 
+// What an import may unpack, the archive and the files read out of it together.
+UnpackBudget importBudget(qint64 maxUnpacked) {
+    return UnpackBudget(maxUnpacked,
+                        u"a project may unpack to, its Word and OpenDocument sources included"_s);
+}
+
 } // namespace
 
-ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileName,
-                                   const NarrowCodePage& narrow, qint64 maxUnpacked,
-                                   const RichTextReader& readRichText) {
-    ZipReader zip(bytes, fileName, maxUnpacked);
-    const QString qde = projectFileName(zip, fileName);
-    const QString place = u"\"%1\", %2"_s.arg(fileName, qde);
-    const ProjectFile file = readProjectFile(zip.read(qde), place);
+struct ProjectArchive::State {
+    State(const QByteArray& archive, const QString& name, qint64 cap, const RichTextReader& rich)
+        : bytes(archive), fileName(name), maxUnpacked(cap), budget(importBudget(cap)),
+          zip(bytes, fileName, budget), readRichText(rich) {}
 
+    QByteArray bytes;
+    QString fileName;
+    qint64 maxUnpacked;
+    UnpackBudget budget;
+    ZipReader zip;
+    RichTextReader readRichText;
+    QString place;
+    ProjectFile file;
     ImportedProject project;
+    // For each document, its source in `file`, its codings, and its plain text where the
+    // texts kept stay small next to the budget (a quarter of it): most projects are then
+    // read once, and a large one holds one source at a time.
+    QList<qsizetype> sources;
+    QList<QList<TagSpan>> spans;
+    QList<QString> kept;
+    qint64 keptBytes = 0;
+    // The archive opened again for the documents' texts, with a budget of its own: the first
+    // reading has shown that they fit.
+    std::unique_ptr<UnpackBudget> againBudget;
+    std::unique_ptr<ZipReader> again;
+};
+
+ProjectArchive::ProjectArchive(const QByteArray& bytes, const QString& fileName,
+                               const NarrowCodePage& narrow, qint64 maxUnpacked,
+                               const RichTextReader& readRichText)
+    : m(std::make_unique<State>(bytes, fileName, maxUnpacked, readRichText)) {
+    ZipReader& zip = m->zip;
+    const QString qde = projectFileName(zip, fileName);
+    m->place = u"\"%1\", %2"_s.arg(fileName, qde);
+    const QString& place = m->place;
+    m->file = readProjectFile(zip.read(qde), place);
+    const ProjectFile& file = m->file;
+
+    ImportedProject& project = m->project;
     project.skippedSelections = file.skippedSelections;
     project.skippedParts = file.skipped;
     TTagArray earlier;
@@ -474,7 +534,8 @@ ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileN
             project.skippedParts.append({SkippedKind::RichTextSource, source.name});
             continue;
         }
-        const QString plain = sourceText(source, zip, place, readRichText);
+        // Read to be checked; unless it is kept, it is read again when it is written.
+        QString plain = sourceText(source, zip, m->budget, place, readRichText);
         const qint64 length = codePointCount(plain);
         QList<TagSpan> spans;
         for (const Selection& selection : source.selections) {
@@ -495,15 +556,58 @@ ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileN
             }
         }
         project.mergedCodings += mergeOverlaps(spans);
-        project.documents.append({documentFileName(source, index, taken),
-                                  textWithTags(plain, spans, project.tags), spans.size(),
-                                  sourceMemo(source, file, zip, place, usedNotes)});
+        project.documents.append({documentFileName(source, index, taken), QString(), spans.size(),
+                                  sourceMemo(source, file, zip, m->budget, place, usedNotes)});
+        m->sources.append(index);
+        m->spans.append(std::move(spans));
+        const qint64 bytes = qint64(plain.size()) * qint64(sizeof(QChar));
+        if (m->keptBytes + bytes <= maxUnpacked / 4) {
+            m->keptBytes += bytes;
+            m->kept.append(std::move(plain));
+        } else {
+            m->kept.append(QString());
+        }
     }
     // Notes on the project, on codes or on selections have no place in Tessmark.
     for (qsizetype n = 0; n < file.notes.size(); ++n) {
         if (!usedNotes[n])
             project.skippedParts.append({SkippedKind::Note, {}});
     }
+}
+
+ProjectArchive::~ProjectArchive() = default;
+
+const ImportedProject& ProjectArchive::project() const {
+    return m->project;
+}
+
+void ProjectArchive::documentText(qsizetype index, const std::function<void(QStringView)>& piece) {
+    QString plain = std::exchange(m->kept[index], QString());
+    if (plain.isNull()) {
+        if (!m->again) {
+            m->againBudget = std::make_unique<UnpackBudget>(importBudget(m->maxUnpacked));
+            m->again = std::make_unique<ZipReader>(m->bytes, m->fileName, *m->againBudget);
+        }
+        plain = sourceText(m->file.sources[m->sources[index]], *m->again, *m->againBudget, m->place,
+                           m->readRichText);
+    }
+    // The tags go in as the text is handed on, so that it is never copied whole.
+    qsizetype copied = 0;
+    for (const TagInsertion& insertion : tagInsertions(plain, m->spans[index], m->project.tags)) {
+        piece(QStringView(plain).sliced(copied, insertion.at - copied));
+        piece(insertion.tags);
+        copied = insertion.at;
+    }
+    piece(QStringView(plain).sliced(copied));
+}
+
+ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileName,
+                                   const NarrowCodePage& narrow, qint64 maxUnpacked,
+                                   const RichTextReader& readRichText) {
+    ProjectArchive archive(bytes, fileName, narrow, maxUnpacked, readRichText);
+    ImportedProject project = archive.project();
+    for (qsizetype i = 0; i < project.documents.size(); ++i)
+        archive.documentText(i, [&](QStringView piece) { project.documents[i].text += piece; });
     return project;
 }
 
@@ -555,14 +659,4 @@ QString skippedMessage(const ImportedProject& project) {
     if (parts.isEmpty())
         return {};
     return u"Skipped "_s + parts.join(u", "_s) + u'.';
-}
-
-void writeImportedProject(const ImportedProject& project, const QString& folder) {
-    const QDir dir(folder);
-    if (!QDir().mkpath(folder) || !dir.exists())
-        throw AppError(u"Cannot create folder \"%1\""_s.arg(QDir::toNativeSeparators(folder)));
-    writeFileAtomically(dir.filePath(QString::fromUtf16(kImportedCodeListName)),
-                        codeListFileBytes(project.tags));
-    for (const ImportedDocument& document : project.documents)
-        saveTextLinesUtf16(dir.filePath(document.fileName), splitLines(document.text));
 }

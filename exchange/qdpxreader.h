@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class NarrowCodePage;
 
@@ -63,8 +64,36 @@ QString skippedMessage(const ImportedProject& project);
 // plain text, for the kinds of file it knows.
 struct RichTextReader {
     std::function<bool(const QString& path)> knows; // whether it reads a file named `path`
-    // The file's text; throws AppError naming the file and the reason when it cannot.
-    std::function<QString(const QByteArray& bytes, const QString& path)> read;
+    // The file's text, what it unpacks (a Word document is an archive too) drawn on
+    // `budget`, the project's; throws AppError naming the file and the reason when it cannot.
+    std::function<QString(const QByteArray& bytes, const QString& path, UnpackBudget& budget)> read;
+};
+
+// A REFI-QDA project archive read for an import (see readProjectArchive): opening it reads
+// and checks the whole archive, then keeps what its documents need but their texts (but for
+// small ones, up to a quarter of the budget together), which are read from the archive again
+// one at a time, so that an import holds one large source at a time. Everything the archive
+// unpacks, the Word and OpenDocument files in it included, draws on one budget of
+// `maxUnpacked` bytes.
+class ProjectArchive {
+public:
+    // Throws AppError as readProjectArchive does.
+    ProjectArchive(const QByteArray& bytes, const QString& fileName, const NarrowCodePage& narrow,
+                   qint64 maxUnpacked = kMaxUnpackedBytes, const RichTextReader& readRichText = {});
+    ~ProjectArchive();
+    ProjectArchive(const ProjectArchive&) = delete;
+    ProjectArchive& operator=(const ProjectArchive&) = delete;
+
+    // What the project gives, the documents' texts left empty.
+    const ImportedProject& project() const;
+
+    // Hands the text with tags of the document at `index` to `piece` a part at a time, in
+    // order; throws AppError where the archive cannot be read again.
+    void documentText(qsizetype index, const std::function<void(QStringView)>& piece);
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
 };
 
 // Reads the REFI-QDA project archive `bytes` from the file `fileName`: the code list as
@@ -77,7 +106,8 @@ struct RichTextReader {
 // only a rich text file is read by `readRichText` where it knows the file, its paragraphs
 // apart by LF for the selections' positions, and skipped otherwise. Throws
 // AppError, naming the file and where possible the line of "project.qde", for a damaged
-// archive, one whose files unpack to more than `maxUnpacked` bytes, malformed XML or a
+// archive, one whose files (with those of the Word and OpenDocument files in it) unpack
+// to more than `maxUnpacked` bytes together, malformed XML or a
 // DOCTYPE, a source that is missing, outside the archive or not UTF-8, a selection outside
 // its text, or a coding of a code the codebook lacks.
 ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileName,
@@ -87,8 +117,3 @@ ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileN
 
 // The file name of the code list writeImportedProject writes.
 inline constexpr char16_t kImportedCodeListName[] = u"codes.ini";
-
-// Writes the code list as "codes.ini" (UTF-8 with signature) and every document as UTF-16
-// text with signature and CR LF line breaks into `folder`, which is made when missing.
-// Throws AppError naming the folder or file that fails.
-void writeImportedProject(const ImportedProject& project, const QString& folder);

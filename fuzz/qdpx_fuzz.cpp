@@ -4,6 +4,7 @@
 // Oracles: the zip reader never hands out more than its cap; an archive that is read
 // writes its files only into the output folder, as its code list and one file per
 // document; and exporting what was read, then importing that, gives the same documents.
+#include "exchange/importplan.h"
 #include "exchange/qdpxreader.h"
 #include "exchange/qdpxwriter.h"
 #include "segments/codeddocument.h"
@@ -66,9 +67,9 @@ void checkTheWrittenFiles(const ImportedProject& project) {
         written = false;
     }
 
-    QSet<QString> expected{out + u"/codes.ini"_s};
-    for (const ImportedDocument& document : project.documents)
-        expected.insert(out + u'/' + document.fileName);
+    // The names planned, shortened where the file system wants it.
+    const QStringList planned = planImport(project, out).paths();
+    const QSet<QString> expected(planned.cbegin(), planned.cend());
     QDirIterator it(root.path(),
                     QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);

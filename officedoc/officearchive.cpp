@@ -49,6 +49,9 @@ OfficeArchive::OfficeArchive(QByteArray bytes, QString fileName, qint64 maxUnpac
     : m_fileName(fileName), m_zip(checkedBytes(std::move(bytes), fileName), fileName, maxUnpacked) {
 }
 
+OfficeArchive::OfficeArchive(QByteArray bytes, QString fileName, UnpackBudget& budget)
+    : m_fileName(fileName), m_zip(checkedBytes(std::move(bytes), fileName), fileName, budget) {}
+
 void OfficeArchive::fail(const QString& reason) const {
     throw AppError(u"\"%1\": %2"_s.arg(m_fileName, reason));
 }

@@ -13,6 +13,9 @@ public:
     // password-protected (Word keeps such files in an encrypted compound file, not a zip),
     // another compound file (an older .doc), no zip archive or a damaged one.
     OfficeArchive(QByteArray bytes, QString fileName, qint64 maxUnpacked = kMaxUnpackedBytes);
+    // Opens `bytes` as above, its parts drawing on `budget` (that of the archive the file
+    // came in), which must outlive it.
+    OfficeArchive(QByteArray bytes, QString fileName, UnpackBudget& budget);
 
     const QString& fileName() const { return m_fileName; }
 

@@ -23,3 +23,9 @@ OfficeText readOfficeDocument(const QByteArray& bytes, const QString& path, qint
     OfficeArchive archive(bytes, path, maxUnpacked);
     return isOdt(path) ? readOdt(archive) : readDocx(archive, runner);
 }
+
+OfficeText readOfficeDocument(const QByteArray& bytes, const QString& path, UnpackBudget& budget,
+                              WorkRunner& runner) {
+    OfficeArchive archive(bytes, path, budget);
+    return isOdt(path) ? readOdt(archive) : readDocx(archive, runner);
+}

@@ -20,3 +20,8 @@ bool opensAsOfficeDocument(const QString& path);
 OfficeText readOfficeDocument(const QByteArray& bytes, const QString& path,
                               qint64 maxUnpacked = kMaxUnpackedBytes,
                               WorkRunner& runner = serialRunner());
+
+// Reads the document as above, its parts drawing on `budget`: a document inside an archive
+// (a project's source) shares the budget of that archive.
+OfficeText readOfficeDocument(const QByteArray& bytes, const QString& path, UnpackBudget& budget,
+                              WorkRunner& runner = serialRunner());

@@ -169,6 +169,10 @@ QString memoSection(const QString& document, const QString& memo) {
 } // namespace
 
 void Project::write() const {
+    writeFileAtomically(m_path, fileBytes());
+}
+
+QByteArray Project::fileBytes() const {
     QString text;
     if (m_fileLines.isEmpty()) {
         text = u"; Tessmark project: the code list and the documents, relative to this "
@@ -188,7 +192,7 @@ void Project::write() const {
     // With the signature, it reads as UTF-8 whatever the code page of the system reading it.
     QByteArray bytes("\xEF\xBB\xBF");
     bytes += text.toUtf8();
-    writeFileAtomically(m_path, bytes);
+    return bytes;
 }
 
 QString Project::editedFileText() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,8 @@ public:
     // returns the project as the file now holds it. Throws AppError naming the file, and
     // writes nothing, when it can no longer be read as a project.
     static Project update(const QString& path, const std::function<bool(Project&)>& change);
+    // The bytes write() writes.
+    QByteArray fileBytes() const;
 
     // The project file, absolute.
     const QString& path() const { return m_path; }

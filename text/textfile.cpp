@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <stdio.h> // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -355,6 +357,10 @@ KeptCopy keepCopy(const QString& original, const QByteArray& bytes) {
     return kept;
 }
 
+QString errnoText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 } // namespace
 
 void AtomicFileWriter::commitInPlace() {
@@ -419,6 +425,99 @@ void restoreKeptCopy(const KeptCopy& kept) {
 
 void discardKeptCopy(const KeptCopy& kept) {
     removeKept(kept);
+}
+
+NewFileWriter::NewFileWriter(const QString& path) : m_path(path) {
+#ifdef Q_OS_UNIX
+    // The file is written under a name of its own beside the one it takes, short so that a
+    // name at the file system's limit leaves room for it, and made with O_EXCL, which never
+    // follows a link.
+    const QString folder = QFileInfo(path).path();
+    for (int attempt = 0; m_handle < 0; ++attempt) {
+        m_temporary = u"%1/.tessmark-%2.tmp"_s.arg(
+            folder, QString::number(QRandomGenerator::global()->generate(), 16));
+        m_handle = ::open(QFile::encodeName(m_temporary).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (m_handle < 0 && (errno != EEXIST || attempt == 100)) {
+            const int error = errno;
+            m_temporary.clear();
+            fail(errnoText(error));
+        }
+    }
+#endif
+}
+
+NewFileWriter::~NewFileWriter() {
+#ifdef Q_OS_UNIX
+    if (m_handle >= 0)
+        ::close(m_handle);
+    if (!m_temporary.isEmpty())
+        ::unlink(QFile::encodeName(m_temporary).constData());
+#endif
+}
+
+void NewFileWriter::fail(const QString& reason) {
+    throw AppError(u"Cannot create file \"%1\". %2"_s.arg(displayPath(m_path), reason));
+}
+
+void NewFileWriter::flushBuffer() {
+#ifdef Q_OS_UNIX
+    qsizetype done = 0;
+    while (done < m_buffer.size()) {
+        const ssize_t wrote =
+            ::write(m_handle, m_buffer.constData() + done, size_t(m_buffer.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            fail(errnoText(wrote < 0 ? errno : ENOSPC));
+        done += qsizetype(wrote);
+    }
+    m_buffer.resize(0);
+#endif
+    // Elsewhere the bytes wait for commit(), which writes them at once.
+}
+
+void NewFileWriter::write(QByteArrayView bytes) {
+    constexpr qsizetype kBuffer = 1 << 20;
+    if (m_buffer.size() + bytes.size() > kBuffer)
+        flushBuffer();
+    m_buffer.append(bytes);
+}
+
+void NewFileWriter::commit() {
+#ifdef Q_OS_UNIX
+    flushBuffer();
+    if (::fsync(m_handle) != 0 && errno != EINVAL && errno != EROFS)
+        fail(errnoText(errno));
+    const int handle = m_handle;
+    m_handle = -1;
+    if (::close(handle) != 0)
+        fail(errnoText(errno));
+    const QByteArray from = QFile::encodeName(m_temporary);
+    const QByteArray to = QFile::encodeName(m_path);
+    // Renaming without replacing, or where the file system cannot, a hard link, which never
+    // replaces either: what stands at the name (a link included) is left as it is.
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        m_temporary.clear();
+        return;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        fail(errno == EEXIST ? u"It exists already"_s : errnoText(errno));
+    if (::link(from.constData(), to.constData()) != 0)
+        fail(errno == EEXIST ? u"It exists already"_s : errnoText(errno));
+    ::unlink(from.constData());
+    m_temporary.clear();
+#else
+    QFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        fail(file.exists() ? u"It exists already"_s : file.errorString());
+    if (file.write(m_buffer) != m_buffer.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.remove();
+        fail(reason);
+    }
+    file.close();
+#endif
 }
 
 void saveTextLinesUtf16(const QString& path, const QStringList& lines) {

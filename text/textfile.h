@@ -95,5 +95,30 @@ void restoreKeptCopy(const KeptCopy& kept);
 // Removes a kept copy the user no longer wants.
 void discardKeptCopy(const KeptCopy& kept);
 
+// Writes a new file at `path` a part at a time, never over anything: the file appears at
+// commit(), whole, and only where nothing stands (no file, folder, pipe or symbolic link,
+// which is never followed, whether it leads anywhere or not); a writer that goes without a
+// commit leaves nothing behind. Every call throws AppError naming the file on failure, and
+// commit() says "It exists already" when something holds the name.
+class NewFileWriter {
+public:
+    explicit NewFileWriter(const QString& path);
+    ~NewFileWriter();
+    NewFileWriter(const NewFileWriter&) = delete;
+    NewFileWriter& operator=(const NewFileWriter&) = delete;
+
+    void write(QByteArrayView bytes);
+    void commit();
+
+private:
+    [[noreturn]] void fail(const QString& reason);
+    void flushBuffer();
+
+    QString m_path;
+    QString m_temporary; // the file written, until it takes its name
+    int m_handle = -1;
+    QByteArray m_buffer;
+};
+
 // Writes `lines` as UTF-16 LE with signature and CR LF after every line (see writeFileAtomically).
 void saveTextLinesUtf16(const QString& path, const QStringList& lines);

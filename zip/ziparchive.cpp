@@ -426,9 +426,22 @@ void ZipReader::Closer::operator()(zip* archive) const {
     zip_discard(archive);
 }
 
+UnpackBudget::UnpackBudget(qint64 cap, QString holder)
+    : m_cap(cap), m_left(cap), m_holder(holder.isEmpty() ? u"an archive may hold"_s : holder) {}
+
+QString UnpackBudget::exceededMessage(const QString& fileName, const QString& name) const {
+    const QString cap =
+        m_cap >= kMegabyte ? u"%1 MB"_s.arg(m_cap / kMegabyte) : u"%1 bytes"_s.arg(m_cap);
+    return u"\"%1\": \"%2\" unpacks to more than the %3 %4"_s.arg(fileName, name, cap, m_holder);
+}
+
 ZipReader::ZipReader(QByteArray bytes, QString fileName, qint64 maxUnpacked)
-    : m_bytes(std::move(bytes)), m_fileName(std::move(fileName)), m_cap(maxUnpacked),
-      m_budget(maxUnpacked) {
+    : ZipReader(std::move(bytes), std::move(fileName), m_ownBudget) {
+    m_ownBudget = UnpackBudget(maxUnpacked);
+}
+
+ZipReader::ZipReader(QByteArray bytes, QString fileName, UnpackBudget& budget)
+    : m_bytes(std::move(bytes)), m_fileName(std::move(fileName)), m_budget(&budget) {
     ZipError error;
     SourcePtr source(zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0,
                                               error.get()));
@@ -457,49 +470,55 @@ bool ZipReader::contains(const QString& name) const {
     return zip_name_locate(m_archive.get(), name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
+qint64 ZipReader::statedSize(const QString& name) const {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(m_archive.get(), name.toUtf8().constData(), ZIP_FL_NOCASE, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_SIZE) || stat.size > zip_uint64_t(INT64_MAX))
+        return -1;
+    return qint64(stat.size);
+}
+
 QByteArray ZipReader::read(const QString& name) {
+    QByteArray bytes;
+    // Room for the size the archive states, where the budget allows it, so that the bytes
+    // are not copied as they grow.
+    if (const qint64 size = statedSize(name); size >= 0 && size <= m_budget->left())
+        bytes.reserve(qsizetype(size) + 1);
+    read(name, [&bytes](QByteArrayView piece) { bytes.append(piece); });
+    return bytes;
+}
+
+void ZipReader::read(const QString& name, const std::function<void(QByteArrayView)>& piece) {
     const zip_int64_t index =
         zip_name_locate(m_archive.get(), name.toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0)
         throw AppError(u"\"%1\" holds no file \"%2\""_s.arg(m_fileName, name));
-    const auto tooLarge = [&] {
-        const QString cap =
-            m_cap >= kMegabyte ? u"%1 MB"_s.arg(m_cap / kMegabyte) : u"%1 bytes"_s.arg(m_cap);
-        return AppError(u"\"%1\": \"%2\" unpacks to more than the %3 an archive may hold"_s.arg(
-            m_fileName, name, cap));
-    };
+    const auto tooLarge = [&] { return AppError(m_budget->exceededMessage(m_fileName, name)); };
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(m_archive.get(), zip_uint64_t(index), 0, &stat) == 0 &&
-        (stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(m_budget))
+        (stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(m_budget->left()))
         throw tooLarge();
     const FilePtr file(zip_fopen_index(m_archive.get(), zip_uint64_t(index), 0));
     if (!file)
         throw AppError(u"\"%1\": cannot unpack \"%2\": %3"_s.arg(m_fileName, name,
                                                                  archiveError(m_archive.get())));
-    // The sizes an archive states can lie; only what comes out counts.
-    QByteArray bytes;
-    if (stat.valid & ZIP_STAT_SIZE)
-        bytes.reserve(qsizetype(stat.size) + 1);
+    // The sizes an archive states can lie; only what comes out counts, and it counts as it
+    // comes, so that an archive read inside this one draws on what is left.
     constexpr qint64 kChunk = 1 << 16;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
     for (;;) {
-        if (bytes.size() > m_budget)
-            throw tooLarge();
-        const qsizetype at = bytes.size();
-        if (at + kChunk > bytes.capacity())
-            bytes.reserve(std::max(2 * bytes.capacity(), at + kChunk));
-        bytes.resize(at + kChunk);
-        const zip_int64_t got = zip_fread(file.get(), bytes.data() + at, zip_uint64_t(kChunk));
+        const zip_int64_t got = zip_fread(file.get(), buffer.data(), zip_uint64_t(kChunk));
         if (got < 0)
             throw AppError(u"\"%1\": \"%2\" is damaged: %3"_s.arg(
                 m_fileName, name,
                 QString::fromUtf8(zip_error_strerror(zip_file_get_error(file.get())))));
-        bytes.resize(at + qsizetype(got));
         if (got == 0)
             break;
+        if (got > m_budget->left())
+            throw tooLarge();
+        m_budget->spend(got);
+        piece(QByteArrayView(buffer.constData(), qsizetype(got)));
     }
-    if (bytes.size() > m_budget)
-        throw tooLarge();
-    m_budget -= bytes.size();
-    return bytes;
 }

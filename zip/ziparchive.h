@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 struct zip;
@@ -56,6 +57,28 @@ QByteArray zipArchiveBytes(const QList<ZipEntry>& entries, int level,
 // What the files of an archive from outside (a project, a document) may unpack to at most.
 inline constexpr qint64 kMaxUnpackedBytes = qint64(512) * 1024 * 1024;
 
+// What the files read out of archives may unpack to together. An archive and the archives
+// inside it (the Word documents of a project) draw on one budget, so that nesting gives none
+// of them a cap of its own.
+class UnpackBudget {
+public:
+    // A budget of `cap` bytes; `holder` says in errors whose cap it is ("an archive may hold").
+    explicit UnpackBudget(qint64 cap = kMaxUnpackedBytes, QString holder = {});
+
+    qint64 cap() const { return m_cap; }
+    // What is left to unpack.
+    qint64 left() const { return m_left; }
+    // Takes `bytes`, which the caller has checked against left().
+    void spend(qint64 bytes) { m_left -= bytes; }
+    // The error for the file `name` of the archive `fileName` unpacking past what is left.
+    QString exceededMessage(const QString& fileName, const QString& name) const;
+
+private:
+    qint64 m_cap;
+    qint64 m_left;
+    QString m_holder;
+};
+
 // Reads files out of a zip archive held in memory, with a cap on what they unpack to, so
 // that a small archive cannot fill the memory.
 class ZipReader {
@@ -63,6 +86,8 @@ public:
     // Opens the archive `bytes`; `fileName` is how errors name it. Throws AppError when the
     // bytes are no zip archive or a damaged one. At most `maxUnpacked` bytes are read out.
     ZipReader(QByteArray bytes, QString fileName, qint64 maxUnpacked);
+    // Opens `bytes` as above, reading out of `budget`, which must outlive the reader.
+    ZipReader(QByteArray bytes, QString fileName, UnpackBudget& budget);
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
@@ -73,10 +98,19 @@ public:
     // True when the archive holds a file at `name` (letter case ignored).
     bool contains(const QString& name) const;
 
+    // What the archive states the file at `name` unpacks to, which may be a lie; -1 when it
+    // holds no such file or does not say.
+    qint64 statedSize(const QString& name) const;
+
     // The content of the file at `name` (letter case ignored). Throws AppError when there is
     // none, when it is damaged, or when the files read so far would unpack to more than the
     // cap.
     QByteArray read(const QString& name);
+
+    // Reads the file at `name` as read() does, handing its content to `piece` a part at a
+    // time, in order, so that it never stands in memory whole; throws as read() does, after
+    // the parts that came out before the fault.
+    void read(const QString& name, const std::function<void(QByteArrayView)>& piece);
 
 private:
     struct Closer {
@@ -85,7 +119,7 @@ private:
 
     QByteArray m_bytes; // libzip reads from it as long as the archive is open
     QString m_fileName;
-    qint64 m_cap;
-    qint64 m_budget; // what the cap leaves
+    UnpackBudget m_ownBudget; // for a reader with a cap of its own
+    UnpackBudget* m_budget;
     std::unique_ptr<zip, Closer> m_archive;
 };

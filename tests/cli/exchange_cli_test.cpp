@@ -3,6 +3,7 @@
 #include "project/projectfile.h"
 #include "tests/cli/clirun.h"
 #include "tests/exchange/exchangecorpus.h"
+#include "tests/fullfilesystem.h"
 #include "tests/officedoc/officedocxml.h"
 #include "tests/testutil.h"
 #include "text/codepage.h"
@@ -11,6 +12,9 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -362,6 +366,187 @@ TEST(ExchangeCli, ImportSaysWhatItLeftOut) {
               u"rich text (\"Letter\"), 1 video source (\"Walk\").\n"_s);
     EXPECT_EQ(QDir(folder.path(u"out"_s)).entryList(QDir::Files),
               QStringList({u"codes.ini"_s, u"in.tessmark"_s, u"notes.txt"_s}));
+}
+
+// A project of one code and the text sources `names`, the source i holding "text i" with
+// its first four characters coded.
+QByteArray sourcesArchive(const QStringList& names) {
+    QByteArray qde = "<Project xmlns=\"urn:QDA-XML:project:1.0\" name=\"p\">\n"
+                     "<CodeBook><Codes><Code guid=\"aaaaaaaa-0000-0000-0000-000000000001\" "
+                     "name=\"A\" isCodable=\"true\"/></Codes></CodeBook>\n<Sources>";
+    QList<ZipEntry> entries;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArray n = QByteArray::number(i);
+        QString name = names[i];
+        qde += "<TextSource guid=\"bbbbbbbb-0000-0000-0000-00000000000" + n + "\" name=\"" +
+               name.replace(u'&', u"&amp;"_s).toUtf8() + "\" plainTextPath=\"internal://s" + n +
+               ".txt\"><PlainTextSelection guid=\"cccccccc-0000-0000-0000-00000000000" + n +
+               "\" startPosition=\"0\" endPosition=\"4\"><Coding "
+               "guid=\"dddddddd-0000-0000-0000-00000000000" +
+               n +
+               "\"><CodeRef targetGUID=\"aaaaaaaa-0000-0000-0000-000000000001\"/></Coding>"
+               "</PlainTextSelection></TextSource>";
+        entries.append(zipEntry(u"sources/s%1.txt"_s.arg(i), "text " + n));
+    }
+    qde += "</Sources></Project>\n";
+    entries.prepend(zipEntry(u"project.qde"_s, qde));
+    return zipArchiveBytes(entries, 6);
+}
+
+// The entries of `folder` with what each is: a file's bytes, a link's target, "<folder>".
+QMap<QString, QByteArray> entriesOf(const QString& folder) {
+    QMap<QString, QByteArray> entries;
+    const QDir dir(folder);
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (entry.isSymLink())
+            entries[entry.fileName()] = "-> " + entry.symLinkTarget().toUtf8();
+        else if (entry.isDir())
+            entries[entry.fileName()] = "<folder>";
+        else
+            entries[entry.fileName()] = TempFolder::read(entry.filePath());
+    }
+    return entries;
+}
+
+// Anything at a name the import writes (the user's code list, a document of the same name, a
+// link, whether it leads anywhere or not, a folder) stops it before it writes a byte, and
+// every such name is said; a link is never followed out of the folder.
+TEST(ExchangeCli, ImportWritesOverNothing) {
+    const struct {
+        const char* name;
+        std::function<void(const TempFolder&)> make; // puts things into "out"
+        QStringList said;
+    } cases[] = {
+        {"own code list",
+         [](const TempFolder& f) { f.write(u"out/codes.ini"_s, "[Mine]\nbegin=<M>\nend=</M>\n"); },
+         {u"\"codes.ini\" (a file)"_s}},
+        {"document of the same name and the project file",
+         [](const TempFolder& f) {
+             f.write(u"out/anna.txt"_s, "my own transcript");
+             f.write(u"out/in.tessmark"_s, "[Project]\n");
+         },
+         {u"\"anna.txt\" (a file)"_s, u"\"in.tessmark\" (a file)"_s}},
+        {"link to a file outside",
+         [](const TempFolder& f) {
+             f.write(u"outside.txt"_s, "not to be touched");
+             QFile::link(f.path(u"outside.txt"_s), f.path(u"out/anna.txt"_s));
+         },
+         {u"\"anna.txt\" (a symbolic link)"_s}},
+        {"link to nothing",
+         [](const TempFolder& f) {
+             QFile::link(f.path(u"nowhere.ini"_s), f.path(u"out/codes.ini"_s));
+         },
+         {u"\"codes.ini\" (a symbolic link)"_s}},
+        {"folder",
+         [](const TempFolder& f) { QDir().mkpath(f.path(u"out/ben.txt"_s)); },
+         {u"\"ben.txt\" (a folder)"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const QString qdpx = folder.write(u"in.qdpx"_s, sourcesArchive({u"anna"_s, u"ben"_s}));
+        QDir().mkpath(folder.path(u"out"_s));
+        c.make(folder);
+        const QMap<QString, QByteArray> around = entriesOf(folder.path(QString()));
+        const QMap<QString, QByteArray> inside = entriesOf(folder.path(u"out"_s));
+        const CliRun run = runTessmarkCli({u"from-qdpx"_s, qdpx, folder.path(u"out"_s)});
+        EXPECT_EQ(run.status, 2);
+        for (const QString& said : c.said)
+            EXPECT_TRUE(run.err.contains(said)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(u"Nothing was written"_s)) << run.err.toStdString();
+        EXPECT_EQ(entriesOf(folder.path(u"out"_s)), inside);
+        EXPECT_EQ(entriesOf(folder.path(QString())), around);
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+}
+
+// The folder itself may be a link the user names: the import goes where it leads.
+TEST(ExchangeCli, ImportIntoAFolderNamedThroughALink) {
+    TempFolder folder;
+    const QString qdpx = folder.write(u"in.qdpx"_s, sourcesArchive({u"anna"_s}));
+    QDir().mkpath(folder.path(u"real"_s));
+    ASSERT_TRUE(QFile::link(folder.path(u"real"_s), folder.path(u"named"_s)));
+    const CliRun run = runTessmarkCli({u"from-qdpx"_s, qdpx, folder.path(u"named"_s)});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(QDir(folder.path(u"real"_s)).entryList(QDir::Files),
+              QStringList({u"anna.txt"_s, u"codes.ini"_s, u"in.tessmark"_s}));
+}
+
+// Names longer than the file system takes (255 bytes of UTF-8) are cut, keeping ".txt", and
+// stay apart; what fits keeps its name; each shortened one is said on standard error, and
+// the project file names the files as written.
+TEST(ExchangeCli, ImportShortensNamesTooLongForTheFileSystem) {
+    TempFolder folder;
+    const QString longAscii = QString(300, u'a');
+    const QString longAccented = QString(200, u'\u00e9');    // 400 bytes
+    const QString longCombined = u"e\u0301"_s.repeated(100); // 300 bytes, never cut apart
+    const QStringList names{longAscii, longAscii + u'b', longAccented, longCombined, u"short"_s};
+    // The archive's own name makes the project file's, 250 + ".tessmark" bytes.
+    const QString qdpx = folder.write(QString(250, u'p') + u".qdpx"_s, sourcesArchive(names));
+    const QString out = folder.path(u"out"_s);
+    const CliRun run = runTessmarkCli({u"from-qdpx"_s, qdpx, out});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    QStringList written = QDir(out).entryList(QDir::Files);
+    EXPECT_EQ(written.size(), 7) << written.join(u'\n').toStdString();
+    QSet<QString> folded;
+    for (const QString& name : written) {
+        EXPECT_LE(name.toUtf8().size(), 255) << name.toStdString();
+        folded.insert(name.toCaseFolded());
+    }
+    EXPECT_EQ(folded.size(), written.size());
+    EXPECT_TRUE(written.contains(u"short.txt"_s));
+    EXPECT_TRUE(written.contains(u"codes.ini"_s));
+    EXPECT_EQ(QStringList(written).filter(QRegularExpression(u"^p+\\.tessmark$"_s)).size(), 1);
+    EXPECT_EQ(run.err.count(u"too long a name"_s), 5) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"\"%1.txt\""_s.arg(longAccented))) << run.err.toStdString();
+    // A combining accent stays with its letter.
+    for (const QString& name : written) {
+        if (name.startsWith(u'e')) {
+            EXPECT_TRUE(name.endsWith(u"e\u0301.txt"_s)) << name.toStdString();
+        }
+    }
+
+    const QString project =
+        QDir(out).filePath(QStringList(written).filter(u".tessmark"_s).constFirst());
+    const Project back = Project::read(project);
+    ASSERT_EQ(back.documentCount(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArray bytes = TempFolder::read(back.documentPaths()[i]);
+        EXPECT_EQ(bytes, utf16Document(u"<A>text</A> %1\r\n"_s.arg(i))) << i;
+    }
+    // Each line of the output names a file as written.
+    for (const QString& line : QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.contains(u'\t')) {
+            EXPECT_TRUE(written.contains(line.section(u'\t', 0, 0))) << line.toStdString();
+        }
+    }
+}
+
+// A write that fails on the way (a full disk) takes back what the import wrote, the folder
+// it made included.
+TEST(ExchangeCli, ImportThatFailsTakesBackWhatItWrote) {
+    FullFileSystem disk;
+    REQUIRE_FULL_FILE_SYSTEM(disk);
+    TempFolder folder;
+    // The second document is too large for what is left once the first is written.
+    const QByteArray qde =
+        "<Project xmlns=\"urn:QDA-XML:project:1.0\" name=\"p\">\n<Sources>"
+        "<TextSource guid=\"bbbbbbbb-0000-0000-0000-000000000001\" name=\"small\" "
+        "plainTextPath=\"internal://a.txt\"/>"
+        "<TextSource guid=\"bbbbbbbb-0000-0000-0000-000000000002\" name=\"large\" "
+        "plainTextPath=\"internal://b.txt\"/></Sources></Project>\n";
+    const QString qdpx = folder.write(
+        u"in.qdpx"_s,
+        zipArchiveBytes({zipEntry(u"project.qde"_s, qde), zipEntry(u"sources/a.txt"_s, "small"),
+                         zipEntry(u"sources/b.txt"_s, QByteArray(400'000, 'x'))},
+                        6));
+    const CliRun run = runTessmarkCli({u"from-qdpx"_s, qdpx, disk.path(u"made/out"_s)});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains(u"large.txt"_s)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"No space left on device"_s)) << run.err.toStdString();
+    EXPECT_EQ(QDir(disk.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/fullfilesystem.h"
 #include "tests/support/hostilertf.h"
 #include "tests/testutil.h"
+#include "zip/ziparchive.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -264,6 +266,71 @@ QList<Row> withHostileRtf(QList<Row> rows) {
                      }});
     }
     return rows;
+}
+
+// Content of `head`, then `piece` over and over up to `size` bytes, then `tail`, made as the
+// archive is written, so that a large file never stands in memory.
+class RepeatedContent : public ZipContent {
+public:
+    RepeatedContent(QByteArray head, QByteArray piece, qint64 size, QByteArray tail)
+        : m_head(std::move(head)), m_piece(std::move(piece)), m_size(size),
+          m_tail(std::move(tail)) {}
+    bool nextPiece(QByteArray& out) override {
+        if (m_done)
+            return false;
+        if (!m_head.isEmpty()) {
+            out.append(std::exchange(m_head, {}));
+            return true;
+        }
+        if (m_made + m_piece.size() <= m_size) {
+            const QByteArray many = m_piece.repeated(
+                qsizetype(std::min<qint64>(4096, (m_size - m_made) / m_piece.size())));
+            out.append(many);
+            m_made += many.size();
+            return true;
+        }
+        out.append(m_tail);
+        m_done = true;
+        return true;
+    }
+
+private:
+    QByteArray m_head;
+    QByteArray m_piece;
+    qint64 m_size;
+    QByteArray m_tail;
+    qint64 m_made = 0;
+    bool m_done = false;
+};
+
+// A REFI-QDA project of one code and the text sources `sources` (name, file in "sources/"),
+// each coded over its first four characters, with the files `files` in its sources folder.
+QByteArray projectArchive(const QList<std::pair<QString, QString>>& sources,
+                          QList<ZipEntry> files) {
+    QByteArray qde = "<Project xmlns=\"urn:QDA-XML:project:1.0\" name=\"p\">\n"
+                     "<CodeBook><Codes><Code guid=\"aaaaaaaa-0000-0000-0000-000000000001\" "
+                     "name=\"A\" isCodable=\"true\"/></Codes></CodeBook>\n<Sources>";
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QString& file = sources[i].second;
+        qde += "<TextSource guid=\"bbbbbbbb-0000-0000-0000-00000000000" + n + "\" name=\"" +
+               sources[i].first.toUtf8() + "\" " +
+               (file.endsWith(u".txt"_s) ? "plainTextPath" : "richTextPath") + "=\"internal://" +
+               file.toUtf8() + "\"><PlainTextSelection guid=\"cccccccc-0000-0000-0000-00000000000" +
+               n +
+               "\" startPosition=\"0\" endPosition=\"4\"><Coding "
+               "guid=\"dddddddd-0000-0000-0000-00000000000" +
+               n +
+               "\"><CodeRef targetGUID=\"aaaaaaaa-0000-0000-0000-000000000001\"/></Coding>"
+               "</PlainTextSelection></TextSource>";
+    }
+    files.prepend(zipEntry(u"project.qde"_s, qde + "</Sources></Project>\n"));
+    return zipArchiveBytes(files, 1);
+}
+
+// `tessmark-cli from-qdpx` of `archive` into the folder "out".
+Expected fromQdpx(const TempFolder& f, const QByteArray& archive, const QString& output) {
+    return expect({u"from-qdpx"_s, f.write(u"in.qdpx"_s, archive), f.path(u"out"_s)}, output);
 }
 
 const QList<Row>& rows() {
@@ -756,6 +823,85 @@ const QList<Row>& rows() {
              e.status = 2;
              e.errHas = {u"\"/dev/zero\". It is a device, not a document"_s};
              e.addressLimit = rlim_t(1) << 31;
+             return e;
+         }},
+        // Project imports: nothing at a name the import writes is written over or followed,
+        // and names are cut to what the file system takes.
+        {"ImportOverTheUsersCodeList",
+         [](const TempFolder& f) {
+             QDir().mkpath(f.path(u"out"_s));
+             Expected e = fromQdpx(
+                 f,
+                 projectArchive({{u"anna"_s, u"a.txt"_s}}, {zipEntry(u"sources/a.txt"_s, "text")}),
+                 f.path(u"out/codes.ini"_s));
+             e.status = 2;
+             e.errHas = {u"\"codes.ini\" (a file) exists already"_s, u"Nothing was written"_s};
+             return e;
+         }},
+        {"ImportThroughALinkInTheWay",
+         [](const TempFolder& f) {
+             QDir().mkpath(f.path(u"out"_s));
+             QFile::link(f.path(u"outside.txt"_s), f.path(u"out/anna.txt"_s));
+             Expected e = fromQdpx(
+                 f,
+                 projectArchive({{u"anna"_s, u"a.txt"_s}}, {zipEntry(u"sources/a.txt"_s, "text")}),
+                 f.path(u"outside.txt"_s));
+             e.status = 2;
+             e.errHas = {u"\"anna.txt\" (a symbolic link)"_s, u"Nothing was written"_s};
+             e.check = [out = f.path(u"out"_s)](const QByteArray& written, const QString&) {
+                 EXPECT_EQ(written, kEarlier) << "the link was followed";
+                 EXPECT_EQ(
+                     QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                     QStringList{u"anna.txt"_s});
+             };
+             return e;
+         }},
+        {"ImportOfA300CharacterSourceName",
+         [](const TempFolder& f) {
+             const QString name(300, u'n');
+             Expected e = fromQdpx(
+                 f, projectArchive({{name, u"a.txt"_s}}, {zipEntry(u"sources/a.txt"_s, "text")}),
+                 f.path(u"out/codes.ini"_s));
+             e.errHas = {u"too long a name"_s};
+             e.check = [out = f.path(u"out"_s)](const QByteArray&, const QString& printed) {
+                 const QStringList files = QDir(out).entryList(QDir::Files);
+                 ASSERT_EQ(files.size(), 3) << printed.toStdString();
+                 const QString document = files.filter(u"nnn"_s).value(0);
+                 EXPECT_EQ(document, QString(251, u'n') + u".txt"_s);
+                 EXPECT_TRUE(printed.contains(document)) << printed.toStdString();
+                 EXPECT_EQ(textOf(TempFolder::read(out + u'/' + document)), u"<A>text</A>\r\n"_s);
+             };
+             return e;
+         }},
+        {"ImportOfWordSourcesPastTheProjectsBudget",
+         [](const TempFolder& f) {
+             // A 500 MB text and a Word file of 100 MB of XML: each under the 512 MB an
+             // archive may unpack to, together over it.
+             const QByteArray words = "my mother said the garden was hers and then\r\n";
+             const QByteArray paragraph = "<w:p><w:r><w:t>my mother said the garden was hers "
+                                          "and then</w:t></w:r></w:p>";
+             const QByteArray word = zipArchiveBytes(
+                 {{u"word/document.xml"_s,
+                   std::make_shared<RepeatedContent>(
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:document "
+                       "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/"
+                       "main\"><w:body>",
+                       paragraph, qint64(100) << 20, "</w:body></w:document>")}},
+                 1);
+             Expected e =
+                 fromQdpx(f,
+                          projectArchive({{u"talk"_s, u"t.txt"_s}, {u"letter"_s, u"l.docx"_s}},
+                                         {{u"sources/t.txt"_s,
+                                           std::make_shared<RepeatedContent>(
+                                               QByteArray(), words, qint64(500) << 20, "end")},
+                                          zipEntry(u"sources/l.docx"_s, word)}),
+                          f.path(u"out/codes.ini"_s));
+             e.slow = true;
+             e.status = 2;
+             e.errHas = {u"sources/l.docx"_s, u"the 512 MB a project may unpack to"_s};
+             e.check = [out = f.path(u"out"_s)](const QByteArray&, const QString&) {
+                 EXPECT_FALSE(QFileInfo::exists(out)) << "something was written";
+             };
              return e;
          }},
         {"OutOfMemory",

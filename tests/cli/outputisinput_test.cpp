@@ -143,11 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
 // An output folder may hold the project it is made from, as long as nothing is written over it.
 TEST(OutputIsInput, ProjectInsideTheOutputFolderIsFine) {
     const Inputs inputs;
-    const QString project = inputs.path(u"sub/project.qdpx"_s);
+    // A folder of its own: "sub" holds a code list the import would have to write over.
+    ASSERT_TRUE(QDir().mkpath(inputs.path(u"own"_s)));
+    const QString project = inputs.path(u"own/project.qdpx"_s);
     ASSERT_TRUE(QFile::copy(inputs.path(u"project.qdpx"_s), project));
-    const CliRun run = runTessmarkCli({u"from-qdpx"_s, project, inputs.path(u"sub"_s)});
+    const CliRun run = runTessmarkCli({u"from-qdpx"_s, project, inputs.path(u"own"_s)});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_FALSE(TempFolder::read(inputs.path(u"sub/doc.txt"_s)).isEmpty());
+    EXPECT_FALSE(TempFolder::read(inputs.path(u"own/doc.txt"_s)).isEmpty());
     EXPECT_EQ(TempFolder::read(project), TempFolder::read(inputs.path(u"project.qdpx"_s)));
 }
 

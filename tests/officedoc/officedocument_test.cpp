@@ -1,6 +1,7 @@
 // The Word and OpenDocument readers on small files made here: one row per construct with the
 // text read and, where a construct carries them, the attributes of the characters.
 #include "document/richtext.h"
+#include "exchange/qdpxreader.h"
 #include "files/opendocument.h"
 #include "officedoc/officedocument.h"
 #include "tests/officedoc/officedocxml.h"
@@ -690,5 +691,47 @@ INSTANTIATE_TEST_SUITE_P(
              {u"and nobody"_s, attributes(u"Liberation Serif"_s, 12, 0, StyleItalic)},
              {u"the bakery"_s, attributes(u"Liberation Serif"_s, 14, rgbColor(0xC0, 0, 0), 0)}}}),
     CaseName());
+
+// A project of `count` text sources, each only the Word file `word`.
+QByteArray projectOfWordSources(int count, const QByteArray& word) {
+    QByteArray qde = "<Project xmlns=\"urn:QDA-XML:project:1.0\" name=\"p\"><Sources>";
+    QList<ZipEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        qde += "<TextSource guid=\"bbbbbbbb-0000-0000-0000-00000000000" + n + "\" name=\"w" + n +
+               "\" richTextPath=\"internal://w" + n + ".docx\"/>";
+        entries.append(zipEntry(u"sources/w%1.docx"_s.arg(i), word));
+    }
+    entries.prepend(zipEntry(u"project.qde"_s, qde + "</Sources></Project>"));
+    return zipArchiveBytes(entries, 6);
+}
+
+// The Word files of a project unpack out of the project's budget, not each out of a budget
+// of its own: sources each well under it are refused together when they pass it, and the
+// message names the budget and the file that passed it.
+TEST(OpenDocument, WordSourcesOfAProjectShareItsBudget) {
+    const RichTextReader reader{
+        [](const QString& path) { return opensAsOfficeDocument(path); },
+        [](const QByteArray& bytes, const QString& path, UnpackBudget& budget) {
+            return officePlainText(readOfficeDocument(bytes, path, budget));
+        }};
+    const NarrowCodePage narrow(u"windows-1252"_s);
+    constexpr qint64 kBudget = 64 * 1024;
+    // About 20 KB of XML each.
+    const QByteArray word = docx(p(r(QByteArray(20'000, 'x'))));
+    const ImportedProject two =
+        readProjectArchive(projectOfWordSources(2, word), u"p.qdpx"_s, narrow, kBudget, reader);
+    ASSERT_EQ(two.documents.size(), 2);
+    EXPECT_EQ(two.documents[1].text, QString(20'000, u'x'));
+    try {
+        readProjectArchive(projectOfWordSources(4, word), u"p.qdpx"_s, narrow, kBudget, reader);
+        FAIL() << "four Word sources passed the budget of two and a half";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.message().startsWith(u"\"sources/w3.docx\": \"word/document.xml\" "
+                                               u"unpacks to more than the 65536 bytes a project "
+                                               u"may unpack to"_s))
+            << error.message().toStdString();
+    }
+}
 
 } // namespace

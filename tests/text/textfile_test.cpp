@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -244,6 +246,75 @@ TEST(TextFile, AFullDiskWhileWritingInPlaceLeavesNoCutFile) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << "the write must fail and say why";
     const QByteArray left = TempFolder::read(path);
     EXPECT_TRUE(left == earlier) << "the file holds " << left.size() << " other bytes";
+}
+
+// A new file takes its name only where nothing stands, also when something took the name
+// while it was being written: a file, a link to a file (never followed) or to nothing; the
+// writer then leaves nothing behind. Where nothing stands, it appears whole at commit.
+TEST(TextFile, NewFileWriterWritesOverNothing) {
+    const struct {
+        const char* name;
+        std::function<void(const TempFolder&, const QString&)> put; // at the new file's name
+    } cases[] = {
+        {"a file", [](const TempFolder& f, const QString&) { f.write(u"new.txt"_s, "mine"); }},
+        {"a link to a file",
+         [](const TempFolder& f, const QString& path) {
+             QFile::link(f.write(u"target.txt"_s, "mine"), path);
+         }},
+        {"a link to nothing",
+         [](const TempFolder& f, const QString& path) {
+             QFile::link(f.path(u"nowhere.txt"_s), path);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const QString path = folder.path(u"new.txt"_s);
+        {
+            NewFileWriter file(path);
+            file.write("new bytes");
+            c.put(folder, path);
+            const QStringList before = QDir(folder.path(QString()))
+                                           .entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                      QDir::Hidden | QDir::System);
+            try {
+                file.commit();
+                FAIL() << "written over";
+            } catch (const AppError& error) {
+                EXPECT_TRUE(error.message().contains(u"It exists already"_s)) << error.what();
+            }
+            EXPECT_EQ(QDir(folder.path(QString()))
+                          .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                     QDir::System),
+                      before)
+                << "the temporary file stayed";
+        }
+        EXPECT_FALSE(QFileInfo::exists(folder.path(u"nowhere.txt"_s)));
+        // What stood there is as it was: the file, or the link and what it leads to.
+        EXPECT_EQ(QFileInfo(path).isSymLink(), c.name != std::string("a file"));
+        EXPECT_EQ(TempFolder::read(path), QFileInfo::exists(path) ? QByteArray("mine") : "");
+    }
+    TempFolder folder;
+    const QString path = folder.path(u"new.txt"_s);
+    {
+        NewFileWriter file(path);
+        file.write("new ");
+        file.write("bytes");
+        EXPECT_FALSE(QFileInfo::exists(path));
+        file.commit();
+    }
+    EXPECT_EQ(TempFolder::read(path), QByteArray("new bytes"));
+    EXPECT_EQ(QDir(folder.path(QString()))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{u"new.txt"_s});
+    // A writer without a commit leaves nothing.
+    {
+        NewFileWriter file(folder.path(u"dropped.txt"_s));
+        file.write("x");
+    }
+    EXPECT_EQ(QDir(folder.path(QString()))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{u"new.txt"_s});
 }
 
 } // namespace
