@@ -11,7 +11,11 @@
 #include "text/codepage.h"
 #include "text/lines.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +37,51 @@ struct TagOf {
     const QString& text;
     QString words; // "begin tag" or "end tag"
 };
+
+// A code's begin tag or end tag.
+struct TagPlace {
+    qsizetype entry;
+    bool end;
+};
+
+// For each tag of a code of `tags`, the tags of codes that hold it (it itself among them), in
+// entry order, each code's begin tag before its end tag. Only the substrings of the lengths
+// tags have are looked up, so a list of many codes is checked in about linear time.
+QHash<QStringView, QList<TagPlace>> tagHolders(const TTagArray& tags) {
+    QHash<QStringView, QList<TagPlace>> holders;
+    QList<qsizetype> lengths;
+    for (const TTagInfo& tag : tags) {
+        if (!isCode(tag))
+            continue;
+        for (const QString* text : {&tag.BeginTag, &tag.EndTag}) {
+            if (!text->isEmpty() && !holders.contains(*text)) {
+                holders.insert(*text, {});
+                lengths.append(text->size());
+            }
+        }
+    }
+    std::sort(lengths.begin(), lengths.end());
+    lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+    for (qsizetype j = 0; j < tags.size(); ++j) {
+        if (!isCode(tags[j]))
+            continue;
+        for (const bool end : {false, true}) {
+            const QStringView text = end ? tags[j].EndTag : tags[j].BeginTag;
+            for (const qsizetype length : std::as_const(lengths)) {
+                if (length > text.size())
+                    break;
+                for (qsizetype at = 0; at + length <= text.size(); ++at) {
+                    const auto found = holders.find(text.sliced(at, length));
+                    if (found == holders.end())
+                        continue;
+                    if (found->isEmpty() || found->last().entry != j || found->last().end != end)
+                        found->append({j, end});
+                }
+            }
+        }
+    }
+    return holders;
+}
 
 } // namespace
 
@@ -95,6 +144,8 @@ QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
     QList<CodeListProblem> problems;
     const TTagArray tags = file.tags();
     const QList<CodeParent> parents = codeParents(tags);
+    const QHash<QStringView, QList<TagPlace>> holders = tagHolders(tags);
+    QSet<QString> names; // of the codes before the current one
     for (qsizetype i = 0; i < tags.size(); ++i) {
         const TTagInfo& tag = tags[i];
         if (!isCode(tag))
@@ -106,13 +157,10 @@ QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
             add(field, ProblemSeverity::Warning, message);
         };
 
-        for (qsizetype j = 0; j < i; ++j) {
-            if (isCode(tags[j]) && tags[j].Name == tag.Name) {
-                warn(CodeField::Name,
-                     u"\"%1\" is already the name of an earlier code."_s.arg(tag.Name));
-                break;
-            }
-        }
+        if (names.contains(tag.Name))
+            warn(CodeField::Name,
+                 u"\"%1\" is already the name of an earlier code."_s.arg(tag.Name));
+        names.insert(tag.Name);
 
         if (parents[i].fault == ParentFault::Missing)
             problems.append({i, CodeField::Parent, ProblemSeverity::Warning,
@@ -122,6 +170,12 @@ QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
             problems.append({i, CodeField::Parent, ProblemSeverity::Warning,
                              u"The parents of \"%1\" lead back to it; the code stands at the "
                              u"top."_s.arg(tag.Name)});
+        else if (parents[i].fault == ParentFault::TooDeep)
+            problems.append({i, CodeField::Parent, ProblemSeverity::Warning,
+                             u"\"%1\" stands below more than %2 parents; it stands under \"%3\" "
+                             u"instead."_s.arg(tag.Name)
+                                 .arg(kMaxCodeDepth)
+                                 .arg(tags[parents[i].parent].Name)});
 
         const QString written = file.writtenAbbr(i);
         if (written != tag.Abbr) {
@@ -142,20 +196,20 @@ QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
         for (const TagOf& mine : own) {
             if (mine.text.isEmpty())
                 continue;
-            for (qsizetype j = 0; j < tags.size(); ++j) {
-                if (j == i || !isCode(tags[j]))
+            for (const TagPlace& place : holders.value(mine.text)) {
+                const qsizetype j = place.entry;
+                if (j == i)
                     continue;
-                const TagOf theirs[] = {{CodeField::BeginTag, tags[j].BeginTag, u"begin tag"_s},
-                                        {CodeField::EndTag, tags[j].EndTag, u"end tag"_s}};
-                for (const TagOf& other : theirs) {
-                    if (other.text == mine.text) {
-                        warn(mine.field, u"The %1 \"%2\" is also the %3 of \"%4\"."_s.arg(
-                                             mine.words, mine.text, other.words, tags[j].Name));
-                    } else if (other.text.contains(mine.text)) {
-                        warn(mine.field,
-                             u"The %1 \"%2\" is part of the %3 \"%4\" of \"%5\"."_s.arg(
-                                 mine.words, mine.text, other.words, other.text, tags[j].Name));
-                    }
+                const TagOf other =
+                    place.end ? TagOf{CodeField::EndTag, tags[j].EndTag, u"end tag"_s}
+                              : TagOf{CodeField::BeginTag, tags[j].BeginTag, u"begin tag"_s};
+                if (other.text == mine.text) {
+                    warn(mine.field, u"The %1 \"%2\" is also the %3 of \"%4\"."_s.arg(
+                                         mine.words, mine.text, other.words, tags[j].Name));
+                } else {
+                    warn(mine.field,
+                         u"The %1 \"%2\" is part of the %3 \"%4\" of \"%5\"."_s.arg(
+                             mine.words, mine.text, other.words, other.text, tags[j].Name));
                 }
             }
         }

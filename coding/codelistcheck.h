@@ -29,7 +29,8 @@ struct CodeListProblem {
 // warnings: an empty begin or end tag, identical begin and end tags, a tag equal to or
 // contained in another code's tag, a name used by an earlier code, an abbreviation written
 // with more than 4 bytes (it is cut), a parent that is no code of the list or parents that
-// lead back to the code (see codeParents; the code then stands at the top).
+// lead back to the code (see codeParents; the code then stands at the top), a code below more
+// than kMaxCodeDepth parents (it then stands one level up).
 QList<CodeListProblem> checkCodeList(const CodeListFile& file);
 
 // Why `expression` is malformed in our dialect, with the 0-based position of the offending
