@@ -12,6 +12,7 @@ bool isCode(const TTagInfo& tag) {
 
 QList<CodeParent> codeParents(const TTagArray& tags) {
     QHash<QString, qsizetype> byName;
+    byName.reserve(tags.size());
     for (qsizetype i = 0; i < tags.size(); ++i) {
         if (isCode(tags[i]) && !byName.contains(tags[i].Name))
             byName.insert(tags[i].Name, i);

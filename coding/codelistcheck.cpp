@@ -16,6 +16,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -44,44 +46,82 @@ struct TagPlace {
     bool end;
 };
 
-// For each tag of a code of `tags`, the tags of codes that hold it (it itself among them), in
+// For each tag of a code of a list, the tags of codes that hold it (it itself among them), in
 // entry order, each code's begin tag before its end tag. Only the substrings of the lengths
-// tags have are looked up, so a list of many codes is checked in about linear time.
-QHash<QStringView, QList<TagPlace>> tagHolders(const TTagArray& tags) {
-    QHash<QStringView, QList<TagPlace>> holders;
-    QList<qsizetype> lengths;
-    for (const TTagInfo& tag : tags) {
-        if (!isCode(tag))
-            continue;
-        for (const QString* text : {&tag.BeginTag, &tag.EndTag}) {
-            if (!text->isEmpty() && !holders.contains(*text)) {
-                holders.insert(*text, {});
-                lengths.append(text->size());
+// tags have are looked up, so a list of many codes is checked in about linear time; the
+// places are kept in one array, those of each tag text side by side.
+class TagHolders {
+public:
+    explicit TagHolders(const TTagArray& tags) : m_own(2 * tags.size(), -1) {
+        m_ids.reserve(2 * tags.size());
+        QList<qsizetype> lengths;
+        for (qsizetype j = 0; j < tags.size(); ++j) {
+            if (!isCode(tags[j]))
+                continue;
+            for (const bool end : {false, true}) {
+                const QString& text = end ? tags[j].EndTag : tags[j].BeginTag;
+                if (text.isEmpty())
+                    continue;
+                const auto found = m_ids.constFind(text);
+                if (found != m_ids.cend()) {
+                    m_own[2 * j + end] = *found;
+                    continue;
+                }
+                m_own[2 * j + end] = m_ids.size();
+                m_ids.insert(text, m_ids.size());
+                lengths.append(text.size());
             }
         }
-    }
-    std::sort(lengths.begin(), lengths.end());
-    lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
-    for (qsizetype j = 0; j < tags.size(); ++j) {
-        if (!isCode(tags[j]))
-            continue;
-        for (const bool end : {false, true}) {
-            const QStringView text = end ? tags[j].EndTag : tags[j].BeginTag;
-            for (const qsizetype length : std::as_const(lengths)) {
-                if (length > text.size())
-                    break;
-                for (qsizetype at = 0; at + length <= text.size(); ++at) {
-                    const auto found = holders.find(text.sliced(at, length));
-                    if (found == holders.end())
-                        continue;
-                    if (found->isEmpty() || found->last().entry != j || found->last().end != end)
-                        found->append({j, end});
+        std::sort(lengths.begin(), lengths.end());
+        lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+        // Every (text, holder) pair in entry order, then sorted by text without changing that
+        // order; a text held twice in one tag counts once.
+        std::vector<std::pair<qsizetype, TagPlace>> pairs;
+        std::vector<qsizetype> lastHolder(size_t(m_ids.size()), -1);
+        for (qsizetype j = 0; j < tags.size(); ++j) {
+            if (!isCode(tags[j]))
+                continue;
+            for (const bool end : {false, true}) {
+                const QStringView text = end ? tags[j].EndTag : tags[j].BeginTag;
+                for (const qsizetype length : std::as_const(lengths)) {
+                    if (length > text.size())
+                        break;
+                    for (qsizetype at = 0; at + length <= text.size(); ++at) {
+                        const auto found = m_ids.constFind(text.sliced(at, length));
+                        if (found == m_ids.cend() || lastHolder[size_t(*found)] == 2 * j + end)
+                            continue;
+                        lastHolder[size_t(*found)] = 2 * j + end;
+                        pairs.push_back({*found, {j, end}});
+                    }
                 }
             }
         }
+        m_start.assign(size_t(m_ids.size()) + 1, 0);
+        for (const auto& pair : pairs)
+            ++m_start[size_t(pair.first) + 1];
+        for (size_t id = 1; id < m_start.size(); ++id)
+            m_start[id] += m_start[id - 1];
+        m_places.resize(pairs.size());
+        std::vector<qsizetype> next(m_start.begin(), m_start.end() - 1);
+        for (const auto& pair : pairs)
+            m_places[size_t(next[size_t(pair.first)]++)] = pair.second;
     }
-    return holders;
-}
+
+    // The holders of code j's begin or end tag; none for an empty one.
+    std::span<const TagPlace> of(qsizetype j, bool end) const {
+        const qsizetype id = m_own[2 * j + end];
+        if (id < 0)
+            return {};
+        return std::span<const TagPlace>(m_places).subspan(
+            size_t(m_start[size_t(id)]), size_t(m_start[size_t(id) + 1] - m_start[size_t(id)]));
+    }
+
+private:
+    QHash<QStringView, qsizetype> m_ids; // each tag text once, numbered from 0
+    QList<qsizetype> m_own;              // the number of code j's begin (2j) and end (2j+1) tag
+    std::vector<qsizetype> m_start;      // where each text's holders start in m_places
+    std::vector<TagPlace> m_places;
+};
 
 } // namespace
 
@@ -144,8 +184,9 @@ QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
     QList<CodeListProblem> problems;
     const TTagArray tags = file.tags();
     const QList<CodeParent> parents = codeParents(tags);
-    const QHash<QStringView, QList<TagPlace>> holders = tagHolders(tags);
+    const TagHolders holders(tags);
     QSet<QString> names; // of the codes before the current one
+    names.reserve(tags.size());
     for (qsizetype i = 0; i < tags.size(); ++i) {
         const TTagInfo& tag = tags[i];
         if (!isCode(tag))
@@ -157,10 +198,11 @@ QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
             add(field, ProblemSeverity::Warning, message);
         };
 
-        if (names.contains(tag.Name))
+        const qsizetype namesBefore = names.size();
+        names.insert(tag.Name);
+        if (names.size() == namesBefore)
             warn(CodeField::Name,
                  u"\"%1\" is already the name of an earlier code."_s.arg(tag.Name));
-        names.insert(tag.Name);
 
         if (parents[i].fault == ParentFault::Missing)
             problems.append({i, CodeField::Parent, ProblemSeverity::Warning,
@@ -196,7 +238,7 @@ QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
         for (const TagOf& mine : own) {
             if (mine.text.isEmpty())
                 continue;
-            for (const TagPlace& place : holders.value(mine.text)) {
+            for (const TagPlace& place : holders.of(i, mine.field == CodeField::EndTag)) {
                 const qsizetype j = place.entry;
                 if (j == i)
                     continue;
