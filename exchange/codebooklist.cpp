@@ -72,12 +72,14 @@ void takeColorAndDescription(TTagInfo& tag, const CodebookCode& code) {
 TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narrow,
                                const TTagArray& earlier, QList<qsizetype>* entryOfCode) {
     QStringList names;
+    names.reserve(codes.size());
     for (qsizetype i = 0; i < codes.size(); ++i)
         names.append(usableName(codes[i].name, i));
     const auto parentName = [&](qsizetype i) {
         return codes[i].parent < 0 ? QString() : names[codes[i].parent];
     };
     QList<qsizetype> entries;
+    entries.reserve(codes.size());
 
     // The codebook holds the earlier list's codes in its tree order, as it was exported.
     QStringList earlierNames;
@@ -120,6 +122,7 @@ TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narr
     }
     Abbreviations abbreviations;
     QSet<QString>& taken = abbreviations.taken;
+    taken.reserve(codes.size());
     for (const QString& name : names) {
         if (const auto found = earlierByName.constFind(name); found != earlierByName.cend()) {
             const TTagInfo& kept = earlier[*found];
@@ -129,6 +132,7 @@ TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narr
         }
     }
     TTagArray tags;
+    tags.reserve(codes.size());
     QList<qsizetype> uncoloured;
     QStringList keys;
     for (qsizetype i = 0; i < codes.size(); ++i) {
