@@ -86,13 +86,14 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
 
         bool errors = false;
         bool warnings = false;
+        const QList<int> sections = file.sectionLines();
         for (const CodeListProblem& problem : problems) {
             const bool error = problem.severity == ProblemSeverity::Error;
             (error ? errors : warnings) = true;
             const QStringView key = keyOf(problem.field);
-            out << listPath << ':' << file.lineOf(problem.entry, key) << ": "
-                << (error ? "error" : "warning") << ": [" << file.tag(problem.entry).Name << "] "
-                << problem.message << '\n';
+            out << listPath << ':' << file.lineOf(problem.entry, key, sections[problem.entry])
+                << ": " << (error ? "error" : "warning") << ": [" << file.tag(problem.entry).Name
+                << "] " << problem.message << '\n';
         }
         for (const QString& line : counts)
             out << line << '\n';

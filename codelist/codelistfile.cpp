@@ -218,13 +218,32 @@ int CodeListFile::lineOf(qsizetype i, QStringView key) const {
     qsizetype before = qsizetype(m_preamble.size());
     for (qsizetype j = 0; j < i; ++j)
         before += qsizetype(m_entries[size_t(j)].lines.size());
+    return lineOf(i, key, int(before + 1));
+}
+
+QList<int> CodeListFile::sectionLines() const {
+    QList<int> lines;
+    lines.reserve(size());
+    qsizetype before = qsizetype(m_preamble.size());
+    for (const Entry& entry : m_entries) {
+        lines.append(entry.fromFile ? int(before + 1) : 0);
+        before += qsizetype(entry.lines.size());
+    }
+    return lines;
+}
+
+int CodeListFile::lineOf(qsizetype i, QStringView key, int sectionLine) const {
+    Q_ASSERT(i >= 0 && i < size());
+    const Entry& entry = m_entries[size_t(i)];
+    if (!entry.fromFile)
+        return 0;
     if (!key.isEmpty()) {
         for (size_t k = 1; k < entry.lines.size(); ++k) {
             if (isKeyLine(entry.lines[k].text, key))
-                return int(before + qsizetype(k) + 1);
+                return sectionLine + int(k);
         }
     }
-    return int(before + 1);
+    return sectionLine;
 }
 
 void CodeListFile::insertLine(Entry& entry, size_t at, const QString& text) {

@@ -47,6 +47,13 @@ public:
     // (key compared regardless of case, the first such line); 0 for an entry not yet saved.
     int lineOf(qsizetype i, QStringView key = {}) const;
 
+    // The 1-based line of each entry's section header, 0 for one not yet saved: lineOf of
+    // every entry at once, for naming the lines of many of them.
+    QList<int> sectionLines() const;
+
+    // lineOf(i, key) for entry i whose section header `sectionLines` gave as `sectionLine`.
+    int lineOf(qsizetype i, QStringView key, int sectionLine) const;
+
     // Changes entry i to `tag`. Each field equal to the current one leaves the file's text of
     // it untouched; a changed field rewrites the value of its key's first line (keeping the
     // key as written), or adds a key line after the section's last key line. An Abbr over

@@ -12,6 +12,7 @@ bool isCode(const TTagInfo& tag) {
 
 QList<CodeParent> codeParents(const TTagArray& tags) {
     QHash<QString, qsizetype> byName;
+    byName.reserve(tags.size());
     for (qsizetype i = 0; i < tags.size(); ++i) {
         if (isCode(tags[i]) && !byName.contains(tags[i].Name))
             byName.insert(tags[i].Name, i);
@@ -45,6 +46,26 @@ QList<CodeParent> codeParents(const TTagArray& tags) {
         }
         for (const qsizetype walked : std::as_const(walk))
             state[walked] = Done;
+    }
+    // Walked from the top, parents first; `path` holds the codes above the current one.
+    QList<QList<qsizetype>> children(tags.size());
+    QList<qsizetype> stack;
+    for (qsizetype i = tags.size() - 1; i >= 0; --i)
+        (parents[i].parent < 0 ? stack : children[parents[i].parent]).append(i);
+    QList<qsizetype> path;
+    QList<int> depth(tags.size(), 0);
+    while (!stack.isEmpty()) {
+        const qsizetype at = stack.takeLast();
+        int level = parents[at].parent < 0 ? 0 : depth[parents[at].parent] + 1;
+        if (level > kMaxCodeDepth) {
+            level = kMaxCodeDepth;
+            parents[at] = {path[kMaxCodeDepth - 1], ParentFault::TooDeep};
+        }
+        depth[at] = level;
+        path.resize(level);
+        path.append(at);
+        // Its children were gathered last first, so they come off the stack in list order.
+        stack.append(children[at]);
     }
     return parents;
 }

@@ -7,15 +7,22 @@
 // The tree the parent keys of a code list make. A code names its parent by the parent's name
 // (the first code of that name); one whose parent is no code of the list, or whose parents
 // lead back to it, stands at the top. Separators and nameless entries stand at the top too.
+// A code below more than kMaxCodeDepth parents stands at that depth, under its ancestor one
+// level up: nothing that shows or writes the tree grows with the depth of a chain.
+
+// The most parents a code can have.
+inline constexpr int kMaxCodeDepth = 64;
 
 // Why a code that names a parent stands at the top all the same.
 enum class ParentFault {
     None,
     Missing, // no code of the list has that name
     Loop,    // its parents lead back to it (it may name itself)
+    TooDeep, // it stands under more than kMaxCodeDepth parents: it is put one level up
 };
 
-// The parent of each entry of `tags`: its index, or -1 for one at the top.
+// The parent of each entry of `tags`: its index, or -1 for one at the top; for one that is
+// TooDeep, the ancestor with kMaxCodeDepth - 1 parents it is put under.
 struct CodeParent {
     qsizetype parent = -1;
     ParentFault fault = ParentFault::None;

@@ -11,7 +11,13 @@
 #include "text/codepage.h"
 #include "text/lines.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <span>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +41,89 @@ struct TagOf {
     CodeField field;
     const QString& text;
     QString words; // "begin tag" or "end tag"
+};
+
+// A code's begin tag or end tag.
+struct TagPlace {
+    qsizetype entry;
+    bool end;
+};
+
+// For each tag of a code of a list, the tags of codes that hold it (it itself among them), in
+// entry order, each code's begin tag before its end tag. Only the substrings of the lengths
+// tags have are looked up, so a list of many codes is checked in about linear time; the
+// places are kept in one array, those of each tag text side by side.
+class TagHolders {
+public:
+    explicit TagHolders(const TTagArray& tags) : m_own(2 * tags.size(), -1) {
+        m_ids.reserve(2 * tags.size());
+        QList<qsizetype> lengths;
+        for (qsizetype j = 0; j < tags.size(); ++j) {
+            if (!isCode(tags[j]))
+                continue;
+            for (const bool end : {false, true}) {
+                const QString& text = end ? tags[j].EndTag : tags[j].BeginTag;
+                if (text.isEmpty())
+                    continue;
+                const auto found = m_ids.constFind(text);
+                if (found != m_ids.cend()) {
+                    m_own[2 * j + end] = *found;
+                    continue;
+                }
+                m_own[2 * j + end] = m_ids.size();
+                m_ids.insert(text, m_ids.size());
+                lengths.append(text.size());
+            }
+        }
+        std::sort(lengths.begin(), lengths.end());
+        lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+        // Every (text, holder) pair in entry order, then sorted by text without changing that
+        // order; a text held twice in one tag counts once.
+        std::vector<std::pair<qsizetype, TagPlace>> pairs;
+        std::vector<qsizetype> lastHolder(size_t(m_ids.size()), -1);
+        for (qsizetype j = 0; j < tags.size(); ++j) {
+            if (!isCode(tags[j]))
+                continue;
+            for (const bool end : {false, true}) {
+                const QStringView text = end ? tags[j].EndTag : tags[j].BeginTag;
+                for (const qsizetype length : std::as_const(lengths)) {
+                    if (length > text.size())
+                        break;
+                    for (qsizetype at = 0; at + length <= text.size(); ++at) {
+                        const auto found = m_ids.constFind(text.sliced(at, length));
+                        if (found == m_ids.cend() || lastHolder[size_t(*found)] == 2 * j + end)
+                            continue;
+                        lastHolder[size_t(*found)] = 2 * j + end;
+                        pairs.push_back({*found, {j, end}});
+                    }
+                }
+            }
+        }
+        m_start.assign(size_t(m_ids.size()) + 1, 0);
+        for (const auto& pair : pairs)
+            ++m_start[size_t(pair.first) + 1];
+        for (size_t id = 1; id < m_start.size(); ++id)
+            m_start[id] += m_start[id - 1];
+        m_places.resize(pairs.size());
+        std::vector<qsizetype> next(m_start.begin(), m_start.end() - 1);
+        for (const auto& pair : pairs)
+            m_places[size_t(next[size_t(pair.first)]++)] = pair.second;
+    }
+
+    // The holders of code j's begin or end tag; none for an empty one.
+    std::span<const TagPlace> of(qsizetype j, bool end) const {
+        const qsizetype id = m_own[2 * j + end];
+        if (id < 0)
+            return {};
+        return std::span<const TagPlace>(m_places).subspan(
+            size_t(m_start[size_t(id)]), size_t(m_start[size_t(id) + 1] - m_start[size_t(id)]));
+    }
+
+private:
+    QHash<QStringView, qsizetype> m_ids; // each tag text once, numbered from 0
+    QList<qsizetype> m_own;              // the number of code j's begin (2j) and end (2j+1) tag
+    std::vector<qsizetype> m_start;      // where each text's holders start in m_places
+    std::vector<TagPlace> m_places;
 };
 
 } // namespace
@@ -101,6 +190,9 @@ QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
     QList<CodeListProblem> problems;
     const TTagArray tags = file.tags();
     const QList<CodeParent> parents = codeParents(tags);
+    const TagHolders holders(tags);
+    QSet<QString> names; // of the codes before the current one
+    names.reserve(tags.size());
     for (qsizetype i = 0; i < tags.size(); ++i) {
         const TTagInfo& tag = tags[i];
         if (!isCode(tag))
@@ -112,13 +204,11 @@ QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
             add(field, ProblemSeverity::Warning, message);
         };
 
-        for (qsizetype j = 0; j < i; ++j) {
-            if (isCode(tags[j]) && tags[j].Name == tag.Name) {
-                warn(CodeField::Name,
-                     u"\"%1\" is already the name of an earlier code."_s.arg(tag.Name));
-                break;
-            }
-        }
+        const qsizetype namesBefore = names.size();
+        names.insert(tag.Name);
+        if (names.size() == namesBefore)
+            warn(CodeField::Name,
+                 u"\"%1\" is already the name of an earlier code."_s.arg(tag.Name));
 
         if (parents[i].fault == ParentFault::Missing)
             problems.append({i, CodeField::Parent, ProblemSeverity::Warning,
@@ -128,6 +218,12 @@ QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
             problems.append({i, CodeField::Parent, ProblemSeverity::Warning,
                              u"The parents of \"%1\" lead back to it; the code stands at the "
                              u"top."_s.arg(tag.Name)});
+        else if (parents[i].fault == ParentFault::TooDeep)
+            problems.append({i, CodeField::Parent, ProblemSeverity::Warning,
+                             u"\"%1\" stands below more than %2 parents; it stands under \"%3\" "
+                             u"instead."_s.arg(tag.Name)
+                                 .arg(kMaxCodeDepth)
+                                 .arg(tags[parents[i].parent].Name)});
 
         const QString written = file.writtenAbbr(i);
         if (written != tag.Abbr) {
@@ -148,20 +244,20 @@ QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
         for (const TagOf& mine : own) {
             if (mine.text.isEmpty())
                 continue;
-            for (qsizetype j = 0; j < tags.size(); ++j) {
-                if (j == i || !isCode(tags[j]))
+            for (const TagPlace& place : holders.of(i, mine.field == CodeField::EndTag)) {
+                const qsizetype j = place.entry;
+                if (j == i)
                     continue;
-                const TagOf theirs[] = {{CodeField::BeginTag, tags[j].BeginTag, u"begin tag"_s},
-                                        {CodeField::EndTag, tags[j].EndTag, u"end tag"_s}};
-                for (const TagOf& other : theirs) {
-                    if (other.text == mine.text) {
-                        warn(mine.field, u"The %1 \"%2\" is also the %3 of \"%4\"."_s.arg(
-                                             mine.words, mine.text, other.words, tags[j].Name));
-                    } else if (other.text.contains(mine.text)) {
-                        warn(mine.field,
-                             u"The %1 \"%2\" is part of the %3 \"%4\" of \"%5\"."_s.arg(
-                                 mine.words, mine.text, other.words, other.text, tags[j].Name));
-                    }
+                const TagOf other =
+                    place.end ? TagOf{CodeField::EndTag, tags[j].EndTag, u"end tag"_s}
+                              : TagOf{CodeField::BeginTag, tags[j].BeginTag, u"begin tag"_s};
+                if (other.text == mine.text) {
+                    warn(mine.field, u"The %1 \"%2\" is also the %3 of \"%4\"."_s.arg(
+                                         mine.words, mine.text, other.words, tags[j].Name));
+                } else {
+                    warn(mine.field,
+                         u"The %1 \"%2\" is part of the %3 \"%4\" of \"%5\"."_s.arg(
+                             mine.words, mine.text, other.words, other.text, tags[j].Name));
                 }
             }
         }

@@ -31,7 +31,8 @@ struct CodeListProblem {
 // contained in another code's tag, tags highlighting cannot search (too long for the
 // engine's program), a name used by an earlier code, an abbreviation written
 // with more than 4 bytes (it is cut), a parent that is no code of the list or parents that
-// lead back to the code (see codeParents; the code then stands at the top).
+// lead back to the code (see codeParents; the code then stands at the top), a code below more
+// than kMaxCodeDepth parents (it then stands one level up).
 QList<CodeListProblem> checkCodeList(const CodeListFile& file);
 
 // Why `expression` is malformed in our dialect, with the 0-based position of the offending

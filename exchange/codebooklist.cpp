@@ -22,15 +22,34 @@ QString abbreviationLetters(const QString& name) {
     return letters.isEmpty() ? u"C"_s : letters;
 }
 
-QString uniqueAbbreviation(const QString& name, QSet<QString>& taken,
+// The abbreviations taken so far, and the number the search for a free one went up to for
+// each kind of name: a name's numbered candidates are its first letters, the fewer the longer
+// the number, so names whose letters cut to 3, 2, 1, 0 bytes are the same count through the
+// same candidates. Every number below the one reached stays taken, and the next name of the
+// kind starts there instead of counting up through all of them again.
+struct Abbreviations {
+    QSet<QString> taken; // case-folded
+    QHash<QString, int> nextNumber;
+};
+
+QString uniqueAbbreviation(const QString& name, Abbreviations& abbreviations,
                            const NarrowCodePage& narrow) {
     const QString letters = abbreviationLetters(name);
     QString candidate = cutToBytes(letters, 4, narrow);
-    for (int number = 2; taken.contains(candidate.toCaseFolded()); ++number) {
-        const QString suffix = QString::number(number);
-        candidate = cutToBytes(letters, 4 - int(suffix.size()), narrow) + suffix;
+    if (abbreviations.taken.contains(candidate.toCaseFolded())) {
+        QString kind;
+        for (int bytes = 3; bytes >= -1; --bytes)
+            kind += cutToBytes(letters, bytes, narrow) + u'\0';
+        int number = abbreviations.nextNumber.value(kind, 2);
+        for (;; ++number) {
+            const QString suffix = QString::number(number);
+            candidate = cutToBytes(letters, 4 - int(suffix.size()), narrow) + suffix;
+            if (!abbreviations.taken.contains(candidate.toCaseFolded()))
+                break;
+        }
+        abbreviations.nextNumber.insert(kind, number + 1);
     }
-    taken.insert(candidate.toCaseFolded());
+    abbreviations.taken.insert(candidate.toCaseFolded());
     return candidate;
 }
 
@@ -53,12 +72,14 @@ void takeColorAndDescription(TTagInfo& tag, const CodebookCode& code) {
 TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narrow,
                                const TTagArray& earlier, QList<qsizetype>* entryOfCode) {
     QStringList names;
+    names.reserve(codes.size());
     for (qsizetype i = 0; i < codes.size(); ++i)
         names.append(usableName(codes[i].name, i));
     const auto parentName = [&](qsizetype i) {
         return codes[i].parent < 0 ? QString() : names[codes[i].parent];
     };
     QList<qsizetype> entries;
+    entries.reserve(codes.size());
 
     // The codebook holds the earlier list's codes in its tree order, as it was exported.
     QStringList earlierNames;
@@ -99,7 +120,9 @@ TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narr
             *entryOfCode = earlierEntries;
         return tags;
     }
-    QSet<QString> taken;
+    Abbreviations abbreviations;
+    QSet<QString>& taken = abbreviations.taken;
+    taken.reserve(codes.size());
     for (const QString& name : names) {
         if (const auto found = earlierByName.constFind(name); found != earlierByName.cend()) {
             const TTagInfo& kept = earlier[*found];
@@ -109,6 +132,7 @@ TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narr
         }
     }
     TTagArray tags;
+    tags.reserve(codes.size());
     QList<qsizetype> uncoloured;
     QStringList keys;
     for (qsizetype i = 0; i < codes.size(); ++i) {
@@ -122,7 +146,7 @@ TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narr
             tag = earlier[*found];
         } else {
             tag.Name = names[i];
-            tag.Abbr = uniqueAbbreviation(names[i], taken, narrow);
+            tag.Abbr = uniqueAbbreviation(names[i], abbreviations, narrow);
             tag.BeginTag = u'<' + tag.Abbr + u'>';
             tag.EndTag = u"</"_s + tag.Abbr + u'>';
             tag.ColorText = u"000000"_s;
@@ -136,9 +160,12 @@ TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narr
         entries.append(tags.size());
         tags.append(tag);
     }
+    QList<bool> isUncoloured(tags.size(), false);
+    for (const qsizetype i : std::as_const(uncoloured))
+        isUncoloured[i] = true;
     QList<ColorValue> used;
     for (qsizetype i = 0; i < tags.size(); ++i) {
-        if (!uncoloured.contains(i) && !tags[i].Name.isEmpty() && !tags[i].isSeparator())
+        if (!isUncoloured[i] && !tags[i].Name.isEmpty() && !tags[i].isSeparator())
             used.append(tags[i].Color);
     }
     const QList<ColorValue> colours = paletteColours(keys, used);

@@ -10,11 +10,16 @@
 #include <QSet>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kCodebookNamespace = u"urn:QDA-XML:codebook:1.0"_s;
+
+// The levels of elements below "Codes" that are indented a step further each.
+constexpr qsizetype kIndentedLevels = 8;
 
 // "#RRGGBB" of a code: its colour text where that is the six digits, else its colour value.
 QString colorAttribute(const TTagInfo& tag) {
@@ -70,26 +75,53 @@ QString codebookDescription(const TTagInfo& tag) {
     return tag.Memo.isEmpty() ? tag.Description : tag.Memo;
 }
 
-void writeCodes(QXmlStreamWriter& xml, const TTagArray& tags, const QList<QUuid>& guids) {
+void writeCodes(QXmlStreamWriter& xml, const TTagArray& tags, const QList<QUuid>& guids,
+                int level) {
     xml.writeStartElement(u"Codes"_s);
-    int open = 0; // the depth of the next code's element; the codes above it are open
+    // The writer would indent each level a step further, which for a deep tree makes the file
+    // grow with the square of its depth: the lines are indented here, as the writer does it
+    // down to a few levels and no further below them.
+    const bool formatted = xml.autoFormatting();
+    const int width = xml.autoFormattingIndent();
+    const QString step = width >= 0 ? QString(width, u' ') : QString(-width, u'\t');
+    xml.setAutoFormatting(false);
+    const auto newLine = [&](qsizetype below) {
+        if (formatted)
+            xml.writeCharacters(u'\n' + step.repeated(level + std::min(below, kIndentedLevels)));
+    };
+    // Whether each element open from "Codes" down holds an element: one that holds none is
+    // closed as an empty element, on its own line.
+    QList<bool> filled{false};
+    const auto close = [&] {
+        if (filled.takeLast())
+            newLine(filled.size());
+        xml.writeEndElement();
+    };
     for (const CodeTreeEntry& entry : codeTreeOrder(tags)) {
         const TTagInfo& tag = tags[entry.entry];
         if (tag.Name.isEmpty() || tag.isSeparator())
             continue;
-        for (; open > entry.depth; --open)
-            xml.writeEndElement();
+        while (filled.size() > entry.depth + 1)
+            close();
+        filled.last() = true;
+        newLine(filled.size());
         xml.writeStartElement(u"Code"_s);
         xml.writeAttribute(u"guid"_s, guidText(guids[entry.entry]));
         xml.writeAttribute(u"name"_s, tag.Name);
         xml.writeAttribute(u"isCodable"_s, u"true"_s);
         xml.writeAttribute(u"color"_s, colorAttribute(tag));
-        if (const QString description = codebookDescription(tag); !description.isEmpty())
+        filled.append(false);
+        if (const QString description = codebookDescription(tag); !description.isEmpty()) {
+            filled.last() = true;
+            newLine(filled.size());
             xml.writeTextElement(u"Description"_s, description);
-        open = entry.depth + 1;
+        }
     }
-    for (; open > 0; --open)
-        xml.writeEndElement();
+    while (filled.size() > 1)
+        close();
+    if (filled.first())
+        newLine(0);
+    xml.setAutoFormatting(formatted);
     xml.writeEndElement();
 }
 
@@ -101,7 +133,7 @@ QByteArray codebookFileBytes(const TTagArray& tags) {
     xml.writeStartElement(u"CodeBook"_s);
     xml.writeDefaultNamespace(kCodebookNamespace);
     xml.writeAttribute(u"origin"_s, programTitle());
-    writeCodes(xml, tags, codeGuids(tags));
+    writeCodes(xml, tags, codeGuids(tags), 1);
     xml.writeEndElement();
     xml.writeEndDocument();
     return bytes;

@@ -29,7 +29,10 @@ using Codebook = QList<CodebookCode>;
 // Writes a "Codes" element with every named code of `tags` in tree order (see codeTreeOrder),
 // each nested in its parent's element, with the GUID `guids` holds for it (see codeGuids),
 // its name, colour and description: the code's memo, or its description when it has none.
-void writeCodes(QXmlStreamWriter& xml, const TTagArray& tags, const QList<QUuid>& guids);
+// `level` is the number of elements open around it; with the writer's auto-formatting on, the
+// lines are indented as it would, one step further for each of the first few levels below
+// "Codes" and no further below them.
+void writeCodes(QXmlStreamWriter& xml, const TTagArray& tags, const QList<QUuid>& guids, int level);
 
 // The bytes of a REFI-QDA codebook file (.qdc) of `tags`.
 QByteArray codebookFileBytes(const TTagArray& tags);

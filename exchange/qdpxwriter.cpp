@@ -227,7 +227,7 @@ QByteArray projectArchiveBytes(const TTagArray& tags, const QList<CodedDocument>
     xml.writeEndElement();
 
     xml.writeStartElement(u"CodeBook"_s);
-    writeCodes(xml, tags, codes);
+    writeCodes(xml, tags, codes, 2);
     xml.writeEndElement();
 
     // Each memo is a note on its source.

@@ -1,160 +1,21 @@
 #include "officedoc/xmlpart.h"
 
-#include "text/apperror.h"
-
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The encoding a byte order mark or the first character's bytes show, when it is one the
-// reader does not take.
-QString unreadableEncoding(const QByteArray& bytes) {
-    if (bytes.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4)) ||
-        bytes.startsWith(QByteArrayView("\x00\x00\x00<", 4)))
-        return u"UTF-32"_s;
-    if (bytes.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4)) ||
-        bytes.startsWith(QByteArrayView("<\x00\x00\x00", 4)))
-        return u"UTF-32"_s;
-    return {};
+QString partPlace(const QString& fileName, const QString& part) {
+    return u"\"%1\", %2"_s.arg(fileName, part);
 }
 
-bool isUnicodeName(QStringView encoding) {
-    for (const auto name : {u"UTF-8", u"UTF8", u"UTF-16", u"UTF-16LE", u"UTF-16BE"}) {
-        if (encoding.compare(QStringView(name), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+XmlRules partRules() {
+    return {u"a document's part (it could declare entities)"_s, true};
 }
 
 } // namespace
 
-XmlPart::XmlPart(const QByteArray& bytes, QString fileName, QString part)
-    : m_bytes(bytes), m_fileName(std::move(fileName)), m_part(std::move(part)) {
-    // Entities are never declared (a DOCTYPE is refused), so the reader has nothing to expand.
-    m_reader.setNamespaceProcessing(true);
-    if (const QString encoding = unreadableEncoding(bytes); !encoding.isEmpty())
-        fail(u"the part is in %1; only UTF-8 and UTF-16 are read"_s.arg(encoding));
-    // From a device the reader decodes as it goes; given the bytes, it decodes them all
-    // first, into twice their size.
-    m_device.emplace(QList<QByteArrayView>{m_bytes});
-    m_reader.setDevice(&*m_device);
-}
+XmlPart::XmlPart(const QByteArray& bytes, const QString& fileName, const QString& part)
+    : XmlReader(bytes, partPlace(fileName, part), partRules()) {}
 
-XmlPart::XmlPart(QIODevice* device, QString fileName, QString part)
-    : m_fileName(std::move(fileName)), m_part(std::move(part)) {
-    m_reader.setNamespaceProcessing(true);
-    m_reader.setDevice(device);
-}
-
-ViewsDevice::ViewsDevice(QList<QByteArrayView> views) : m_views(std::move(views)) {
-    open(QIODevice::ReadOnly);
-}
-
-qint64 ViewsDevice::bytesAvailable() const {
-    qint64 left = QIODevice::bytesAvailable();
-    for (qsizetype view = m_view; view < m_views.size(); ++view)
-        left += m_views[view].size() - (view == m_view ? m_offset : 0);
-    return left;
-}
-
-qint64 ViewsDevice::readData(char* data, qint64 maxSize) {
-    qint64 read = 0;
-    while (read < maxSize && m_view < m_views.size()) {
-        const QByteArrayView view = m_views[m_view];
-        const qint64 n = std::min(maxSize - read, qint64(view.size() - m_offset));
-        std::copy_n(view.data() + m_offset, n, data + read);
-        read += n;
-        m_offset += n;
-        if (m_offset == view.size()) {
-            ++m_view;
-            m_offset = 0;
-        }
-    }
-    return read;
-}
-
-void XmlPart::fail(const QString& reason) const {
-    throw AppError(u"\"%1\", %2, line %3: %4"_s.arg(m_fileName, m_part)
-                       .arg(m_reader.lineNumber())
-                       .arg(reason));
-}
-
-QXmlStreamReader::TokenType XmlPart::next() {
-    const QXmlStreamReader::TokenType token = m_reader.readNext();
-    switch (token) {
-    case QXmlStreamReader::StartElement:
-        if (++m_depth > kMaxXmlDepth)
-            fail(u"elements nest deeper than %1 levels"_s.arg(kMaxXmlDepth));
-        break;
-    case QXmlStreamReader::EndElement:
-        --m_depth;
-        break;
-    case QXmlStreamReader::StartDocument:
-        if (const QStringView encoding = m_reader.documentEncoding();
-            !encoding.isEmpty() && !isUnicodeName(encoding))
-            fail(u"the part is in the encoding \"%1\"; only UTF-8 and UTF-16 are read"_s.arg(
-                encoding.toString()));
-        break;
-    case QXmlStreamReader::DTD:
-        fail(u"a DOCTYPE is not allowed in a document's part (it could declare entities)"_s);
-    case QXmlStreamReader::EntityReference:
-        fail(u"the entity \"%1\" is not read"_s.arg(m_reader.name().toString()));
-    case QXmlStreamReader::Invalid:
-        fail(m_reader.errorString());
-    default:
-        break;
-    }
-    return token;
-}
-
-QStringView XmlPart::attribute(QStringView ns, QStringView name) const {
-    // The reader's own lookup takes strings made for it; an element has a few attributes.
-    for (const QXmlStreamAttribute& attribute : m_reader.attributes()) {
-        if (attribute.name() == name && attribute.namespaceUri() == ns)
-            return attribute.value();
-    }
-    return {};
-}
-
-bool XmlPart::nextChild() {
-    for (;;) {
-        switch (next()) {
-        case QXmlStreamReader::StartElement:
-            return true;
-        case QXmlStreamReader::EndElement:
-        case QXmlStreamReader::EndDocument:
-            return false;
-        default:
-            break;
-        }
-    }
-}
-
-bool XmlPart::skip(QStringView watched) {
-    const int depth = m_depth;
-    bool seen = false;
-    while (m_depth >= depth) {
-        const QXmlStreamReader::TokenType token = next();
-        if (token == QXmlStreamReader::EndDocument)
-            break;
-        if (token == QXmlStreamReader::StartElement && !watched.isEmpty() &&
-            m_reader.name() == watched)
-            seen = true;
-    }
-    return seen;
-}
-
-QString XmlPart::elementText() {
-    const int depth = m_depth;
-    QString text;
-    while (m_depth >= depth) {
-        const QXmlStreamReader::TokenType token = next();
-        if (token == QXmlStreamReader::EndDocument)
-            break;
-        if (token == QXmlStreamReader::Characters)
-            text += m_reader.text();
-    }
-    return text;
-}
+XmlPart::XmlPart(QIODevice* device, const QString& fileName, const QString& part)
+    : XmlReader(device, partPlace(fileName, part), partRules()) {}

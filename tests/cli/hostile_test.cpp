@@ -115,6 +115,18 @@ CliRun runLimited(const QStringList& args, rlim_t addressLimit) {
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// A code list of `length` codes, each but the first the child of the one before.
+QByteArray parentChain(int length) {
+    QByteArray codes;
+    for (int i = 0; i < length; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        codes += "[C" + n + "]\nabbr=C\nbegin=<C" + n + ">\nend=</C" + n + ">\ncolor=000000\n";
+        if (i > 0)
+            codes += "parent=C" + QByteArray::number(i - 1) + "\n";
+    }
+    return codes;
+}
+
 Expected autocode(const TempFolder& f, const QByteArray& codes, const QByteArray& document,
                   const QString& documentName = u"doc.txt"_s) {
     return expect({u"autocode"_s, f.write(u"codes.ini"_s, codes), f.write(documentName, document),
@@ -465,6 +477,65 @@ const QList<Row>& rows() {
                  EXPECT_EQ(textOf(written), u"<C17>w17</C17> and <C9999>w9999</C9999> and "
                                             u"w10000\r\n"_s);
                  EXPECT_EQ(out.count(u'\n'), 10'000);
+             };
+             return e;
+         }},
+        {"ChainOfFiveThousandParentsToACodebook",
+         [](const TempFolder& f) {
+             Expected e = expect(
+                 {u"qdc"_s, f.write(u"codes.ini"_s, parentChain(5'000)), f.path(u"out.qdc"_s)},
+                 f.path(u"out.qdc"_s));
+             e.check = [&f](const QByteArray& written, const QString&) {
+                 EXPECT_LT(written.size(), 5'000 * 200);
+                 const CliRun back =
+                     runLimited({u"codelist-from-qdc"_s, f.write(u"back.qdc"_s, written),
+                                 f.path(u"back.ini"_s)},
+                                0);
+                 EXPECT_EQ(back.status, 0) << back.err.toStdString();
+                 EXPECT_EQ(back.out,
+                           "5000 codes written to " + f.path(u"back.ini"_s).toUtf8() + "\n");
+             };
+             return e;
+         }},
+        {"ChainOfTwentyThousandParentsInCheck",
+         [](const TempFolder& f) {
+             Expected e = expect({u"check"_s, f.write(u"codes.ini"_s, parentChain(20'000))},
+                                 f.path(u"untouched"_s));
+             e.check = [](const QByteArray&, const QString& out) {
+                 EXPECT_EQ(out.count(u"stands below more than 64 parents"_s), 20'000 - 65);
+                 EXPECT_TRUE(out.contains(u"[C19999] \"C19999\" stands below more than 64 "
+                                          u"parents; it stands under \"C63\" instead."_s));
+             };
+             return e;
+         }},
+        {"TwentyThousandNestedCodesInACodebook",
+         [](const TempFolder& f) {
+             const QString qdc = f.write(
+                 u"in.qdc"_s, "<CodeBook><Codes>\n" +
+                                  QByteArray("<Code name=\"c\">\n").repeated(20'000) +
+                                  QByteArray("</Code>").repeated(20'000) + "</Codes></CodeBook>");
+             Expected e =
+                 expect({u"codelist-from-qdc"_s, qdc, f.path(u"out.ini"_s)}, f.path(u"out.ini"_s));
+             e.status = 2;
+             e.errHas = {u"\"%1\", line 256: elements nest deeper than 256 levels"_s.arg(qdc)};
+             return e;
+         }},
+        {"DeeplyNestedElementInAProjectSource",
+         [](const TempFolder& f) {
+             const QByteArray qde =
+                 "<Project xmlns=\"urn:QDA-XML:project:1.0\" name=\"p\">\n<Sources>\n"
+                 "<PictureSource name=\"pic\">\n" +
+                 QByteArray("<a>").repeated(100'000) + QByteArray("</a>").repeated(100'000) +
+                 "</PictureSource></Sources></Project>\n";
+             const QString qdpx =
+                 f.write(u"in.qdpx"_s, zipArchiveBytes({zipEntry(u"project.qde"_s, qde)}, 6));
+             // The folder does not exist: nothing may make it.
+             Expected e =
+                 expect({u"from-qdpx"_s, qdpx, f.path(u"out"_s)}, f.path(u"out/codes.ini"_s));
+             e.status = 2;
+             e.errHas = {qdpx, u"project.qde, line 4: elements nest deeper than 256 levels"_s};
+             e.check = [&f](const QByteArray&, const QString&) {
+                 EXPECT_FALSE(QFileInfo::exists(f.path(u"out"_s)));
              };
              return e;
          }},

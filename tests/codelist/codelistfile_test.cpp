@@ -238,12 +238,16 @@ TEST_F(CodeListFileTest, LineNumbersOfHeadersAndKeys) {
     EXPECT_EQ(file.lineOf(0, u"regExpr"), 3); // no such line: the header's
     EXPECT_EQ(file.lineOf(1), 7);
     EXPECT_EQ(file.lineOf(1, u"END"), 8);
+    EXPECT_EQ(file.sectionLines(), QList<int>({3, 7}));
+    EXPECT_EQ(file.lineOf(1, u"END", 7), 8);
     TTagInfo added;
     added.Name = u"New"_s;
     file.insert(0, added);
     EXPECT_EQ(file.lineOf(0), 0);
     EXPECT_EQ(file.readTag(0), nullptr);
     EXPECT_EQ(file.lineOf(1), 4); // the lines of the new code come first now
+    EXPECT_EQ(file.sectionLines(), QList<int>({0, 4, 8}));
+    EXPECT_EQ(file.lineOf(1, u"color", 4), 7);
 }
 
 TEST_F(CodeListFileTest, EditsRewriteOnlyWhatChanged) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -98,7 +100,37 @@ TEST(CodeTree, LongChainsNeedNoDeepRecursion) {
     const QList<CodeTreeEntry> order = codeTreeOrder(listOf(entries));
     ASSERT_EQ(order.size(), entries.size());
     EXPECT_EQ(order.last().entry, 99'999);
-    EXPECT_EQ(order.last().depth, 99'999);
+    EXPECT_EQ(order.last().depth, kMaxCodeDepth);
+}
+
+// Below the deepest level a code stands one level up, under the ancestor there, and so do the
+// codes below it; those above the cap keep their places.
+TEST(CodeTree, CodesBelowTheDeepestLevelStandAtIt) {
+    QStringList entries;
+    for (int i = 0; i <= kMaxCodeDepth + 2; ++i)
+        entries.append(i == 0 ? u"C0"_s : u"C%1>C%2"_s.arg(i).arg(i - 1));
+    entries.append(u"Side>C%1"_s.arg(kMaxCodeDepth + 1));
+    entries.append(u"Top"_s);
+    const TTagArray tags = listOf(entries);
+    const QList<CodeParent> parents = codeParents(tags);
+    for (int i = 1; i <= kMaxCodeDepth; ++i) {
+        EXPECT_EQ(parents[i].parent, i - 1) << i;
+        EXPECT_EQ(parents[i].fault, ParentFault::None) << i;
+    }
+    for (const qsizetype deep : {kMaxCodeDepth + 1, kMaxCodeDepth + 2, kMaxCodeDepth + 3}) {
+        EXPECT_EQ(parents[deep].parent, kMaxCodeDepth - 1) << deep;
+        EXPECT_EQ(parents[deep].fault, ParentFault::TooDeep) << deep;
+    }
+    const QStringList tree = treeOf(tags);
+    ASSERT_EQ(tree.size(), entries.size());
+    EXPECT_EQ(tree.mid(kMaxCodeDepth, 5),
+              QStringList({u"C%1/%2"_s.arg(kMaxCodeDepth).arg(kMaxCodeDepth),
+                           u"C%1/%2"_s.arg(kMaxCodeDepth + 1).arg(kMaxCodeDepth),
+                           u"C%1/%2"_s.arg(kMaxCodeDepth + 2).arg(kMaxCodeDepth),
+                           u"Side/%1"_s.arg(kMaxCodeDepth), u"Top/0"_s}));
+    const QList<int> depths = listDepths(tags);
+    EXPECT_EQ(*std::max_element(depths.cbegin(), depths.cend()), kMaxCodeDepth);
+    EXPECT_EQ(depths[kMaxCodeDepth + 2], kMaxCodeDepth);
 }
 
 } // namespace

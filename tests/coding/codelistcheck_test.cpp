@@ -53,6 +53,22 @@ TEST(CheckCodeList, NamesEachProblemWithItsEntryAndField) {
            u"The begin tag \"FAM\" is part of the end tag \"/FAMILY\" of \"Other\"."},
           {W, 0, CodeField::EndTag,
            u"The end tag \"/FAM\" is part of the end tag \"/FAMILY\" of \"Other\"."}}},
+        {"tags_held_in_several_tags_and_twice_in_one",
+         "[A]\nbegin=ab\nend=/ab\n[B]\nbegin=abab\nend=/ab/ab\n[C]\nbegin=ab\nend=</C>\n",
+         {{W, 0, CodeField::BeginTag,
+           u"The begin tag \"ab\" is part of the begin tag \"abab\" of \"B\"."},
+          {W, 0, CodeField::BeginTag,
+           u"The begin tag \"ab\" is part of the end tag \"/ab/ab\" of \"B\"."},
+          {W, 0, CodeField::BeginTag, u"The begin tag \"ab\" is also the begin tag of \"C\"."},
+          {W, 0, CodeField::EndTag,
+           u"The end tag \"/ab\" is part of the end tag \"/ab/ab\" of \"B\"."},
+          {W, 2, CodeField::BeginTag, u"The begin tag \"ab\" is also the begin tag of \"A\"."},
+          {W, 2, CodeField::BeginTag,
+           u"The begin tag \"ab\" is part of the end tag \"/ab\" of \"A\"."},
+          {W, 2, CodeField::BeginTag,
+           u"The begin tag \"ab\" is part of the begin tag \"abab\" of \"B\"."},
+          {W, 2, CodeField::BeginTag,
+           u"The begin tag \"ab\" is part of the end tag \"/ab/ab\" of \"B\"."}}},
         {"duplicate_name_on_the_later_code",
          "[A]\nbegin=<A>\nend=</A>\n[B]\nbegin=<B>\nend=</B>\n[A]\nbegin=<C>\nend=</C>\n",
          {{W, 2, CodeField::Name, u"\"A\" is already the name of an earlier code."}}},
@@ -103,6 +119,21 @@ TEST(CheckCodeList, NamesEachProblemWithItsEntryAndField) {
           {W, 1, CodeField::BeginTag, u"The begin tag is empty."},
           {E, 1, CodeField::BeginTag,
            u"The tags cannot be searched: regular expression is too large (pos 1)."}}},
+        {"chain_deeper_than_the_tree_takes",
+         [] {
+             QByteArray list;
+             for (int i = 0; i <= 66; ++i) {
+                 const QByteArray n = QByteArray::number(i);
+                 list += "[C" + n + "]\nbegin=<C" + n + ">\nend=</C" + n + ">\n";
+                 if (i > 0)
+                     list += "parent=C" + QByteArray::number(i - 1) + "\n";
+             }
+             return list;
+         }(),
+         {{W, 65, CodeField::Parent,
+           u"\"C65\" stands below more than 64 parents; it stands under \"C63\" instead."},
+          {W, 66, CodeField::Parent,
+           u"\"C66\" stands below more than 64 parents; it stands under \"C63\" instead."}}},
         {"problems_in_field_order",
          "[A]\nabbr=Abcdef\nbegin=<A>\ncolor=xyz\nregExpr=a{3,2}\n",
          {{W, 0, CodeField::Abbr,

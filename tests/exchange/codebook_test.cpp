@@ -1,4 +1,5 @@
 #include "codelist/codelistini.h"
+#include "codelist/codetree.h"
 #include "exchange/codebooklist.h"
 #include "exchange/codebookxml.h"
 #include "tests/exchange/exchangecorpus.h"
@@ -10,6 +11,8 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -182,6 +185,41 @@ TEST(Codebook, ExportNestsCodesInTheirParents) {
     EXPECT_EQ(back[0].Description, u"Feelings"_s);
 }
 
+// A chain of parents far deeper than the tree takes: the codebook stands at the deepest
+// level with the codes below it, its lines indented no further than a few levels, and it
+// validates and reads back as the same tree.
+TEST(Codebook, DeepChainsAreWrittenAsTheTreeStands) {
+    constexpr int kChain = 5'000;
+    TTagArray tags;
+    for (int i = 0; i < kChain; ++i) {
+        tags.append(code(u"C%1"_s.arg(i), u"000000"_s, i % 2 ? u"note"_s : QString()));
+        if (i > 0)
+            tags.last().Parent = u"C%1"_s.arg(i - 1);
+    }
+    const QByteArray bytes = codebookFileBytes(tags);
+    EXPECT_LT(bytes.size(), kChain * 200);
+    qsizetype widest = 0;
+    for (const QByteArray& line : bytes.split('\n')) {
+        qsizetype indent = 0;
+        while (indent < line.size() && line[indent] == ' ')
+            ++indent;
+        widest = std::max(widest, indent);
+    }
+    EXPECT_EQ(widest, 4 * 9);
+    EXPECT_EQ(schemaComplaint(bytes, u"Codebook.xsd"_s), QString());
+
+    const TTagArray back = codeListFromCodebook(readCodebookFile(bytes, u"t.qdc"_s), western());
+    const auto tree = [](const TTagArray& list) {
+        QStringList entries;
+        for (const CodeTreeEntry& entry : codeTreeOrder(list))
+            entries.append(list[entry.entry].Name + u'/' + QString::number(entry.depth));
+        return entries;
+    };
+    const QStringList written = tree(tags);
+    EXPECT_EQ(written[kChain - 1], u"C%1/%2"_s.arg(kChain - 1).arg(kMaxCodeDepth));
+    EXPECT_EQ(tree(back), written);
+}
+
 struct AbbreviationCase {
     std::string name;
     QString codePage;
@@ -211,18 +249,31 @@ TEST_P(Abbreviations, AreUniqueWithinFourBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Exchange, Abbreviations,
-    testing::Values(AbbreviationCase{"ClashesGetANumber",
-                                     u"windows-1252"_s,
-                                     {u"Family"_s, u"Familiar"_s, u"FAMILY ties"_s, u"Fa"_s},
-                                     {u"Fami"_s, u"Fam2"_s, u"FAM3"_s, u"Fa"_s}},
-                    AbbreviationCase{"OnlyLettersAndDigits",
-                                     u"windows-1252"_s,
-                                     {u"C++ (old)"_s, u"?!"_s, u"\u00DCber 2"_s, u"a.b"_s},
-                                     {u"Cold"_s, u"C"_s, u"\u00DCber"_s, u"ab"_s}},
-                    AbbreviationCase{"WideCodePagesCountBytes",
-                                     u"GBK"_s,
-                                     {u"\u6211\u4EEC\u5F88\u597D"_s, u"\u6211\u4EEC\u4E5F"_s},
-                                     {u"\u6211\u4EEC"_s, u"\u62112"_s}}),
+    testing::Values(
+        AbbreviationCase{"ClashesGetANumber",
+                         u"windows-1252"_s,
+                         {u"Family"_s, u"Familiar"_s, u"FAMILY ties"_s, u"Fa"_s},
+                         {u"Fami"_s, u"Fam2"_s, u"FAM3"_s, u"Fa"_s}},
+        AbbreviationCase{"OnlyLettersAndDigits",
+                         u"windows-1252"_s,
+                         {u"C++ (old)"_s, u"?!"_s, u"\u00DCber 2"_s, u"a.b"_s},
+                         {u"Cold"_s, u"C"_s, u"\u00DCber"_s, u"ab"_s}},
+        // Names of different letters count on through the same numbered
+        // candidates, and candidates of another kind may take a number first.
+        AbbreviationCase{
+            "NumbersCountOnAcrossNames",
+            u"windows-1252"_s,
+            {u"Interview a"_s, u"Interview b"_s, u"Internal"_s, u"Intake"_s,  u"Inter"_s,
+             u"Int"_s,         u"INT!"_s,        u"Topic 1"_s,  u"Topic 2"_s, u"Topic 3"_s,
+             u"Topic 4"_s,     u"Topic 5"_s,     u"Topic 6"_s,  u"Topic 7"_s, u"Topic 8"_s,
+             u"Topic 9"_s,     u"Topic 10"_s,    u"Topics"_s,   u"Toy"_s,     u"Toys"_s},
+            {u"Inte"_s, u"Int2"_s, u"Int3"_s, u"Inta"_s, u"Int4"_s, u"Int"_s,  u"INT5"_s,
+             u"Topi"_s, u"Top2"_s, u"Top3"_s, u"Top4"_s, u"Top5"_s, u"Top6"_s, u"Top7"_s,
+             u"Top8"_s, u"Top9"_s, u"To10"_s, u"To11"_s, u"Toy"_s,  u"Toys"_s}},
+        AbbreviationCase{"WideCodePagesCountBytes",
+                         u"GBK"_s,
+                         {u"\u6211\u4EEC\u5F88\u597D"_s, u"\u6211\u4EEC\u4E5F"_s},
+                         {u"\u6211\u4EEC"_s, u"\u62112"_s}}),
     CaseName());
 
 struct BadCodebookCase {
@@ -266,7 +317,12 @@ INSTANTIATE_TEST_SUITE_P(
                         u"\"in.qdc\", line 2: a code has no name"_s},
         BadCodebookCase{"MalformedGuid", "<CodeBook><Codes>\n<Code name=\"a\" guid=\"x\"/>",
                         u"\"in.qdc\", line 2: the code \"a\" has a malformed guid \"x\""_s},
-        BadCodebookCase{"Empty", "", u"\"in.qdc\", line 1: Premature end of document."_s}),
+        BadCodebookCase{"Empty", "", u"\"in.qdc\", line 1: Premature end of document."_s},
+        // Read one level of recursion per code, these overflowed the stack.
+        BadCodebookCase{"NestedDeeperThanAnyFile",
+                        "<CodeBook><Codes>\n" + QByteArray("<Code name=\"c\">\n").repeated(20'000) +
+                            QByteArray("</Code>").repeated(20'000) + "</Codes></CodeBook>",
+                        u"\"in.qdc\", line 256: elements nest deeper than 256 levels"_s}),
     CaseName());
 
 TEST(CodeListFile, ReadsBackAsWritten) {

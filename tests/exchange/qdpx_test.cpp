@@ -549,6 +549,9 @@ TEST_P(BadProjects, AreRefusedWithAClearError) {
 }
 
 const QByteArray kGood = projectWith({}, "internal://s.txt", selectionOf("1", "3"));
+// A picture source, skipped, with elements nested far deeper than any real file.
+const QByteArray kDeepPicture =
+    "<PictureSource name=\"pic\">\n" + QByteArray("<a>").repeated(5'000) + "</Sources>";
 
 INSTANTIATE_TEST_SUITE_P(
     Exchange, BadProjects,
@@ -569,6 +572,11 @@ INSTANTIATE_TEST_SUITE_P(
                        archiveWith(projectWith("<!DOCTYPE Project [<!ENTITY x \"xxxxxxxx\">]>\n",
                                                "internal://s.txt", selectionOf("1", "3"))),
                        u"project.qde, line 1: a DOCTYPE is not allowed"_s},
+        // The skipped source was walked one level of recursion per element.
+        BadProjectCase{"DeeplyNestedSource",
+                       archiveWith(projectWith({}, "internal://s.txt", selectionOf("1", "3"))
+                                       .replace("</Sources>", kDeepPicture)),
+                       u"project.qde, line 7: elements nest deeper than 256 levels"_s},
         BadProjectCase{"MalformedXml", archiveWith(kGood.chopped(12)),
                        u"project.qde, line 6: Premature end of document."_s},
         BadProjectCase{"NotAProject", archiveWith("<CodeBook/>"), u"this is no REFI-QDA project"_s},
