@@ -31,7 +31,7 @@ std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString& path) {
 } // namespace
 
 TTagArray loadCodeListFile(const QString& path) {
-    readFileBytes(path); // throws with the file's name and the reason
+    readRegularFileBytes(path, u"code list"_s); // throws with the file's name and the reason
     const IniReader reader(path, NarrowCodePage::system());
     TTagArray tags;
     LoadTagFile(reader, tags);

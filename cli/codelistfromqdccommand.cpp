@@ -19,7 +19,8 @@ int runCodelistFromQdc(const QStringList& args, QTextStream& out, QTextStream& e
     if (outputIsAnInput(args[1], {args[0]}, err, "OUT.ini"))
         return 2;
     try {
-        const Codebook codes = readCodebookFile(readFileBytes(args[0]), args[0]);
+        const Codebook codes =
+            readCodebookFile(readRegularFileBytes(args[0], u"codebook"_s), args[0]);
         writeFileAtomically(
             args[1], codeListFileBytes(codeListFromCodebook(codes, NarrowCodePage::system())));
         out << u"%1 codes written to %2\n"_s.arg(codes.size()).arg(args[1]);

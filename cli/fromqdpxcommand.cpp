@@ -36,8 +36,8 @@ int runFromQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
                     return std::move(read.text);
                 return officePlainText(read);
             }};
-        ProjectArchive archive(readFileBytes(args[0]), args[0], NarrowCodePage::system(),
-                               kMaxUnpackedBytes, officeReader);
+        ProjectArchive archive(readRegularFileBytes(args[0], u"REFI-QDA project"_s), args[0],
+                               NarrowCodePage::system(), kMaxUnpackedBytes, officeReader);
         const ImportedProject& project = archive.project();
         // A project file beside them keeps the documents' memos and opens them all at once.
         const ImportPlan plan = planImport(project, args[1],

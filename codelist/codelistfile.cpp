@@ -167,7 +167,7 @@ CodeListFile CodeListFile::fromBytes(QByteArrayView bytes, const NarrowCodePage&
 }
 
 CodeListFile CodeListFile::read(const QString& path, const NarrowCodePage& narrow) {
-    return fromBytes(readFileBytes(path), narrow);
+    return fromBytes(readRegularFileBytes(path, u"code list"_s), narrow);
 }
 
 void CodeListFile::parseEntry(Entry& entry) const {

@@ -97,7 +97,8 @@ Project Project::read(const QString& path) {
     const QString absolutePath = QFileInfo(path).absoluteFilePath();
     // Written as UTF-8, which is read as such; a file edited by hand in the code page still
     // reads.
-    const QString text = decodeText(readFileBytes(absolutePath), NarrowCodePage::system());
+    const QString text =
+        decodeText(readRegularFileBytes(absolutePath, u"project"_s), NarrowCodePage::system());
     const std::vector<IniSection> sections = parseIniText(text);
     Project project(absolutePath);
     project.m_fileLines = splitLines(text);

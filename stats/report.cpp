@@ -72,7 +72,7 @@ QStringList fillReportTemplate(const QStringList& templateLines, const TStatArra
 }
 
 QStringList readReportTemplate(const QString& path, const NarrowCodePage& narrow) {
-    QString text = decodeText(readFileBytes(path), narrow);
+    QString text = decodeText(readRegularFileBytes(path, u"report template"_s), narrow);
     const qsizetype nul = text.indexOf(QChar(0));
     if (nul >= 0)
         text.truncate(nul);

@@ -1,9 +1,15 @@
 #include "text/inireader.h"
 
+#include "text/apperror.h"
 #include "text/lines.h"
 #include "text/textdecode.h"
+#include "text/textfile.h"
 
 #include <QFile>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
 
 IniReader::IniReader(QString path, const NarrowCodePage& narrow)
     : m_path(std::move(path)), m_narrow(narrow) {}
@@ -32,10 +38,14 @@ std::vector<IniSection> parseIniText(QStringView text) {
 
 const std::vector<IniSection>& IniReader::sections() const {
     if (!m_sections) {
-        QFile file(m_path);
-        m_sections = file.open(QIODevice::ReadOnly)
-                         ? parseIniText(decodeText(file.readAll(), m_narrow))
-                         : std::vector<IniSection>();
+        // A pipe or a device would be waited for, or read for ever: it holds no sections.
+        std::unique_ptr<QFile> file;
+        try {
+            file = openRegularFile(m_path, u"code list"_s);
+        } catch (const AppError&) {
+        }
+        m_sections =
+            file ? parseIniText(decodeText(file->readAll(), m_narrow)) : std::vector<IniSection>();
     }
     return *m_sections;
 }

@@ -130,7 +130,14 @@ std::unique_ptr<QFile> openRegularFile(const QString& path, const QString& what)
 }
 
 QByteArray readDocumentBytes(const QString& path) {
-    const std::unique_ptr<QFile> file = openRegularFile(path, u"document"_s);
+    return readRegularFileBytes(path, u"document"_s);
+}
+
+QByteArray readRegularFileBytes(const QString& path, const QString& what) {
+    // A resource built into the program (":/...", as QFile reads it) is no file to look at.
+    if (path.startsWith(u':'))
+        return readFileBytes(path);
+    const std::unique_ptr<QFile> file = openRegularFile(path, what);
     return readOpenFile(*file, path);
 }
 

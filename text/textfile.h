@@ -33,6 +33,11 @@ std::unique_ptr<QFile> openRegularFile(const QString& path, const QString& what)
 // regular files, and anything else is refused without waiting (see openRegularFile).
 QByteArray readDocumentBytes(const QString& path);
 
+// The whole content of the regular file at `path`, read as readDocumentBytes reads a
+// document; anything else is refused without waiting, `what` naming what it should have been
+// ("code list", "project", "codebook", ...).
+QByteArray readRegularFileBytes(const QString& path, const QString& what);
+
 // Throws as readDocumentBytes does when the document at `path` cannot be read; reads nothing.
 void checkDocumentFile(const QString& path);
 

@@ -896,6 +896,54 @@ const QList<Row>& rows() {
              e.addressLimit = rlim_t(1) << 31;
              return e;
          }},
+        // The files that are not documents are regular files too: a code list, a project
+        // file, a codebook or an archive that is a pipe would keep the command waiting.
+        {"CodeListIsANamedPipeInStats",
+         [](const TempFolder& f) {
+             const QString pipe = f.path(u"codes.ini"_s);
+             ::mkfifo(QFile::encodeName(pipe).constData(), 0600);
+             const QString report = f.path(u"report.htm"_s);
+             Expected e = expect({u"stats"_s, pipe, f.write(u"doc.txt"_s, "<F>mother</F>"),
+                                  u"--output"_s, report},
+                                 report);
+             e.status = 2;
+             e.errHas = {u"\"%1\". It is a named pipe, not a code list"_s.arg(pipe)};
+             return e;
+         }},
+        {"ProjectFileIsANamedPipeInQdpx",
+         [](const TempFolder& f) {
+             const QString pipe = f.path(u"study.tessmark"_s);
+             ::mkfifo(QFile::encodeName(pipe).constData(), 0600);
+             Expected e = expect(
+                 {u"qdpx"_s, f.write(u"codes.ini"_s, kCodes), pipe, f.path(u"out.qdpx"_s)},
+                 f.path(u"out.qdpx"_s));
+             e.status = 2;
+             e.errHas = {u"\"%1\". It is a named pipe, not a project"_s.arg(pipe)};
+             return e;
+         }},
+        {"CodebookIsANamedPipe",
+         [](const TempFolder& f) {
+             const QString pipe = f.path(u"in.qdc"_s);
+             ::mkfifo(QFile::encodeName(pipe).constData(), 0600);
+             Expected e = expect({u"codelist-from-qdc"_s, pipe, f.path(u"out.ini"_s)},
+                                 f.path(u"out.ini"_s));
+             e.status = 2;
+             e.errHas = {u"\"%1\". It is a named pipe, not a codebook"_s.arg(pipe)};
+             return e;
+         }},
+        {"ArchiveIsANamedPipe",
+         [](const TempFolder& f) {
+             const QString pipe = f.path(u"in.qdpx"_s);
+             ::mkfifo(QFile::encodeName(pipe).constData(), 0600);
+             Expected e = expect({u"from-qdpx"_s, pipe, f.path(u"out"_s)},
+                                 f.path(u"out/codes.ini"_s));
+             e.status = 2;
+             e.errHas = {u"\"%1\". It is a named pipe, not a REFI-QDA project"_s.arg(pipe)};
+             e.check = [out = f.path(u"out"_s)](const QByteArray&, const QString&) {
+                 EXPECT_FALSE(QFileInfo::exists(out)) << "the import wrote";
+             };
+             return e;
+         }},
         // Project imports: nothing at a name the import writes is written over or followed,
         // and names are cut to what the file system takes.
         {"ImportOverTheUsersCodeList",
