@@ -576,7 +576,7 @@ void TForm1::btnLoadTagClick() {
     loadCodeList(path);
 }
 
-void TForm1::loadCodeList(const QString& path) {
+void TForm1::loadCodeList(const QString& path, bool saved) {
     // A list that is missing or cannot be read (a folder included) is an error naming it,
     // not an empty list.
     readFileBytes(path);
@@ -596,7 +596,7 @@ void TForm1::loadCodeList(const QString& path) {
     // only is a code list still, its gaps shown.
     const bool separators = std::any_of(loaded.begin(), loaded.end(),
                                         [](const TTagInfo& tag) { return tag.isSeparator(); });
-    if (!holdsCode(loaded) && !separators) {
+    if (!saved && !holdsCode(loaded) && !separators) {
         m_editorEnabled = editorEnabledBefore;
         rdtText->setEnabled(m_editorEnabled);
         throw AppError(noCodeMessage(path));
@@ -803,7 +803,7 @@ void TForm1::codeListSaved(CodeListEditor& editor, const QString& path,
             editor.setDocumentText(rich.text());
         }
     }
-    loadCodeList(path);
+    loadCodeList(path, true);
 }
 
 QString TForm1::chooseCodeListPath(const QString& current) {

@@ -249,7 +249,10 @@ private:
     QMenu* attachMenu(QToolButton* button, const QString& name);
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& text,
                          void (TForm1::*handler)());
-    void loadCodeList(const QString& path);
+    // Loads the code list at `path` as the Code List command does; a file that holds no code
+    // is refused (AppError), unless it is the list the code list editor has just saved
+    // (`saved`), whose codes the user may all have deleted.
+    void loadCodeList(const QString& path, bool saved = false);
     void openCodeListEditor(CodeListFile file, const QString& path, qsizetype entry);
     void codeListSaved(CodeListEditor& editor, const QString& path,
                        const QList<TagRename>& renames);

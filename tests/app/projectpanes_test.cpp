@@ -235,6 +235,19 @@ TEST_F(ProjectPanesTest, AFileThatHoldsNoCodeIsRefusedAndChangesNothing) {
         EXPECT_EQ(form.panelText(1), u"codes.ini"_s);
         EXPECT_EQ(TempFolder::read(projectPath), projectBefore) << "the project names codes.ini";
     }
+
+    // The user's own list with every code deleted in the editor is the list in use.
+    messages.clear();
+    TForm1::setEditorRunner([](CodeListEditor& editor) {
+        for (int code = 0; code < 2; ++code) {
+            editor.selectEntry(0);
+            editor.findChild<QPushButton*>(u"btnDeleteEntry"_s)->click();
+        }
+        editor.findChild<QPushButton*>(u"btnSaveCodeList"_s)->click();
+    });
+    button(u"btnLoadTag"_s)->menu()->findChild<QAction*>(u"miEditCodeList"_s)->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(form.tags().isEmpty());
 }
 
 // A project opened with no document: its code list can be changed and edited at once; what
