@@ -67,14 +67,24 @@ AgreementPane::AgreementPane(QWidget* parent) : QWidget(parent) {
     connect(m_differences, &QTreeWidget::itemActivated, this, choose);
 }
 
+void AgreementPane::clear(const QString& heading) {
+    m_tags.clear();
+    m_figures->clear();
+    m_differences->clear();
+    m_stretches.clear();
+    m_heading->setText(heading);
+}
+
 void AgreementPane::show(const TTagArray& tags, const SharedCoding& shared,
                          const AgreementFigures& figures, const QList<Difference>& differences,
                          const CodePointPlaces& places, const QStringList& coderNames) {
+    m_tags.clear();
     m_figures->clear();
     m_differences->clear();
     m_stretches.clear();
     if (figures.pairs.isEmpty())
         return;
+    m_tags = tags;
     const PairFigures& pair = figures.pairs.first();
     m_heading->setText(u"%1 against %2: %3 characters"_s
                            .arg(coderNames.value(pair.first), coderNames.value(pair.second))

@@ -25,6 +25,12 @@ public:
               const QList<Difference>& differences, const CodePointPlaces& places,
               const QStringList& coderNames);
 
+    // Empties the lists, `heading` saying why (a comparison made with another code list
+    // names codes by entries the table no longer holds).
+    void clear(const QString& heading);
+    // The code table of what is shown; empty when nothing is.
+    const TTagArray& shownCodes() const { return m_tags; }
+
     QTreeWidget* figures() const { return m_figures; }
     QTreeWidget* differences() const { return m_differences; }
 
@@ -33,6 +39,7 @@ Q_SIGNALS:
     void differenceChosen(qint64 start, qint64 end);
 
 private:
+    TTagArray m_tags;
     QLabel* m_heading;
     QTreeWidget* m_figures;
     QTreeWidget* m_differences;

@@ -216,3 +216,11 @@ void BuildTagToolBar(const TTagArray& tags, const QList<QIcon>& images, QWidget&
         layout->addWidget(button);
     }
 }
+
+bool sameCodes(const TTagArray& a, const TTagArray& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const TTagInfo& x, const TTagInfo& y) {
+                          return x.Name == y.Name && x.BeginTag == y.BeginTag &&
+                                 x.EndTag == y.EndTag && x.Color == y.Color;
+                      });
+}

@@ -34,3 +34,7 @@ void BuildTagMenu(const TTagArray& tags, const QList<QIcon>& images, QMenu& menu
 // belongs to entry i; separators are 15-pixel gaps.
 void BuildTagToolBar(const TTagArray& tags, const QList<QIcon>& images, QWidget& toolbar,
                      const TagAction& action);
+
+// True when every entry index names the same code in both tables as the panes show it: its
+// name, its tags and its colour.
+bool sameCodes(const TTagArray& a, const TTagArray& b);

@@ -62,6 +62,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -446,8 +448,11 @@ void TForm1::rdtTextChange() {
     if (!m_modified) {
         m_modified = true;
         showDocumentState();
+        showDocumentCommands(); // typed into a project's empty window: a document now
     }
     setStatusWord(u"Unsaved"_s);
+    if (m_project)
+        m_openCountTimer->start(); // the list counts its unsaved codings too
 }
 
 TForm1::SaveAnswer TForm1::askToSave() {
@@ -527,6 +532,27 @@ void TForm1::colourDocument() {
 void TForm1::showOpenCommandDone() {
     btnLoadTag->setEnabled(!rdtText->rich().isBlank());
     setStatusWord(u"Doc"_s);
+    showDocumentCommands();
+}
+
+bool TForm1::awaitingDocument() const {
+    return m_project && m_documentPath.isEmpty() && !m_modified;
+}
+
+void TForm1::showDocumentCommands() {
+    const bool waiting = awaitingDocument();
+    if (m_project)
+        btnLoadTag->setEnabled(true);
+    if (!m_codeListPath.isEmpty()) { // the Code List command enabled them
+        btnAutoTag->setEnabled(!waiting);
+        setSaveEnabled(!waiting);
+    }
+    for (QAction* item : std::as_const(m_documentItems))
+        item->setEnabled(!waiting);
+    // The click would report on the empty editor; the arrow's project items stay at hand.
+    btnStat->setPopupMode(waiting ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
+    if (waiting && m_statusWord == u"Doc"_s)
+        setStatusWord(QString());
 }
 
 void TForm1::addEditItems() {
@@ -553,11 +579,12 @@ void TForm1::btnLoadTagClick() {
     loadCodeList(path);
 }
 
-void TForm1::loadCodeList(const QString& path) {
+void TForm1::loadCodeList(const QString& path, bool saved) {
     // A list that is missing or cannot be read is an error naming it, not an empty list; a
     // pipe or a device in its place (a folder too) is refused before it could keep the
     // window waiting.
     openRegularFile(path, u"code list"_s);
+    const bool editorEnabledBefore = m_editorEnabled;
     m_editorEnabled = true;
     rdtText->setEnabled(m_editorEnabled);
     // Recolouring is no edit of the user's: only a "*" that it adds itself goes again.
@@ -568,6 +595,16 @@ void TForm1::loadCodeList(const QString& path) {
     TTagArray loaded;
     QList<QIcon> images;
     LoadTagFile(*reader, loaded);
+    // A transcript or a Word file chosen by a slip would empty the panel and become the
+    // project's list: it is refused, and the window stays as it was. A list of separators
+    // only is a code list still, its gaps shown.
+    const bool separators = std::any_of(loaded.begin(), loaded.end(),
+                                        [](const TTagInfo& tag) { return tag.isSeparator(); });
+    if (!saved && !holdsCode(loaded) && !separators) {
+        m_editorEnabled = editorEnabledBefore;
+        rdtText->setEnabled(m_editorEnabled);
+        throw AppError(noCodeMessage(path));
+    }
     BuildTagImages(loaded, images);
     TagIni = std::move(reader);
     m_codeListPath = path;
@@ -594,6 +631,7 @@ void TForm1::loadCodeList(const QString& path) {
     setStatusWord(u"Doc"_s);
     m_modified = modifiedBefore;
     showDocumentState();
+    showDocumentCommands();
     projectCodeListLoaded(path);
 }
 
@@ -769,7 +807,7 @@ void TForm1::codeListSaved(CodeListEditor& editor, const QString& path,
             editor.setDocumentText(rich.text());
         }
     }
-    loadCodeList(path);
+    loadCodeList(path, true);
 }
 
 QString TForm1::chooseCodeListPath(const QString& current) {
@@ -1047,16 +1085,21 @@ void TForm1::btnAutoTagClick() {
 void TForm1::addExportMenu() {
     // The click stays the report; the arrow holds the report again and the exports.
     QMenu* menu = attachMenu(btnStat, u"mnuStat"_s);
-    addMenuItem(menu, u"miStatReport"_s, u"Statistics Report"_s, &TForm1::btnStatClick);
+    m_documentItems.append(
+        addMenuItem(menu, u"miStatReport"_s, u"Statistics Report"_s, &TForm1::btnStatClick));
     m_projectItems.append(addMenuItem(menu, u"miProjectStatReport"_s,
                                       u"Project Statistics Report"_s,
                                       &TForm1::projectStatisticsClick));
-    addMenuItem(menu, u"miCodeTreeReport"_s, u"Code Tree Report"_s, &TForm1::codeTreeReportClick);
-    addMenuItem(menu, u"miCompareCoding"_s, u"Compare Coding\u2026"_s, &TForm1::compareCodingClick);
-    addMenuItem(menu, u"miMergeCoding"_s, u"Merge Coding From\u2026"_s, &TForm1::mergeCodingClick);
+    m_documentItems.append(addMenuItem(menu, u"miCodeTreeReport"_s, u"Code Tree Report"_s,
+                                       &TForm1::codeTreeReportClick));
+    m_documentItems.append(addMenuItem(menu, u"miCompareCoding"_s, u"Compare Coding\u2026"_s,
+                                       &TForm1::compareCodingClick));
+    m_documentItems.append(addMenuItem(menu, u"miMergeCoding"_s, u"Merge Coding From\u2026"_s,
+                                       &TForm1::mergeCodingClick));
     menu->addSeparator();
-    addMenuItem(menu, u"miExportSegments"_s, u"Export Segments (CSV)\u2026"_s,
-                &TForm1::exportSegmentsClick);
+    m_documentItems.append(addMenuItem(menu, u"miExportSegments"_s,
+                                       u"Export Segments (CSV)\u2026"_s,
+                                       &TForm1::exportSegmentsClick));
     addMenuItem(menu, u"miExportProject"_s, u"Export REFI-QDA Project\u2026"_s,
                 &TForm1::exportProjectClick);
 }
@@ -1085,6 +1128,10 @@ void TForm1::exportProjectClick() {
     const QString path = chooseExportFile(u"REFI-QDA Project (*.qdpx)"_s, u".qdpx"_s);
     if (path.isEmpty())
         return;
+    if (m_project) {
+        exportProjectDocuments(path);
+        return;
+    }
     exportRefiQdaProject(Tags, m_documentPath, rdtText->rich().text(), path, *m_runner,
                          openDocumentMemo());
     showNote(u"Project written to %1"_s.arg(QDir::toNativeSeparators(path)));

@@ -24,6 +24,7 @@ class FindDialog;
 class IniReader;
 class QAction;
 class QFileDialog;
+class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -188,6 +189,11 @@ private:
     void addRemoveCodingItems();
     void showDocumentState();
     void showOpenCommandDone();
+    // True while a project is open and no document is (none opened, nothing typed).
+    bool awaitingDocument() const;
+    // Code List is open to a project's window at once; the commands on the open document
+    // (Auto Code, Save, Quick Save, its reports and exports) wait for one.
+    void showDocumentCommands();
     // Colours the document with the code list and puts the caret at its start, in focus.
     void colourDocument();
     bool saveDocumentAs();
@@ -209,6 +215,11 @@ private:
     void showProject(Project project);
     void listProjectDocuments();
     void countProjectDocuments();
+    // Counts the open document again as the editor holds it, a moment after an edit.
+    void countOpenProjectDocument();
+    // Counts the documents again when one of their files changed on disk since the last count
+    // (renamed, removed, written by another program).
+    void recheckProjectFiles();
     void projectCodeListLoaded(const QString& path);
     // The open document's memo in the pane, and writing an edited one to the project.
     void showProjectMemo();
@@ -221,9 +232,15 @@ private:
     void saveMemo();
     void runRetrieval();
     void goToRetrievedRow(const RetrievedRow& row);
-    // Opens the project's document at `document` (see openFromProject) and selects the text
-    // from `start`, unless the user kept the open one.
-    void showInProjectDocument(qsizetype document, qsizetype start, qsizetype length);
+    // Opens the document at `path` of the project counted `project` (see openFromProject)
+    // and selects the text from `start`, unless the user kept the open one; a row of another
+    // project, or of a document no longer in it, opens nothing and says so.
+    void showInProjectDocument(quint64 project, const QString& path, qsizetype start,
+                               qsizetype length);
+    // The panes name codes by their entries in the table: what they show of another table
+    // is cleared. The project's panes are cleared when another project opens or it closes.
+    void panesFollowCodeList();
+    void clearProjectPanes();
     // The project's documents as its commands read them beside the window: the open document
     // as the editor holds it, unsaved codings included; the others from their files.
     struct DocumentTexts {
@@ -236,16 +253,23 @@ private:
     };
     DocumentTexts documentTexts() const;
     QList<qsizetype> retrievalDocuments() const;
+    // Writes the project's documents (the open one as the editor holds it) and their memos
+    // to the REFI-QDA project at `path`, as `tessmark-cli qdpx` does.
+    void exportProjectDocuments(const QString& path);
     // Writes what the retrieval view lists as CSV, or as the code report (then opened).
     void exportRetrieval(bool report);
-    void writeProjectReport(std::vector<SegmentCounts>& counts, int unread);
+    // `unread`: the shown names of the documents that could not be read.
+    void writeProjectReport(std::vector<SegmentCounts>& counts, const QStringList& unread);
     void runProjectSearch();
     void goToProjectHit(const ProjectHit& hit);
     // A menu arrow on a toolbar command, and the items in it.
     QMenu* attachMenu(QToolButton* button, const QString& name);
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& text,
                          void (TForm1::*handler)());
-    void loadCodeList(const QString& path);
+    // Loads the code list at `path` as the Code List command does; a file that holds no code
+    // is refused (AppError), unless it is the list the code list editor has just saved
+    // (`saved`), whose codes the user may all have deleted.
+    void loadCodeList(const QString& path, bool saved = false);
     void openCodeListEditor(CodeListFile file, const QString& path, qsizetype entry);
     void codeListSaved(CodeListEditor& editor, const QString& path,
                        const QList<TagRename>& renames);
@@ -289,15 +313,24 @@ private:
     std::unique_ptr<WindowRunner> m_runner;
     // The open project, its pane and the count of its documents under way.
     std::unique_ptr<Project> m_project;
+    quint64 m_projectGeneration = 0; // projects opened or closed so far: what the panes' rows name
     QDockWidget* m_projectDock = nullptr;
     ProjectPane* m_projectPane = nullptr;
     QMenu* m_recentProjectsMenu = nullptr;
     QList<QAction*> m_projectItems;
+    QList<QAction*> m_documentItems; // the Statistics menu's items on the open document
     std::unique_ptr<BackgroundWork> m_counting;
     QTimer* m_memoTimer = nullptr;
     std::optional<QString> m_pendingMemo; // typed, not yet in the project file
     QString m_memoDocument;               // the document the memo pane shows
     quint64 m_countGeneration = 0;
+    std::unique_ptr<BackgroundWork> m_openCounting; // the open document's count after an edit
+    quint64 m_openCountGeneration = 0;
+    QTimer* m_openCountTimer = nullptr;
+    // The documents' files as they were at the last count, and what watches their folders.
+    QStringList m_documentFileStates;
+    QFileSystemWatcher* m_documentWatcher = nullptr;
+    QTimer* m_fileCheckTimer = nullptr;
     QDockWidget* m_retrievalDock = nullptr;
     RetrievalPane* m_retrievalPane = nullptr;
     std::unique_ptr<BackgroundWork> m_retrieving;

@@ -2,13 +2,17 @@
 // documents through the Open command's own path.
 #include "app/mainwindow.h"
 
+#include "app/agreementpane.h"
 #include "app/busyindicator.h"
+#include "app/codeviews.h"
 #include "app/projectpane.h"
 #include "app/retrievalpane.h"
 #include "app/richeditor.h"
 #include "app/savepaths.h"
 #include "app/searchpane.h"
 #include "app/windowrunner.h"
+#include "exchange/documentsarchive.h"
+#include "exchange/projectnames.h"
 #include "exchange/tables.h"
 #include "files/opendocument.h"
 #include "project/projectcounts.h"
@@ -31,6 +35,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -76,6 +82,23 @@ QString projectFilter() {
 
 QString recentProjectsPath() {
     return programDataPath(u"recent-projects"_s);
+}
+
+// What a document's file is on disk, to tell whether it changed since it was counted.
+QStringList fileStates(const QStringList& paths) {
+    QStringList states;
+    for (const QString& path : paths) {
+        const QFileInfo file(path);
+        states.append(file.exists()
+                          ? u"%1 %2"_s.arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch())
+                          : QString());
+    }
+    return states;
+}
+
+// What the status line adds for documents that could not be read: how many, and which.
+QString unreadNote(const QStringList& names) {
+    return u" (%1 could not be read: %2)"_s.arg(names.size()).arg(names.join(u", "_s));
 }
 
 QStringList readRecentProjects() {
@@ -143,6 +166,30 @@ void TForm1::buildProjectPane() {
     });
     connect(m_projectPane, &ProjectPane::filesDropped, this,
             [this](const QStringList& paths) { guarded([this, &paths] { addToProject(paths); }); });
+    // Edits are counted once the typing pauses, so that a long document is not counted per
+    // key.
+    m_openCountTimer = new QTimer(this);
+    m_openCountTimer->setSingleShot(true);
+    m_openCountTimer->setInterval(400);
+    connect(m_openCountTimer, &QTimer::timeout, this,
+            [this] { guarded([this] { countOpenProjectDocument(); }); });
+    // A file renamed or changed by another program shows in the list without reopening the
+    // project: its folders are watched, and the files looked at when the window is used again.
+    m_documentWatcher = new QFileSystemWatcher(this);
+    m_fileCheckTimer = new QTimer(this);
+    m_fileCheckTimer->setSingleShot(true);
+    m_fileCheckTimer->setInterval(200);
+    connect(m_fileCheckTimer, &QTimer::timeout, this,
+            [this] { guarded([this] { recheckProjectFiles(); }); });
+    connect(m_documentWatcher, &QFileSystemWatcher::directoryChanged, m_fileCheckTimer,
+            qOverload<>(&QTimer::start));
+    connect(m_documentWatcher, &QFileSystemWatcher::fileChanged, m_fileCheckTimer,
+            qOverload<>(&QTimer::start));
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    guarded([this] { recheckProjectFiles(); });
+            });
 }
 
 void TForm1::addProjectMenu() {
@@ -240,6 +287,7 @@ void TForm1::openProject(const QString& path) {
 }
 
 void TForm1::showProject(Project project) {
+    clearProjectPanes();
     m_project = std::make_unique<Project>(std::move(project));
     rememberProject(m_project->path());
     for (QAction* item : std::as_const(m_projectItems))
@@ -257,6 +305,7 @@ void TForm1::showProject(Project project) {
         resize(std::min(wanted, widest - (frameGeometry().width() - width())), height());
     }
     listProjectDocuments();
+    showDocumentCommands();
 }
 
 void TForm1::listProjectDocuments() {
@@ -270,26 +319,46 @@ void TForm1::countProjectDocuments() {
     if (!m_project)
         return;
     m_counting.reset(); // a count under way is of an older list
+    m_openCounting.reset();
+    m_openCountTimer->stop(); // this count takes the editor's text as it is now
     m_projectPane->countsPending();
     const quint64 generation = ++m_countGeneration;
+    const quint64 openGeneration = ++m_openCountGeneration;
     const DocumentTexts texts = documentTexts();
     const TTagArray tags = Tags;
     ProjectPane* pane = m_projectPane; // outlives the count: the window ends it first
+    m_documentFileStates = fileStates(texts.paths);
+    QStringList folders;
+    for (const QString& path : texts.paths) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    if (!m_documentWatcher->directories().isEmpty())
+        m_documentWatcher->removePaths(m_documentWatcher->directories());
+    if (!folders.isEmpty())
+        m_documentWatcher->addPaths(folders);
     // Counted beside the window, each document read, counted and let go in turn, a few at
     // once.
-    m_counting = std::make_unique<BackgroundWork>([this, texts, tags, pane,
-                                                   generation](const std::atomic<bool>& cancelled) {
-        forEachOnShares(*m_runner, texts.paths.size(), kDocumentsAtOnce, [&](qsizetype i) {
-            if (cancelled)
-                return;
-            const QString& path = texts.paths[i];
-            DocumentSummary summary =
-                texts.isOpen(i) ? summarizeText(texts.openText, QFileInfo(path).fileName(), tags)
-                                : summarizeDocument(path, tags, NarrowCodePage::system());
-            deliver(pane, m_countGeneration, generation,
-                    [pane, i, summary = std::move(summary)] { pane->setSummary(i, summary); });
+    m_counting = std::make_unique<BackgroundWork>(
+        [this, texts, tags, pane, generation, openGeneration](const std::atomic<bool>& cancelled) {
+            forEachOnShares(*m_runner, texts.paths.size(), kDocumentsAtOnce, [&](qsizetype i) {
+                if (cancelled)
+                    return;
+                const QString& path = texts.paths[i];
+                DocumentSummary summary =
+                    texts.isOpen(i)
+                        ? summarizeText(texts.openText, QFileInfo(path).fileName(), tags)
+                        : summarizeDocument(path, tags, NarrowCodePage::system());
+                // The open document's count from an edit made since is newer than this one.
+                deliver(pane, m_countGeneration, generation,
+                        [this, pane, i, open = texts.isOpen(i), openGeneration,
+                         summary = std::move(summary)] {
+                            if (!open || openGeneration == m_openCountGeneration)
+                                pane->setSummary(i, summary);
+                        });
+            });
         });
-    });
     startBeside(*m_counting, u"Count Project Documents"_s);
 }
 
@@ -307,16 +376,50 @@ void TForm1::startBeside(BackgroundWork& work, const QString& command,
 }
 
 bool TForm1::endBackgroundWork(QDeadlineTimer deadline) {
-    for (BackgroundWork* work :
-         {m_counting.get(), m_retrieving.get(), m_searching.get(), m_reportCounting.get()}) {
+    for (BackgroundWork* work : {m_counting.get(), m_openCounting.get(), m_retrieving.get(),
+                                 m_searching.get(), m_reportCounting.get()}) {
         if (work)
             work->cancel(); // all at once, so that they end side by side
     }
     m_counting.reset();
+    m_openCounting.reset();
     m_retrieving.reset();
     m_searching.reset();
     m_reportCounting.reset();
     return BackgroundWork::leftoversEnded(deadline);
+}
+
+void TForm1::countOpenProjectDocument() {
+    if (!m_project)
+        return;
+    const DocumentTexts texts = documentTexts();
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < texts.paths.size() && index < 0; ++i) {
+        if (texts.isOpen(i))
+            index = i;
+    }
+    if (index < 0)
+        return;
+    m_openCounting.reset();
+    const quint64 generation = ++m_openCountGeneration;
+    const TTagArray tags = Tags;
+    const QString name = QFileInfo(texts.paths[index]).fileName();
+    ProjectPane* pane = m_projectPane;
+    m_openCounting = std::make_unique<BackgroundWork>([this, pane, generation, index, name, tags,
+                                                       text = texts.openText](
+                                                          const std::atomic<bool>& cancelled) {
+        DocumentSummary summary = summarizeText(text, name, tags);
+        if (cancelled)
+            return;
+        deliver(pane, m_openCountGeneration, generation,
+                [pane, index, summary = std::move(summary)] { pane->setSummary(index, summary); });
+    });
+    startBeside(*m_openCounting, u"Count Project Documents"_s);
+}
+
+void TForm1::recheckProjectFiles() {
+    if (m_project && fileStates(m_project->documentPaths()) != m_documentFileStates)
+        countProjectDocuments();
 }
 
 void TForm1::addDocumentsClick() {
@@ -434,18 +537,42 @@ void TForm1::showProjectMemo() {
 void TForm1::closeProjectClick() {
     guarded([this] { saveMemo(); });
     m_counting.reset();
-    m_retrieving.reset();
-    m_searching.reset();
+    m_openCounting.reset();
+    m_openCountTimer->stop();
+    if (!m_documentWatcher->directories().isEmpty())
+        m_documentWatcher->removePaths(m_documentWatcher->directories());
     if (m_reportCounting)
         m_reportCounting->cancel(); // its report is not written
     m_searchDock->hide();
-    m_searchPane->clearHits(QString());
     m_retrievalDock->hide();
-    m_retrievalPane->clearRows(QString());
+    clearProjectPanes();
     m_project.reset();
     m_projectDock->hide();
     for (QAction* item : std::as_const(m_projectItems))
         item->setEnabled(false);
+    btnLoadTag->setEnabled(!rdtText->rich().isBlank());
+    showDocumentCommands();
+}
+
+void TForm1::clearProjectPanes() {
+    ++m_projectGeneration;
+    m_retrieving.reset();
+    m_searching.reset();
+    ++m_retrievalGeneration; // what an older run still posts is left out
+    ++m_searchGeneration;
+    m_retrievalPane->clearRows(QString());
+    m_searchPane->clearHits(QString());
+    m_agreementPane->clear(QString());
+}
+
+void TForm1::panesFollowCodeList() {
+    if (m_retrievalPane->setCodes(Tags) && m_retrieving) {
+        m_retrieving.reset(); // its rows would name the old table's entries
+        ++m_retrievalGeneration;
+        m_retrievalPane->clearRows(u"The code list changed: Retrieve again."_s);
+    }
+    if (!m_agreementPane->shownCodes().isEmpty() && !sameCodes(m_agreementPane->shownCodes(), Tags))
+        m_agreementPane->clear(u"The code list changed: compare again."_s);
 }
 
 void TForm1::openFromProject(const QString& path) {
@@ -461,6 +588,7 @@ void TForm1::openFromProject(const QString& path) {
 }
 
 void TForm1::projectCodeListLoaded(const QString& path) {
+    panesFollowCodeList();
     if (!m_project)
         return;
     const QString absolute = QFileInfo(path).absoluteFilePath();
@@ -513,17 +641,18 @@ void TForm1::runRetrieval() {
     const DocumentTexts texts = documentTexts();
     const QStringList names = m_project->shownNames();
     const TTagArray tags = Tags;
+    const quint64 project = m_projectGeneration;
     RetrievalPane* pane = m_retrievalPane;
     // Beside the window, a few documents at once, each let go once its rows are made; the
     // rows reach the list in document order.
     m_retrieving = std::make_unique<BackgroundWork>([this, pane, generation, chosen, texts, names,
-                                                     tags,
+                                                     tags, project,
                                                      query](const std::atomic<bool>& cancelled) {
         std::mutex lock;
         std::vector<std::optional<QList<RetrievedRow>>> ready(size_t(chosen.size()));
         size_t delivered = 0;
         qsizetype found = 0;
-        std::atomic<qsizetype> unread = 0;
+        std::vector<char> unread(size_t(chosen.size()), 0); // each share writes its own
         forEachOnShares(*m_runner, chosen.size(), kDocumentsAtOnce, [&](qsizetype k) {
             if (cancelled)
                 return;
@@ -534,10 +663,11 @@ void TForm1::runRetrieval() {
                 for (const qsizetype kept : retrieveSegments(document, query)) {
                     const CodedSegment& segment = document.segments[kept];
                     rows.append({index, names[index], segment.code, segment.line, segment.textFrom,
-                                 segment.textTo, segmentInContext(document, segment)});
+                                 segment.textTo, segmentInContext(document, segment), project,
+                                 texts.paths[index]});
                 }
             } catch (const AppError&) {
-                ++unread; // the document list says why
+                unread[size_t(k)] = 1; // the document list says why
             }
             const std::lock_guard hold(lock);
             ready[size_t(k)] = std::move(rows);
@@ -553,8 +683,13 @@ void TForm1::runRetrieval() {
         QString status = found == 1 ? u"1 segment"_s : u"%1 segments"_s.arg(found);
         status +=
             chosen.size() == 1 ? u" in 1 document"_s : u" in %1 documents"_s.arg(chosen.size());
-        if (unread > 0)
-            status += u" (%1 could not be read)"_s.arg(unread);
+        QStringList unreadNames;
+        for (qsizetype k = 0; k < chosen.size(); ++k) {
+            if (unread[size_t(k)])
+                unreadNames.append(names[chosen[k]]);
+        }
+        if (!unreadNames.isEmpty())
+            status += unreadNote(unreadNames);
         deliver(pane, m_retrievalGeneration, generation,
                 [pane, status] { pane->finishRows(status); });
     });
@@ -563,13 +698,15 @@ void TForm1::runRetrieval() {
 }
 
 void TForm1::goToRetrievedRow(const RetrievedRow& row) {
-    showInProjectDocument(row.document, row.textFrom, row.textTo - row.textFrom);
+    showInProjectDocument(row.project, row.documentPath, row.textFrom, row.textTo - row.textFrom);
 }
 
-void TForm1::showInProjectDocument(qsizetype document, qsizetype start, qsizetype length) {
-    if (!m_project || document >= m_project->documentCount())
+void TForm1::showInProjectDocument(quint64 project, const QString& path, qsizetype start,
+                                   qsizetype length) {
+    if (!m_project || project != m_projectGeneration || m_project->indexOf(path) < 0) {
+        showNote(u"That document is not in the open project: search again."_s);
         return;
-    const QString path = m_project->documentPaths()[document];
+    }
     openFromProject(path);
     if (QDir::cleanPath(m_documentPath) != QDir::cleanPath(path))
         return; // the user kept the document that was open
@@ -618,8 +755,9 @@ void TForm1::runProjectSearch() {
     const quint64 generation = ++m_searchGeneration;
     const DocumentTexts texts = documentTexts();
     const QStringList names = m_project->shownNames();
+    const quint64 project = m_projectGeneration;
     SearchPane* pane = m_searchPane;
-    m_searching = std::make_unique<BackgroundWork>([this, pane, generation, texts, names,
+    m_searching = std::make_unique<BackgroundWork>([this, pane, generation, texts, names, project,
                                                     query](const std::atomic<bool>& cancelled) {
         const QStringList& paths = texts.paths;
         qsizetype found = 0;
@@ -630,7 +768,7 @@ void TForm1::runProjectSearch() {
             QList<ProjectHit> hits;
             try {
                 for (const SearchHit& hit : searchText(texts.text(index), query))
-                    hits.append({index, names[index], hit});
+                    hits.append({index, names[index], hit, project, paths[index]});
             } catch (const AppError& error) {
                 // A document that cannot be read (missing, or a pipe or a device in its
                 // place) is listed so; a search that runs away ends the search.
@@ -651,7 +789,7 @@ void TForm1::runProjectSearch() {
 }
 
 void TForm1::goToProjectHit(const ProjectHit& hit) {
-    showInProjectDocument(hit.document, hit.hit.start, hit.hit.length);
+    showInProjectDocument(hit.project, hit.documentPath, hit.hit.start, hit.hit.length);
 }
 
 SearchPane* TForm1::searchPane() const {
@@ -687,7 +825,7 @@ void TForm1::exportRetrieval(bool report) {
     QStringList memos;
     for (qsizetype i = 0; i < m_project->documentCount(); ++i)
         memos.append(m_project->memo(i));
-    qsizetype unread = 0;
+    QStringList unread;
     {
         const BusyIndicator busy(statusBar());
         // The documents are read again one at a time, as the list was made, and the file is
@@ -705,7 +843,7 @@ void TForm1::exportRetrieval(bool report) {
                 try {
                     text = texts.text(index);
                 } catch (const AppError&) {
-                    ++unread; // the document list says why
+                    unread.append(names[index]); // the document list says why
                     continue;
                 }
                 const CodedDocument document = codeDocument(tags, names[index], text);
@@ -723,11 +861,31 @@ void TForm1::exportRetrieval(bool report) {
     }
     QString note = report ? u"Code report written to %1"_s.arg(QDir::toNativeSeparators(path))
                           : u"Segments written to %1"_s.arg(QDir::toNativeSeparators(path));
-    if (unread > 0)
-        note += u" (%1 documents could not be read)"_s.arg(unread);
+    if (!unread.isEmpty())
+        note += unreadNote(unread);
     showNote(note);
     if (report)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TForm1::exportProjectDocuments(const QString& path) {
+    guarded([this] { saveMemo(); });
+    const DocumentTexts texts = documentTexts();
+    QStringList memos;
+    for (qsizetype i = 0; i < m_project->documentCount(); ++i)
+        memos.append(texts.isOpen(i) ? openDocumentMemo() : m_project->memo(i));
+    const TTagArray tags = Tags; // the window takes its turns meanwhile
+    DocumentsArchive archive;
+    {
+        const BusyIndicator busy(statusBar());
+        archive = documentsArchive(tags, texts.paths, memos, projectNameFor(path), *m_runner,
+                                   [&texts](qsizetype i) { return texts.text(i); });
+    }
+    writeFileAtomically(path, archive.bytes);
+    showNote(
+        u"Project written to %1: %2 documents, %3 codings"_s.arg(QDir::toNativeSeparators(path))
+            .arg(archive.documents)
+            .arg(archive.codings));
 }
 
 void TForm1::projectStatisticsClick() {
@@ -746,7 +904,7 @@ void TForm1::projectStatisticsClick() {
     // Each document is counted and let go on a core of its own; the counts are added in
     // document order once all are in.
     auto counts = std::make_shared<std::vector<SegmentCounts>>(size_t(texts.paths.size()));
-    auto unread = std::make_shared<std::atomic<int>>(0);
+    auto unread = std::make_shared<std::vector<char>>(size_t(texts.paths.size()), 0);
     m_reportCounting = std::make_unique<BackgroundWork>(
         [this, texts, tags, counts, unread, progress](const std::atomic<bool>& cancelled) {
             std::atomic<int> done = 0;
@@ -757,7 +915,7 @@ void TForm1::projectStatisticsClick() {
                 try {
                     (*counts)[size_t(i)] = CountSegments(tags, texts.text(i));
                 } catch (const AppError&) {
-                    ++*unread; // the document list says why
+                    (*unread)[size_t(i)] = 1; // the document list says why
                 }
                 const int now = ++done;
                 QMetaObject::invokeMethod(
@@ -765,22 +923,28 @@ void TForm1::projectStatisticsClick() {
             });
         });
     connect(progress, &QProgressDialog::canceled, m_reportCounting.get(), &BackgroundWork::cancel);
-    connect(m_reportCounting.get(), &BackgroundWork::finished, this,
-            [this, progress, counts, unread] {
-                const bool cancelled = progress->wasCanceled();
-                progress->deleteLater();
-                // What failed is shown once this returns (see startBeside), and no report
-                // is written of the documents counted before it.
-                const bool failed = m_reportCounting->hasFailed();
-                m_reportCounting.release()->deleteLater();
-                if (cancelled || failed || !m_project)
-                    return;
-                guarded([this, &counts, &unread] { writeProjectReport(*counts, *unread); });
-            });
+    connect(
+        m_reportCounting.get(), &BackgroundWork::finished, this, [this, progress, counts, unread] {
+            const bool cancelled = progress->wasCanceled();
+            progress->deleteLater();
+            // What failed is shown once this returns (see startBeside), and no report
+            // is written of the documents counted before it.
+            const bool failed = m_reportCounting->hasFailed();
+            m_reportCounting.release()->deleteLater();
+            if (cancelled || failed || !m_project)
+                return;
+            QStringList unreadNames;
+            const QStringList names = m_project->shownNames();
+            for (size_t i = 0; i < unread->size(); ++i) {
+                if ((*unread)[i])
+                    unreadNames.append(names.value(qsizetype(i)));
+            }
+            guarded([this, &counts, &unreadNames] { writeProjectReport(*counts, unreadNames); });
+        });
     startBeside(*m_reportCounting, u"Project Statistics Report"_s);
 }
 
-void TForm1::writeProjectReport(std::vector<SegmentCounts>& counts, int unread) {
+void TForm1::writeProjectReport(std::vector<SegmentCounts>& counts, const QStringList& unread) {
     SegmentCounts total;
     for (SegmentCounts& one : counts)
         AddSegmentCounts(total, std::move(one));
@@ -799,8 +963,8 @@ void TForm1::writeProjectReport(std::vector<SegmentCounts>& counts, int unread) 
         return;
     }
     QString note = u"Project report written to %1"_s.arg(QDir::toNativeSeparators(report));
-    if (unread > 0)
-        note += u" (%1 documents could not be read)"_s.arg(unread);
+    if (!unread.isEmpty())
+        note += unreadNote(unread);
     showNote(note);
     QDesktopServices::openUrl(QUrl::fromLocalFile(report));
 }

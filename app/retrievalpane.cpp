@@ -1,5 +1,6 @@
 #include "app/retrievalpane.h"
 
+#include "app/codeviews.h"
 #include "document/charattributes.h"
 
 #include "text/lines.h"
@@ -132,7 +133,10 @@ RetrievalPane::RetrievalPane(QWidget* parent) : QWidget(parent) {
     connect(m_list, &QTreeWidget::itemActivated, this, choose);
 }
 
-void RetrievalPane::setCodes(const TTagArray& tags) {
+bool RetrievalPane::setCodes(const TTagArray& tags) {
+    const bool changed = !sameCodes(tags, m_tags);
+    if (changed && !m_rows.isEmpty())
+        clearRows(u"The code list changed: Retrieve again."_s);
     QStringList chosen;
     for (int i = 0; i < m_codes->count(); ++i) {
         if (m_codes->item(i)->checkState() == Qt::Checked)
@@ -155,6 +159,7 @@ void RetrievalPane::setCodes(const TTagArray& tags) {
     }
     m_other->setCurrentIndex(std::max(0, m_other->findText(other)));
     Q_EMIT firstCodeChanged();
+    return changed;
 }
 
 RetrievalQuery RetrievalPane::query() const {

@@ -21,6 +21,10 @@ struct RetrievedRow {
     qsizetype textFrom = 0; // UTF-16 positions of its text in the document as the editor has it
     qsizetype textTo = 0;
     SegmentInContext context;
+    // The project the row was found in (the window's count of projects opened) and the
+    // document's file: a row of another project, or of a document since removed, leads nowhere.
+    quint64 project = 0;
+    QString documentPath;
 };
 
 // The retrieval view: the codes to retrieve ("Codes"), a condition on another code (and,
@@ -33,7 +37,8 @@ public:
     explicit RetrievalPane(QWidget* parent = nullptr);
 
     // The code table the choosers offer; what was chosen stays where the names still are.
-    void setCodes(const TTagArray& tags);
+    // Rows found with another table are cleared (then true): their codes are its entries.
+    bool setCodes(const TTagArray& tags);
 
     // The query the choosers make, and whether only the selected documents are asked.
     RetrievalQuery query() const;

@@ -16,6 +16,9 @@ struct ProjectHit {
     qsizetype document = 0; // index in the project
     QString documentName;
     SearchHit hit;
+    // As a retrieved row's: the project it was found in and the document's file.
+    quint64 project = 0;
+    QString documentPath;
 };
 
 // Find in Project: what to find (text, or an expression in the code lists' dialect), and

@@ -38,16 +38,10 @@ TTagArray loadCodeListFile(const QString& path) {
     return tags;
 }
 
-bool holdsCode(const TTagArray& tags) {
-    return std::any_of(tags.begin(), tags.end(), [](const TTagInfo& tag) {
-        return !tag.Name.isEmpty() && !tag.isSeparator();
-    });
-}
-
 bool reportsNoCode(const TTagArray& tags, const QString& path, QTextStream& err) {
     if (holdsCode(tags))
         return false;
-    err << u"Failed! The code list \"%1\" holds no code."_s.arg(path) << '\n';
+    err << noCodeMessage(path) << '\n';
     return true;
 }
 

@@ -13,12 +13,9 @@
 // is an error here (AppError naming it), since a script would otherwise run on no codes.
 TTagArray loadCodeListFile(const QString& path);
 
-// True when `tags` holds a code: an entry with a name that is not a separator. An empty,
-// binary or section-less file holds none, and a command on it would do nothing in silence.
-bool holdsCode(const TTagArray& tags);
-
-// True, with `Failed! The code list "<path>" holds no code.` written to `err`, when `tags`,
-// read from `path`, holds no code (see holdsCode); the command then fails with status 1.
+// True, with noCodeMessage(path) written to `err`, when `tags`, read from `path`, holds no
+// code (see holdsCode): a command on it would do nothing in silence, so it fails with
+// status 1.
 bool reportsNoCode(const TTagArray& tags, const QString& path, QTextStream& err);
 
 // True when the ini text `text` has a section with both a "begin" and an "end" key, as a

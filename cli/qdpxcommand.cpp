@@ -3,8 +3,8 @@
 #include "cli/commands.h"
 #include "cli/tablecommand.h"
 
+#include "exchange/documentsarchive.h"
 #include "exchange/projectnames.h"
-#include "exchange/qdpxwriter.h"
 #include "project/projectfile.h"
 #include "text/apperror.h"
 #include "text/textfile.h"
@@ -60,14 +60,12 @@ int runQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
         const NamedDocuments named = namedDocuments(args.mid(1, args.size() - 2));
         if (outputIsAnInput(output, named.paths, err, "OUT.qdpx"))
             return 2;
-        const QList<CodedDocument> documents = readCodedDocuments(tags, named.paths, err);
-        writeFileAtomically(output, projectArchiveBytes(tags, documents, projectNameFor(output),
-                                                        cliRunner(), named.memos));
-        qsizetype segments = 0;
-        for (const CodedDocument& document : documents)
-            segments += document.segments.size();
-        out << u"%1 documents, %2 codings written to %3\n"_s.arg(documents.size())
-                   .arg(segments)
+        const DocumentsArchive archive = documentsArchive(
+            tags, named.paths, named.memos, projectNameFor(output), cliRunner(),
+            [&](qsizetype i) { return readDocumentTextNoting(named.paths[i], err); });
+        writeFileAtomically(output, archive.bytes);
+        out << u"%1 documents, %2 codings written to %3\n"_s.arg(archive.documents)
+                   .arg(archive.codings)
                    .arg(output);
     } catch (const AppError& error) {
         err << error.message() << '\n';

@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 QString iniValue(const QStringList& lines, QStringView key) {
@@ -120,4 +122,14 @@ void readCodeList(const std::vector<IniSection>& sections, const NarrowCodePage&
 
 void LoadTagFile(const IniReader& reader, TTagArray& tags) {
     readCodeList(reader.sections(), reader.codePage(), reader.fileName(), tags);
+}
+
+bool holdsCode(const TTagArray& tags) {
+    return std::any_of(tags.begin(), tags.end(), [](const TTagInfo& tag) {
+        return !tag.Name.isEmpty() && !tag.isSeparator();
+    });
+}
+
+QString noCodeMessage(const QString& path) {
+    return u"Failed! The code list \"%1\" holds no code."_s.arg(path);
 }

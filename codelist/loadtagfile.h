@@ -44,6 +44,14 @@ QString unescapeMemo(QStringView value);
 // failing one included, stay in `tags`.
 void LoadTagFile(const IniReader& reader, TTagArray& tags);
 
+// True when `tags` holds a code: an entry with a name that is not a separator. An empty,
+// binary or section-less file (a Word document, a transcript) holds none.
+bool holdsCode(const TTagArray& tags);
+
+// What is said of the file at `path` when it holds no code (see holdsCode), by the window
+// and the command line alike: `Failed! The code list "<path>" holds no code.`
+QString noCodeMessage(const QString& path);
+
 // LoadTagFile's reading of `sections`, those of the file `fileName` (empty for a text that
 // is no file: the error then names no file).
 void readCodeList(const std::vector<IniSection>& sections, const NarrowCodePage& narrow,

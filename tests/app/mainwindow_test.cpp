@@ -216,9 +216,13 @@ TEST_F(MainWindowTest, CodesOfATreeStandUnderTheirParents) {
 
 TEST_F(MainWindowTest, EmptyAndSeparatorOnlyLists) {
     open(folder.write(u"doc.txt"_s, "text"));
-    loadCodes(folder.write(u"empty.ini"_s, ""));
+    // An empty file holds no code: it is refused as the command line refuses it.
+    const QString empty = folder.write(u"empty.ini"_s, "");
+    loadCodes(empty);
+    EXPECT_EQ(messages,
+              QStringList{u"error: Failed! The code list \"%1\" holds no code."_s.arg(empty)});
     EXPECT_TRUE(form.tags().isEmpty());
-    EXPECT_TRUE(find<QWidget>(u"plTag"_s)->isVisible());
+    EXPECT_FALSE(find<QWidget>(u"plTag"_s)->isVisible());
     EXPECT_EQ(codeBar()->layout()->count(), 0);
     loadCodes(folder.write(u"seps.ini"_s, "[-]\n[-]\n"));
     EXPECT_EQ(codeBar()->layout()->count(), 2);

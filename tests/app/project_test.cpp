@@ -188,15 +188,17 @@ TEST_F(ProjectTest, EachDocumentKeepsItsMemoInTheProject) {
         return Project::read(folder.path(u"study.tessmark"_s)).memo(1) == u"Ben's"_s;
     })) << "written once the typing pauses";
 
-    // Exported as a REFI-QDA project, the open document takes its memo as last typed along.
+    // Exported as a REFI-QDA project, the open document takes its memo as last typed along,
+    // the others theirs from the project.
     QTest::keyClicks(memo, u" notes"_s);
     choice = folder.path(u"ben.qdpx"_s);
     item(u"miExportProject"_s)->trigger();
     ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     const ImportedProject exported = readProjectArchive(
         TempFolder::read(folder.path(u"ben.qdpx"_s)), u"ben.qdpx"_s, NarrowCodePage::system());
-    ASSERT_EQ(exported.documents.size(), 1);
-    EXPECT_EQ(exported.documents[0].memo, u"Ben's notes"_s);
+    ASSERT_EQ(exported.documents.size(), 3) << "the project's documents";
+    EXPECT_EQ(exported.documents[0].memo, u"Tired.\nStopped early."_s);
+    EXPECT_EQ(exported.documents[1].memo, u"Ben's notes"_s);
 
     // The code report prints a document's memo with its segments.
     item(u"miRetrieve"_s)->trigger();
