@@ -4,6 +4,7 @@
 #include "app/agreementpane.h"
 #include "app/busyindicator.h"
 #include "app/codelisteditor.h"
+#include "app/codepicker.h"
 #include "app/codeviews.h"
 #include "app/exportcommands.h"
 #include "app/finddialog.h"
@@ -268,7 +269,8 @@ void TForm1::buildWindow() {
     tbrTag->setObjectName(u"tbrTag"_s);
     tbrTag->setFont(interfaceFont(13));
     new FlowLayout(tbrTag);
-    panelLayout->addWidget(tbrTag);
+    // A long list scrolls, and the splitter lets the panel grow to show more of it.
+    placeInScrollingPanel(*plTag, *tbrTag, 85);
     plTag->hide();
 
     rdtText = new RichEditor(Splitter1);
@@ -579,6 +581,7 @@ void TForm1::loadCodeList(const QString& path) {
     for (QToolButton* code : tbrTag->findChildren<QToolButton*>())
         code->installEventFilter(this);
     m_editCodeListItem->setEnabled(true);
+    m_pickCodeItem->setEnabled(true);
     setPanelText(1, QFileInfo(path).fileName());
     colourDocument();
     Timer1->start();
@@ -597,8 +600,8 @@ void TForm1::actionTagExecute(QObject* sender) {
     qsizetype i = -1;
     if (auto* button = qobject_cast<QToolButton*>(sender); button && button->parent() == tbrTag)
         i = tbrTag->layout()->indexOf(button);
-    else if (auto* item = qobject_cast<QAction*>(sender))
-        i = PopMenu->actions().indexOf(item);
+    else
+        i = codeEntryOf(sender); // a menu item, nested or not, or the code picker
     if (i < 0 || i >= Tags.size())
         return;
     TextView& view = rdtText->view();
@@ -718,6 +721,22 @@ void TForm1::addCodeListMenu() {
     m_editCodeListItem = addMenuItem(menu, u"miEditCodeList"_s, u"Edit Code List\u2026"_s,
                                      &TForm1::editCodeListClick);
     m_editCodeListItem->setEnabled(false); // until a list is loaded
+    m_pickCodeItem =
+        addMenuItem(menu, u"miPickCode"_s, u"Apply Code\u2026"_s, &TForm1::pickCodeClick);
+    m_pickCodeItem->setShortcut(kPickCodeKeys);
+    m_pickCodeItem->setShortcutContext(Qt::WindowShortcut);
+    m_pickCodeItem->setEnabled(false); // until a list is loaded
+    addAction(m_pickCodeItem);         // the shortcut works with the menu closed
+}
+
+void TForm1::pickCodeClick() {
+    if (Tags.isEmpty() || !m_editorEnabled)
+        return;
+    auto* picker = new CodePicker(Tags, imglstTag, this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &CodePicker::codeChosen, this,
+            [this, picker] { guarded([this, picker] { actionTagExecute(picker); }); });
+    picker->open();
 }
 
 void TForm1::newCodeListClick() {

@@ -81,6 +81,8 @@ public:
     void btnLoadTagClick();
     void newCodeListClick();
     void editCodeListClick();
+    // Apply Code (kPickCodeKeys): codes the selection with a code found by typing its name.
+    void pickCodeClick();
     void btnAutoTagClick();
     void btnSaveAsClick();
     // Quick Save (Ctrl+S): the document's own file in the format it was opened or last saved
@@ -255,6 +257,7 @@ private:
     QAction* m_undoItem;
     QAction* m_redoItem;
     QAction* m_editCodeListItem;
+    QAction* m_pickCodeItem;
     QAction* m_quickSaveItem;
     QList<QAction*> m_clipboardItems; // cut, copy, paste, select all
     QMenu* m_removeCodingMenu;
