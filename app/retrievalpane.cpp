@@ -136,8 +136,8 @@ RetrievalPane::RetrievalPane(QWidget* parent) : QWidget(parent) {
     // The segment itself takes what the other columns leave: it is what the user reads.
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(kText, QHeaderView::Stretch);
-    m_list->setColumnWidth(kBefore, 180);
-    m_list->setColumnWidth(kAfter, 180);
+    m_list->setColumnWidth(kBefore, 130);
+    m_list->setColumnWidth(kAfter, 130);
     m_list->setItemDelegateForColumn(kBefore, new ElideLeft(m_list));
     results->addWidget(m_list);
 
