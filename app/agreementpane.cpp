@@ -1,5 +1,7 @@
 #include "app/agreementpane.h"
 
+#include "app/counttext.h"
+
 #include "agreement/agreementoutput.h"
 #include "document/charattributes.h"
 
@@ -91,9 +93,9 @@ void AgreementPane::show(const TTagArray& tags, const SharedCoding& shared,
     if (figures.pairs.isEmpty())
         return;
     const PairFigures& pair = figures.pairs.first();
-    m_heading->setText(u"%1 against %2: %3 characters"_s
-                           .arg(coderNames.value(pair.first), coderNames.value(pair.second))
-                           .arg(shared.characters));
+    m_heading->setText(
+        u"%1 against %2: %3"_s.arg(coderNames.value(pair.first), coderNames.value(pair.second),
+                                   countText(shared.characters, u"character"_s, u"characters"_s)));
     for (qsizetype i = 0; i < shared.codes.size(); ++i) {
         const TTagInfo& tag = tags[shared.codes[i]];
         auto* item = new QTreeWidgetItem(

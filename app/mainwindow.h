@@ -35,8 +35,7 @@ class RichEditor;
 // The open dialog's filter wherever a document is chosen: opening one, adding documents to a
 // project, choosing coders' copies.
 inline constexpr char16_t kDocumentFilter[] =
-    u"Text, Rich Text, Word or OpenDocument(*.txt;*.rtf;*.docx;*.odt) "
-    u"(*.txt *.rtf *.docx *.odt)";
+    u"Text, Rich Text, Word or OpenDocument (*.txt *.rtf *.docx *.odt)";
 
 // The main window: toolbar of seven commands, coding panel, document editor, status line.
 // Every handler runs inside one guard that shows an escaping error in the error box.

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "app/busyindicator.h"
+#include "app/counttext.h"
 #include "app/projectpane.h"
 #include "app/retrievalpane.h"
 #include "app/richeditor.h"
@@ -195,6 +196,7 @@ void TForm1::rememberProject(const QString& path) {
 }
 
 void TForm1::newProjectClick() {
+    ExportDialog1->setWindowTitle(u"New Project"_s);
     ExportDialog1->setNameFilter(projectFilter());
     ExportDialog1->setDefaultSuffix(QString::fromUtf16(Project::kExtension));
     ExportDialog1->setDirectory(startFolder(m_lastOpenFolder));
@@ -217,6 +219,7 @@ void TForm1::newProjectClick() {
 }
 
 void TForm1::openProjectClick() {
+    OpenDialog1->setWindowTitle(u"Open Project"_s);
     OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
     OpenDialog1->setNameFilter(projectFilter());
     if (!runDialog(*OpenDialog1))
@@ -293,6 +296,7 @@ void TForm1::countProjectDocuments() {
 void TForm1::addDocumentsClick() {
     if (!m_project)
         return;
+    OpenDialog1->setWindowTitle(u"Add Documents"_s);
     OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
     OpenDialog1->setNameFilter(QString::fromUtf16(kDocumentFilter));
     OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
@@ -552,9 +556,16 @@ void TForm1::runProjectSearch() {
         m_searchPane->clearHits(QString());
         return;
     }
-    // A malformed expression is said at once, not once per document.
-    if (query.expression)
-        searchText(u" "_s, query);
+    // A malformed expression is said at once, not once per document, and the count of an
+    // earlier search goes with its places.
+    if (query.expression) {
+        try {
+            searchText(u" "_s, query);
+        } catch (const AppError&) {
+            m_searchPane->clearHits(QString());
+            throw;
+        }
+    }
     m_searchPane->clearHits(u"Searching\u2026"_s);
     const quint64 generation = ++m_searchGeneration;
     const DocumentTexts texts = documentTexts();
@@ -664,7 +675,7 @@ void TForm1::exportRetrieval(bool report) {
     QString note = report ? u"Code report written to %1"_s.arg(QDir::toNativeSeparators(path))
                           : u"Segments written to %1"_s.arg(QDir::toNativeSeparators(path));
     if (unread > 0)
-        note += u" (%1 documents could not be read)"_s.arg(unread);
+        note += u" (%1 could not be read)"_s.arg(countText(unread, u"document"_s, u"documents"_s));
     showNote(note);
     if (report)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -737,7 +748,7 @@ void TForm1::writeProjectReport(std::vector<SegmentCounts>& counts, int unread) 
     }
     QString note = u"Project report written to %1"_s.arg(QDir::toNativeSeparators(report));
     if (unread > 0)
-        note += u" (%1 documents could not be read)"_s.arg(unread);
+        note += u" (%1 could not be read)"_s.arg(countText(unread, u"document"_s, u"documents"_s));
     showNote(note);
     QDesktopServices::openUrl(QUrl::fromLocalFile(report));
 }

@@ -582,6 +582,24 @@ TEST_F(ProjectTest, TheProjectReportCountsEveryDocumentAndCancelWritesNone) {
     EXPECT_FALSE(QFile::exists(report));
 }
 
+// The counts the window writes take their noun in the number they need.
+TEST_F(ProjectTest, OneDocumentThatCouldNotBeReadIsOneDocument) {
+    makeProject();
+    ASSERT_TRUE(countsArrived());
+    ASSERT_TRUE(QFile::remove(folder.path(u"cleo.rtf"_s)));
+    form.retrieveClick();
+    RetrievalPane* retrieval = form.retrievalPane();
+    retrieval->codes()->item(0)->setCheckState(Qt::Checked);
+    find<QPushButton>(u"btnRetrieve"_s)->click();
+    auto* status = find<QLabel>(u"lblRetrievalStatus"_s);
+    ASSERT_TRUE(waitUntil([status] { return status->text().contains(u"read"_s); }));
+    EXPECT_EQ(status->text(), u"3 segments in 3 documents (1 could not be read)"_s);
+    choice = folder.path(u"found.csv"_s);
+    find<QPushButton>(u"btnRetrievalCsv"_s)->click();
+    const QString note = find<QLabel>(u"StatusNote"_s)->toolTip(); // the note whole
+    EXPECT_TRUE(note.endsWith(u" (1 document could not be read)"_s)) << note.toStdString();
+}
+
 TEST_F(ProjectTest, FindInProjectListsEveryHitAndAClickOpensItsDocumentThere) {
     makeProject();
     ASSERT_TRUE(countsArrived());
@@ -608,6 +626,9 @@ TEST_F(ProjectTest, FindInProjectListsEveryHitAndAClickOpensItsDocumentThere) {
     find<QPushButton>(u"btnFindInProject"_s)->click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(u"error: "_s)) << messages[0].toStdString();
+    // The places of the earlier search and their count go: they are not this search's.
+    EXPECT_EQ(find<QLabel>(u"lblSearchStatus"_s)->text(), QString());
+    EXPECT_EQ(search->list()->topLevelItemCount(), 0);
 }
 
 } // namespace
