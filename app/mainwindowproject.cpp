@@ -255,6 +255,10 @@ void TForm1::showProject(Project project) {
     if (!wasShown && !isFullScreen() && frameGeometry().width() < widest) {
         const int wanted = width() + m_projectDock->sizeHint().width();
         resize(std::min(wanted, widest - (frameGeometry().width() - width())), height());
+        // Grown past the screen's right edge, it moves left so that all of it shows.
+        const QRect free = shown->availableGeometry();
+        if (!isMaximized() && frameGeometry().right() > free.right())
+            move(std::max(free.left(), x() - (frameGeometry().right() - free.right())), y());
     }
     listProjectDocuments();
 }

@@ -4,6 +4,7 @@
 #include "app/retrievalpane.h"
 #include "app/richeditor.h"
 #include "app/searchpane.h"
+#include "app/windowplacement.h"
 #include "exchange/qdpxreader.h"
 #include "project/projectfile.h"
 #include "tests/app/mainwindowfixture.h"
@@ -110,6 +111,18 @@ TEST_F(ProjectTest, ASmallWindowGrowsToMakeRoomForTheList) {
     choice = folder.path(u"study.tessmark"_s);
     item(u"miOpenProject"_s)->trigger();
     EXPECT_LE(form.frameGeometry().width(), screenWidth);
+}
+
+// At the place it first opens at, the window grows for the list without leaving the screen.
+TEST_F(ProjectTest, AWindowAtItsFirstPlaceGrowsWithinTheScreen) {
+    const QRect free = form.screen()->availableGeometry();
+    form.setGeometry(firstPlacement(free));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.geometry() == firstPlacement(free); }));
+    const int before = form.width();
+    makeProject();
+    EXPECT_GT(form.width(), before);
+    EXPECT_TRUE(free.contains(form.frameGeometry()))
+        << form.frameGeometry().x() << "+" << form.frameGeometry().width();
 }
 
 TEST_F(ProjectTest, ANewProjectListsItsDocumentsWithTheirSegments) {
