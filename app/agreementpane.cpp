@@ -1,5 +1,7 @@
 #include "app/agreementpane.h"
 
+#include "app/counttext.h"
+
 #include "agreement/agreementoutput.h"
 #include "document/charattributes.h"
 
@@ -14,6 +16,11 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Where the agree table has its agreement, kappa and alpha.
+constexpr int kAgreementColumn = 6;
+constexpr int kKappaColumn = 7;
+constexpr int kAlphaColumn = 8;
 
 // The figures' row of one code (or of all), as the agree table names its columns.
 QStringList figureRow(const QString& name, const PairCounts& counts, const AlphaCounts& alpha) {
@@ -51,12 +58,22 @@ AgreementPane::AgreementPane(QWidget* parent) : QWidget(parent) {
                                 u"alpha"_s, u"segments_first"_s, u"segments_second"_s,
                                 u"segments_matched"_s});
     m_figures->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The figures a researcher reports come right after the code, where no scrolling hides
+    // them; the columns keep their places in the table, as the exports have them.
+    for (const int figure : {kAgreementColumn, kKappaColumn, kAlphaColumn})
+        m_figures->header()->moveSection(m_figures->header()->visualIndex(figure),
+                                         figure - kAgreementColumn + 1);
     lists->addWidget(m_figures, 3);
     m_differences = new QTreeWidget(this);
     m_differences->setObjectName(u"lstDifferences"_s);
     m_differences->setAccessibleName(u"Differences"_s);
     m_differences->setRootIsDecorated(false);
     m_differences->setHeaderLabels({u"Code"_s, u"Line"_s, u"Text"_s, u"Coded by"_s});
+    // The text takes what the short columns leave, so that all four show.
+    QHeaderView* header = m_differences->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
     lists->addWidget(m_differences, 2);
     const auto choose = [this](QTreeWidgetItem* item) {
         const int index = item ? m_differences->indexOfTopLevelItem(item) : -1;
@@ -86,9 +103,9 @@ void AgreementPane::show(const TTagArray& tags, const SharedCoding& shared,
         return;
     m_tags = tags;
     const PairFigures& pair = figures.pairs.first();
-    m_heading->setText(u"%1 against %2: %3 characters"_s
-                           .arg(coderNames.value(pair.first), coderNames.value(pair.second))
-                           .arg(shared.characters));
+    m_heading->setText(
+        u"%1 against %2: %3"_s.arg(coderNames.value(pair.first), coderNames.value(pair.second),
+                                   countText(shared.characters, u"character"_s, u"characters"_s)));
     for (qsizetype i = 0; i < shared.codes.size(); ++i) {
         const TTagInfo& tag = tags[shared.codes[i]];
         auto* item = new QTreeWidgetItem(

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QScrollArea>
 #include <QStyleOption>
 #include <QToolButton>
 
@@ -45,6 +46,41 @@ constexpr int kIndent = 12;
 
 // The depth a menu item or button shows, kept on it as a property.
 const char kDepthProperty[] = "codeDepth";
+
+// The entry a code's menu item stands for, and the mark of a code's submenu.
+const char kEntryProperty[] = "codeEntry";
+const char kSubmenuProperty[] = "codeSubmenu";
+
+// Whether the menu's items would stand in more than one column: the menu is taller than
+// the screen it opens on.
+bool spreadsOverColumns(QMenu& menu) {
+    const QList<QAction*> items = menu.actions();
+    return items.size() > 1 &&
+           menu.actionGeometry(items.first()).left() != menu.actionGeometry(items.last()).left();
+}
+
+// Lets the coding panel grow as high as its buttons need (and at least to its usual limit),
+// as the width they wrap in changes or buttons come and go.
+class PanelFitter : public QObject {
+public:
+    PanelFitter(QWidget& panel, QScrollArea& area, QWidget& toolbar, int usualMaximum)
+        : m_panel(panel), m_area(area), m_toolbar(toolbar), m_usualMaximum(usualMaximum) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
+            if (const QLayout* layout = m_toolbar.layout())
+                m_panel.setMaximumHeight(
+                    std::max(m_usualMaximum, layout->heightForWidth(m_area.width())));
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_panel;
+    QScrollArea& m_area;
+    QWidget& m_toolbar;
+    int m_usualMaximum;
+};
 
 int depthOf(const QObject* object) {
     return object ? object->property(kDepthProperty).toInt() : 0;
@@ -163,22 +199,89 @@ QString tagHint(const TTagInfo& tag) {
     return hint;
 }
 
+qsizetype codeEntryOf(const QObject* object) {
+    const QVariant entry = object ? object->property(kEntryProperty) : QVariant();
+    return entry.isValid() ? entry.toLongLong() : -1;
+}
+
+void setCodeEntry(QObject* object, qsizetype entry) {
+    object->setProperty(kEntryProperty, qlonglong(entry));
+}
+
 void BuildTagMenu(const TTagArray& tags, const QList<QIcon>& images, QMenu& menu,
                   const TagAction& action) {
+    // Submenus of an earlier list are the menu's children, which clearing leaves.
+    for (QMenu* submenu : menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (submenu->property(kSubmenuProperty).toBool())
+            delete submenu;
+    }
     menu.clear();
     const QList<int> depths = listDepths(tags);
-    if (std::any_of(depths.cbegin(), depths.cend(), [](int depth) { return depth > 0; }))
+    const bool tree =
+        std::any_of(depths.cbegin(), depths.cend(), [](int depth) { return depth > 0; });
+    if (tree)
         useCodeTreeStyle(menu);
-    for (qsizetype i = 0; i < tags.size(); ++i) {
-        QAction* item = tags[i].isSeparator() ? menu.addSeparator()
-                                              : menu.addAction(literalCaption(tagCaption(tags[i])));
+    const auto addCode = [&](QMenu& into, qsizetype i) {
+        QAction* item = into.addAction(literalCaption(tagCaption(tags[i])));
         item->setObjectName(u"mi%1"_s.arg(i));
-        if (tags[i].isSeparator())
-            continue;
-        item->setProperty(kDepthProperty, depths[i]);
         item->setIcon(images.value(i));
+        setCodeEntry(item, i);
         QObject::connect(item, &QAction::triggered, &menu, [item, action] { action(item); });
+        return item;
+    };
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        if (tags[i].isSeparator()) {
+            menu.addSeparator()->setObjectName(u"mi%1"_s.arg(i));
+            continue;
+        }
+        addCode(menu, i)->setProperty(kDepthProperty, depths[i]);
     }
+    if (!tree || !spreadsOverColumns(menu))
+        return;
+
+    // Nested by the tree: each code once, under its parent, in tree order.
+    menu.clear();
+    const QList<CodeTreeEntry> order = codeTreeOrder(tags);
+    QList<QMenu*> levels{&menu}; // the menu each depth's codes go into
+    for (qsizetype k = 0; k < order.size(); ++k) {
+        const qsizetype i = order[k].entry;
+        const int depth = std::min(order[k].depth, int(levels.size()) - 1);
+        levels.resize(depth + 1);
+        QMenu& into = *levels.last();
+        if (tags[i].isSeparator()) {
+            into.addSeparator()->setObjectName(u"mi%1"_s.arg(i));
+            continue;
+        }
+        const bool hasChildren = k + 1 < order.size() && order[k + 1].depth > order[k].depth;
+        if (!hasChildren) {
+            addCode(into, i);
+            continue;
+        }
+        // The code itself stays appliable, as the first item of its submenu.
+        auto* submenu = new QMenu(literalCaption(tagCaption(tags[i])), &menu);
+        submenu->setObjectName(u"mnu%1"_s.arg(i));
+        submenu->setProperty(kSubmenuProperty, true);
+        submenu->setIcon(images.value(i));
+        into.addMenu(submenu);
+        addCode(*submenu, i);
+        submenu->addSeparator();
+        levels.append(submenu);
+    }
+}
+
+QScrollArea* placeInScrollingPanel(QWidget& panel, QWidget& toolbar, int usualMaximum) {
+    auto* area = new QScrollArea(&panel);
+    area->setObjectName(u"scrTag"_s);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->setWidget(&toolbar);
+    panel.layout()->addWidget(area);
+    auto* fitter = new PanelFitter(panel, *area, toolbar, usualMaximum);
+    fitter->setParent(area);
+    area->installEventFilter(fitter);
+    toolbar.installEventFilter(fitter);
+    return area;
 }
 
 void BuildTagToolBar(const TTagArray& tags, const QList<QIcon>& images, QWidget& toolbar,

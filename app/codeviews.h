@@ -9,6 +9,7 @@
 #include <functional>
 
 class QMenu;
+class QScrollArea;
 class QWidget;
 
 // The code images: one per entry, so that image i belongs to entry i. A code whose icon
@@ -26,9 +27,23 @@ QString tagCaption(const TTagInfo& tag);
 // The hint of a code's button: the caption, then LF CR "Notes: " and the description.
 QString tagHint(const TTagInfo& tag);
 
-// Rebuilds the context menu: item i belongs to entry i (separators as separator lines).
+// Rebuilds the context menu: item i belongs to entry i (separators as separator lines). A
+// list with a tree whose items would spread over columns past the screen's edge nests instead:
+// a code with sub-codes becomes a submenu that holds the code itself first, then its children.
 void BuildTagMenu(const TTagArray& tags, const QList<QIcon>& images, QMenu& menu,
                   const TagAction& action);
+
+// The entry a code's menu item (or another object that codes, such as the code picker) stands
+// for; -1 for any other object.
+qsizetype codeEntryOf(const QObject* object);
+
+// Marks `object` as standing for entry `entry` (see codeEntryOf).
+void setCodeEntry(QObject* object, qsizetype entry);
+
+// Puts `toolbar` into a scroll area that fills `panel`: the buttons scroll when the panel is
+// too low for all of them, and the panel may be made as high as they need, or `usualMaximum`
+// when that is more.
+QScrollArea* placeInScrollingPanel(QWidget& panel, QWidget& toolbar, int usualMaximum);
 
 // Rebuilds the coding toolbar (a widget with a FlowLayout): the item at layout position i
 // belongs to entry i; separators are 15-pixel gaps.

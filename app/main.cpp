@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
 #include "app/session.h"
+#include "app/windowplacement.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/messages.h"
@@ -11,7 +12,6 @@
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 
@@ -59,10 +59,8 @@ int main(int argc, char* argv[]) {
     const bool uncleanEnd = session->begin();
 
     TForm1 form;
-    // Maximised, and centred on the screen when the user restores it.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        form.move(screen->availableGeometry().center() - form.rect().center());
-    form.showMaximized();
+    // Where the user left it; the first time maximised, and large and centred when restored.
+    showPlacedWindow(form, programDataPath(u"window.geometry"_s));
     // Once the window is up, so that a question or an error box stands over it. A recovered
     // document is not replaced by the file on the command line.
     const QString path = files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();

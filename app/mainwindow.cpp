@@ -4,7 +4,9 @@
 #include "app/agreementpane.h"
 #include "app/busyindicator.h"
 #include "app/codelisteditor.h"
+#include "app/codepicker.h"
 #include "app/codeviews.h"
+#include "app/counttext.h"
 #include "app/exportcommands.h"
 #include "app/finddialog.h"
 #include "app/flowlayout.h"
@@ -273,7 +275,8 @@ void TForm1::buildWindow() {
     tbrTag->setObjectName(u"tbrTag"_s);
     tbrTag->setFont(interfaceFont(13));
     new FlowLayout(tbrTag);
-    panelLayout->addWidget(tbrTag);
+    // A long list scrolls, and the splitter lets the panel grow to show more of it.
+    placeInScrollingPanel(*plTag, *tbrTag, 85);
     plTag->hide();
 
     rdtText = new RichEditor(Splitter1);
@@ -487,6 +490,7 @@ bool TForm1::mayDiscardChanges() {
 void TForm1::btnOpenClick() {
     if (!mayDiscardChanges())
         return;
+    OpenDialog1->setWindowTitle(u"Open File"_s);
     OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
     OpenDialog1->setNameFilter(QString::fromUtf16(kDocumentFilter));
     if (runDialog(*OpenDialog1)) {
@@ -570,8 +574,10 @@ void TForm1::addEditItems() {
 }
 
 void TForm1::btnLoadTagClick() {
+    OpenDialog1->setWindowTitle(u"Load Code List"_s);
     OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
-    OpenDialog1->setNameFilter(u"Tagset File(*.ini) (*.ini)"_s);
+    // A caption that ends in its pattern is shown as it is, the pattern once.
+    OpenDialog1->setNameFilter(u"Tagset File(*.ini)"_s);
     if (!runDialog(*OpenDialog1))
         return;
     const QString path = OpenDialog1->selectedFiles().value(0);
@@ -620,6 +626,7 @@ void TForm1::loadCodeList(const QString& path, bool saved) {
     for (QToolButton* code : tbrTag->findChildren<QToolButton*>())
         code->installEventFilter(this);
     m_editCodeListItem->setEnabled(true);
+    m_pickCodeItem->setEnabled(true);
     setPanelText(1, QFileInfo(path).fileName());
     colourDocument();
     Timer1->start();
@@ -639,8 +646,8 @@ void TForm1::actionTagExecute(QObject* sender) {
     qsizetype i = -1;
     if (auto* button = qobject_cast<QToolButton*>(sender); button && button->parent() == tbrTag)
         i = tbrTag->layout()->indexOf(button);
-    else if (auto* item = qobject_cast<QAction*>(sender))
-        i = PopMenu->actions().indexOf(item);
+    else
+        i = codeEntryOf(sender); // a menu item, nested or not, or the code picker
     if (i < 0 || i >= Tags.size())
         return;
     TextView& view = rdtText->view();
@@ -760,6 +767,22 @@ void TForm1::addCodeListMenu() {
     m_editCodeListItem = addMenuItem(menu, u"miEditCodeList"_s, u"Edit Code List\u2026"_s,
                                      &TForm1::editCodeListClick);
     m_editCodeListItem->setEnabled(false); // until a list is loaded
+    m_pickCodeItem =
+        addMenuItem(menu, u"miPickCode"_s, u"Apply Code\u2026"_s, &TForm1::pickCodeClick);
+    m_pickCodeItem->setShortcut(kPickCodeKeys);
+    m_pickCodeItem->setShortcutContext(Qt::WindowShortcut);
+    m_pickCodeItem->setEnabled(false); // until a list is loaded
+    addAction(m_pickCodeItem);         // the shortcut works with the menu closed
+}
+
+void TForm1::pickCodeClick() {
+    if (Tags.isEmpty() || !m_editorEnabled)
+        return;
+    auto* picker = new CodePicker(Tags, imglstTag, this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &CodePicker::codeChosen, this,
+            [this, picker] { guarded([this, picker] { actionTagExecute(picker); }); });
+    picker->open();
 }
 
 void TForm1::newCodeListClick() {
@@ -811,9 +834,15 @@ void TForm1::codeListSaved(CodeListEditor& editor, const QString& path,
 }
 
 QString TForm1::chooseCodeListPath(const QString& current) {
-    CodeListSaveDialog1->setNameFilter(u"Tagset File(*.ini) (*.ini)"_s);
+    CodeListSaveDialog1->setWindowTitle(u"Save Code List"_s);
+    CodeListSaveDialog1->setNameFilter(u"Tagset File(*.ini)"_s);
     CodeListSaveDialog1->setDefaultSuffix(u"ini"_s);
-    CodeListSaveDialog1->setDirectory(current.isEmpty() ? programFolder() : folderPart(current));
+    // A new list starts beside the work: the project's folder, else the document's, else
+    // where the open dialogs start (never the folder of an installed program).
+    const QString work = m_project ? projectPath() : m_documentPath;
+    CodeListSaveDialog1->setDirectory(!current.isEmpty() ? folderPart(current)
+                                      : !work.isEmpty()  ? QFileInfo(work).absolutePath()
+                                                         : startFolder(m_lastOpenFolder));
     CodeListSaveDialog1->selectFile(current.isEmpty() ? u"codes.ini"_s
                                                       : QFileInfo(current).fileName());
     if (!runDialog(*CodeListSaveDialog1))
@@ -965,9 +994,9 @@ void TForm1::addSaveMenu() {
 
 bool TForm1::saveDocumentAs() {
     SaveDialog1->setDirectory(folderPart(m_documentPath));
-    const QStringList filters{u"Rich Text Format (*.rft) (*.rtf)"_s,
-                              u"Unicode Text Format (*.txt) (*.txt)"_s,
-                              u"ANSI Text Format (*.txt) (*.txt)"_s};
+    // Each caption ends in its pattern, which the dialog then shows once.
+    const QStringList filters{u"Rich Text Format (*.rtf)"_s, u"Unicode Text Format (*.txt)"_s,
+                              u"ANSI Text Format (*.txt)"_s};
     SaveDialog1->setNameFilters(filters);
     SaveDialog1->selectNameFilter(filters.value(m_saveFilter));
     if (!m_saveName.isEmpty())
@@ -1078,8 +1107,8 @@ void TForm1::btnAutoTagClick() {
         colourDocument();
     btnStat->setEnabled(true);
     if (skipped > 0)
-        showNote(
-            u"Auto Code skipped %1 empty matches (no text, or half a line break)"_s.arg(skipped));
+        showNote(u"Auto Code skipped %1 (no text, or half a line break)"_s.arg(
+            countText(skipped, u"empty match"_s, u"empty matches"_s)));
 }
 
 void TForm1::addExportMenu() {
@@ -1105,12 +1134,15 @@ void TForm1::addExportMenu() {
 }
 
 QString TForm1::chooseExportFile(const QString& filter, const QString& extension) {
+    ExportDialog1->setWindowTitle(u"Export"_s);
     ExportDialog1->setNameFilter(filter);
     ExportDialog1->setDefaultSuffix(extension.mid(1));
-    const QFileInfo document(m_documentPath);
-    ExportDialog1->setDirectory(m_documentPath.isEmpty() ? QDir::homePath() : document.path());
-    ExportDialog1->selectFile(
-        (m_documentPath.isEmpty() ? u"Untitled"_s : document.completeBaseName()) + extension);
+    // Named after the project while one is open, else after the document.
+    const QString named = m_project ? projectPath() : m_documentPath;
+    const QFileInfo source(named);
+    ExportDialog1->setDirectory(named.isEmpty() ? QDir::homePath() : source.path());
+    ExportDialog1->selectFile((named.isEmpty() ? u"Untitled"_s : source.completeBaseName()) +
+                              extension);
     if (!runDialog(*ExportDialog1))
         return {};
     return EnsureExtension(ExportDialog1->selectedFiles().value(0), extension);

@@ -37,8 +37,7 @@ class RichEditor;
 // The open dialog's filter wherever a document is chosen: opening one, adding documents to a
 // project, choosing coders' copies.
 inline constexpr char16_t kDocumentFilter[] =
-    u"Text, Rich Text, Word or OpenDocument(*.txt;*.rtf;*.docx;*.odt) "
-    u"(*.txt *.rtf *.docx *.odt)";
+    u"Text, Rich Text, Word or OpenDocument (*.txt *.rtf *.docx *.odt)";
 
 // The main window: toolbar of seven commands, coding panel, document editor, status line.
 // Every handler runs inside one guard that shows an escaping error in the error box.
@@ -83,6 +82,8 @@ public:
     void btnLoadTagClick();
     void newCodeListClick();
     void editCodeListClick();
+    // Apply Code (kPickCodeKeys): codes the selection with a code found by typing its name.
+    void pickCodeClick();
     void btnAutoTagClick();
     void btnSaveAsClick();
     // Quick Save (Ctrl+S): the document's own file in the format it was opened or last saved
@@ -296,6 +297,7 @@ private:
     QAction* m_undoItem;
     QAction* m_redoItem;
     QAction* m_editCodeListItem;
+    QAction* m_pickCodeItem;
     QAction* m_quickSaveItem;
     QList<QAction*> m_clipboardItems; // cut, copy, paste, select all
     QMenu* m_removeCodingMenu;

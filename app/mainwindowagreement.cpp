@@ -10,6 +10,7 @@
 #include "app/richeditor.h"
 #include "app/windowrunner.h"
 #include "files/opendocument.h"
+#include "project/projectfile.h"
 #include "segments/codeddocument.h"
 #include "segments/leftovertags.h"
 #include "text/apperror.h"
@@ -59,6 +60,7 @@ void TForm1::buildAgreementPane() {
 }
 
 QStringList TForm1::chooseCoderCopies(bool several) {
+    OpenDialog1->setWindowTitle(several ? u"Compare Coding With"_s : u"Merge Coding From"_s);
     OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
     OpenDialog1->setNameFilter(QString::fromUtf16(kDocumentFilter));
     OpenDialog1->setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -80,6 +82,13 @@ QList<CodedDocument> TForm1::coderCopies(const QStringList& paths) {
             throw AppError(
                 u"\"%1\" is the open document itself: choose the other coders' copies"_s.arg(
                     QDir::toNativeSeparators(path)));
+    }
+    for (const QString& path : paths) {
+        // A project file reads as text, which would only be said to differ from the document.
+        if (QFileInfo(path).suffix().compare(QString::fromUtf16(Project::kExtension),
+                                             Qt::CaseInsensitive) == 0)
+            throw AppError(u"\"%1\" is a project, not a document: choose the other coders' "
+                           u"copies of the open document"_s.arg(QDir::toNativeSeparators(path)));
     }
     QList<CodedDocument> copies;
     const QString name =

@@ -5,6 +5,7 @@
 #include "app/agreementpane.h"
 #include "app/busyindicator.h"
 #include "app/codeviews.h"
+#include "app/counttext.h"
 #include "app/projectpane.h"
 #include "app/retrievalpane.h"
 #include "app/richeditor.h"
@@ -98,7 +99,8 @@ QStringList fileStates(const QStringList& paths) {
 
 // What the status line adds for documents that could not be read: how many, and which.
 QString unreadNote(const QStringList& names) {
-    return u" (%1 could not be read: %2)"_s.arg(names.size()).arg(names.join(u", "_s));
+    return u" (%1 could not be read: %2)"_s.arg(
+        countText(names.size(), u"document"_s, u"documents"_s), names.join(u", "_s));
 }
 
 QStringList readRecentProjects() {
@@ -243,6 +245,7 @@ void TForm1::rememberProject(const QString& path) {
 }
 
 void TForm1::newProjectClick() {
+    ExportDialog1->setWindowTitle(u"New Project"_s);
     ExportDialog1->setNameFilter(projectFilter());
     ExportDialog1->setDefaultSuffix(QString::fromUtf16(Project::kExtension));
     ExportDialog1->setDirectory(startFolder(m_lastOpenFolder));
@@ -265,6 +268,7 @@ void TForm1::newProjectClick() {
 }
 
 void TForm1::openProjectClick() {
+    OpenDialog1->setWindowTitle(u"Open Project"_s);
     OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
     OpenDialog1->setNameFilter(projectFilter());
     if (!runDialog(*OpenDialog1))
@@ -303,6 +307,10 @@ void TForm1::showProject(Project project) {
     if (!wasShown && !isFullScreen() && frameGeometry().width() < widest) {
         const int wanted = width() + m_projectDock->sizeHint().width();
         resize(std::min(wanted, widest - (frameGeometry().width() - width())), height());
+        // Grown past the screen's right edge, it moves left so that all of it shows.
+        const QRect free = shown->availableGeometry();
+        if (!isMaximized() && frameGeometry().right() > free.right())
+            move(std::max(free.left(), x() - (frameGeometry().right() - free.right())), y());
     }
     listProjectDocuments();
     showDocumentCommands();
@@ -425,6 +433,7 @@ void TForm1::recheckProjectFiles() {
 void TForm1::addDocumentsClick() {
     if (!m_project)
         return;
+    OpenDialog1->setWindowTitle(u"Add Documents"_s);
     OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
     OpenDialog1->setNameFilter(QString::fromUtf16(kDocumentFilter));
     OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
@@ -748,9 +757,16 @@ void TForm1::runProjectSearch() {
         m_searchPane->clearHits(QString());
         return;
     }
-    // A malformed expression is said at once, not once per document.
-    if (query.expression)
-        searchText(u" "_s, query);
+    // A malformed expression is said at once, not once per document, and the count of an
+    // earlier search goes with its places.
+    if (query.expression) {
+        try {
+            searchText(u" "_s, query);
+        } catch (const AppError&) {
+            m_searchPane->clearHits(QString());
+            throw;
+        }
+    }
     m_searchPane->clearHits(u"Searching\u2026"_s);
     const quint64 generation = ++m_searchGeneration;
     const DocumentTexts texts = documentTexts();

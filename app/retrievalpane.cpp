@@ -1,6 +1,7 @@
 #include "app/retrievalpane.h"
 
 #include "app/codeviews.h"
+#include "codelist/codetree.h"
 #include "document/charattributes.h"
 
 #include "text/lines.h"
@@ -37,6 +38,27 @@ protected:
     }
 };
 
+// How far a code under another stands in from it in the Codes list, in pixels.
+constexpr int kIndent = 16;
+constexpr int kDepthRole = Qt::UserRole + 1;
+
+// Shows the Codes list as the code tree: a code stands in under its parent, check box and all.
+class TreeIndent : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) +
+               QSize(index.data(kDepthRole).toInt() * kIndent, 0);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->rect.setLeft(option->rect.left() + index.data(kDepthRole).toInt() * kIndent);
+    }
+};
+
 // A row's item; the line sorts as a number, the rest as text.
 class RowItem : public QTreeWidgetItem {
 public:
@@ -66,6 +88,7 @@ RetrievalPane::RetrievalPane(QWidget* parent) : QWidget(parent) {
     m_codes->setAccessibleName(u"Codes"_s);
     codesLabel->setBuddy(m_codes);
     m_codes->setMaximumWidth(200);
+    m_codes->setItemDelegate(new TreeIndent(m_codes));
     choosers->addWidget(m_codes, 1, 0, 1, 2);
     m_condition = new QComboBox(this);
     m_condition->setObjectName(u"cbRetrievalCondition"_s);
@@ -111,9 +134,11 @@ RetrievalPane::RetrievalPane(QWidget* parent) : QWidget(parent) {
     m_list->setHeaderLabels(
         {u"Document"_s, u"Code"_s, u"Line"_s, u"Before"_s, u"Segment"_s, u"After"_s});
     m_list->header()->setSectionResizeMode(QHeaderView::Interactive);
-    m_list->header()->setStretchLastSection(true);
-    m_list->setColumnWidth(kBefore, 180);
-    m_list->setColumnWidth(kText, 260);
+    // The segment itself takes what the other columns leave: it is what the user reads.
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionResizeMode(kText, QHeaderView::Stretch);
+    m_list->setColumnWidth(kBefore, 130);
+    m_list->setColumnWidth(kAfter, 130);
     m_list->setItemDelegateForColumn(kBefore, new ElideLeft(m_list));
     results->addWidget(m_list);
 
@@ -147,11 +172,13 @@ bool RetrievalPane::setCodes(const TTagArray& tags) {
     const QSignalBlocker quiet(m_codes);
     m_codes->clear();
     m_other->clear();
-    for (qsizetype i = 0; i < tags.size(); ++i) {
+    for (const CodeTreeEntry& place : codeTreeOrder(tags)) {
+        const qsizetype i = place.entry;
         if (tags[i].Name.isEmpty() || tags[i].isSeparator())
             continue;
         auto* item = new QListWidgetItem(tags[i].Name, m_codes);
         item->setData(Qt::UserRole, qint32(i));
+        item->setData(kDepthRole, place.depth);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(chosen.contains(tags[i].Name) ? Qt::Checked : Qt::Unchecked);
         item->setForeground(toQColor(tags[i].Color));

@@ -99,6 +99,25 @@ TEST_F(AgreementWindowTest, CopiesWhoseTextsDifferAreAnErrorAndShowNothing) {
     EXPECT_FALSE(find<QDockWidget>(u"dckAgreement"_s)->isVisible());
 }
 
+// A project file chosen as a coder's copy is refused for what it is, and changes nothing.
+TEST_F(AgreementWindowTest, AProjectFileIsNoCodersCopy) {
+    ready("<H>rent</H> now");
+    choice = folder.path(u"study.tessmark"_s);
+    item(u"miNewProject"_s)->trigger();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    const QString before = rich().text();
+    for (const QString& command : {u"miMergeCoding"_s, u"miCompareCoding"_s}) {
+        messages.clear();
+        choice = folder.path(u"study.tessmark"_s);
+        item(command)->trigger();
+        ASSERT_EQ(messages.size(), 1) << command.toStdString();
+        EXPECT_TRUE(messages[0].contains(u"is a project, not a document"_s))
+            << messages[0].toStdString();
+        EXPECT_EQ(rich().text(), before);
+        EXPECT_FALSE(find<QDockWidget>(u"dckAgreement"_s)->isVisible());
+    }
+}
+
 TEST_F(AgreementWindowTest, MergingAddsTheOtherCodersSegmentsAsOneUndoStep) {
     ready("<H>rent</H> and debts soon.");
     choice = folder.write(u"theirs.txt"_s, "<H>rent and</H> <H>debts</H> <O>soon</O>.");

@@ -53,8 +53,8 @@ TEST_F(CommandsTest, SaveWritesTheChosenFormatWithItsExtension) {
     EXPECT_EQ(panels(), QStringList({u"Saved"_s, u"codes.ini"_s, rtf}));
     EXPECT_FALSE(QFile::exists(TForm1::backupPath()));
     EXPECT_EQ(dialogFolders.last(), QDir(folder.path(QString())).absolutePath());
-    EXPECT_EQ(dialogFilters.last(), u"Rich Text Format (*.rft) (*.rtf);Unicode Text Format (*.txt) "
-                                    u"(*.txt);ANSI Text Format (*.txt) (*.txt)"_s);
+    EXPECT_EQ(dialogFilters.last(),
+              u"Rich Text Format (*.rtf);Unicode Text Format (*.txt);ANSI Text Format (*.txt)"_s);
 
     save(folder.path(u"notes"_s), 1);
     EXPECT_EQ(TempFolder::read(folder.path(u"notes.txt"_s)),

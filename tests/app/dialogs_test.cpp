@@ -19,8 +19,8 @@ namespace {
 
 const char kCodes[] = "[Opinion]\nabbr=Opin\nbegin=<OP>\nend=</OP>\ncolor=0000FF\n";
 
-// What the window holds before the command runs.
-enum class Start { Empty, Document, DocumentAndCodes };
+// What the window holds before the command runs; a project is kept in a folder of its own.
+enum class Start { Empty, Document, DocumentAndCodes, Project };
 
 class DialogsTest : public MainWindowTest {
 protected:
@@ -30,9 +30,14 @@ protected:
         if (start == Start::Empty)
             return;
         open(folder.write(u"doc.txt"_s, text));
-        if (start == Start::DocumentAndCodes) {
+        if (start == Start::DocumentAndCodes || start == Start::Project) {
             codesPath = folder.write(u"codes.ini"_s, kCodes);
             loadCodes(codesPath);
+        }
+        if (start == Start::Project) {
+            ASSERT_TRUE(QDir(folder.path(QString())).mkpath(u"study"_s));
+            choice = folder.path(u"study/study.tessmark"_s);
+            find<QAction>(u"miNewProject"_s)->trigger();
         }
         ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     }
@@ -75,11 +80,12 @@ protected:
 
 // --- File dialogs ---------------------------------------------------------------------------
 
-enum class Folder { Program, Document };
+enum class Folder { Program, Document, Project };
 
 // The options of a file dialog as the window hands it over to be shown.
 struct FileDialogPreset {
     QString dialog;
+    QString title;
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
     QStringList filters;
     QString filter; // the one selected
@@ -92,16 +98,18 @@ struct FileDialogPreset {
 };
 
 void PrintTo(const FileDialogPreset& p, std::ostream* out) {
-    *out << p.dialog.toStdString() << (p.mode == QFileDialog::AcceptSave ? " save" : " open")
-         << " filters [" << p.filters.join(u" | "_s).toStdString() << "] selected \""
-         << p.filter.toStdString() << "\" in " << p.folder.toStdString() << " offering \""
-         << p.file.toStdString() << "\" suffix \"" << p.suffix.toStdString() << "\""
+    *out << p.dialog.toStdString() << " \"" << p.title.toStdString() << "\""
+         << (p.mode == QFileDialog::AcceptSave ? " save" : " open") << " filters ["
+         << p.filters.join(u" | "_s).toStdString() << "] selected \"" << p.filter.toStdString()
+         << "\" in " << p.folder.toStdString() << " offering \"" << p.file.toStdString()
+         << "\" suffix \"" << p.suffix.toStdString() << "\""
          << (p.asksBeforeReplacing ? " asking before replacing" : "");
 }
 
 FileDialogPreset presetOf(QFileDialog& dialog) {
     FileDialogPreset p;
     p.dialog = dialog.objectName();
+    p.title = dialog.windowTitle();
     p.mode = dialog.acceptMode();
     p.filters = dialog.nameFilters();
     p.filter = dialog.selectedNameFilter();
@@ -121,6 +129,7 @@ struct FileDialogRow {
     Start start;
     QString command;
     QString dialog;
+    QString title;
     QFileDialog::AcceptMode mode;
     QStringList filters;
     int filter; // the index of the selected one
@@ -149,10 +158,13 @@ TEST_P(FileDialogPresetTest, OpensWithItsFiltersFolderAndName) {
 
     FileDialogPreset expected;
     expected.dialog = row.dialog;
+    expected.title = row.title;
     expected.mode = row.mode;
     expected.filters = row.filters;
     expected.filter = row.filters.value(row.filter);
-    expected.folder = QDir(row.folder == Folder::Program ? programFolder() : folder.path(QString()))
+    expected.folder = QDir(row.folder == Folder::Program   ? programFolder()
+                           : row.folder == Folder::Project ? folder.path(u"study"_s)
+                                                           : folder.path(QString()))
                           .absolutePath();
     expected.file = row.file.value_or(shown.value(0).file);
     expected.suffix = row.suffix;
@@ -161,12 +173,13 @@ TEST_P(FileDialogPresetTest, OpensWithItsFiltersFolderAndName) {
 }
 
 const QStringList kDocumentFilters{QString::fromUtf16(kDocumentFilter)};
-const QStringList kCodeListFilters{u"Tagset File(*.ini) (*.ini)"_s};
-const QStringList kSaveFilters{u"Rich Text Format (*.rft) (*.rtf)"_s,
-                               u"Unicode Text Format (*.txt) (*.txt)"_s,
-                               u"ANSI Text Format (*.txt) (*.txt)"_s};
+// Each caption shows its pattern once, the one the dialog filters by.
+const QStringList kCodeListFilters{u"Tagset File(*.ini)"_s};
+const QStringList kSaveFilters{u"Rich Text Format (*.rtf)"_s, u"Unicode Text Format (*.txt)"_s,
+                               u"ANSI Text Format (*.txt)"_s};
 const QStringList kSegmentFilters{u"Comma-separated values (*.csv)"_s};
 const QStringList kProjectFilters{u"REFI-QDA Project (*.qdpx)"_s};
+const QStringList kTessmarkProjectFilters{u"Tessmark Project (*.tessmark)"_s};
 const QString kNone;
 constexpr auto kOpen = QFileDialog::AcceptOpen;
 constexpr auto kSave = QFileDialog::AcceptSave;
@@ -174,22 +187,43 @@ constexpr auto kSave = QFileDialog::AcceptSave;
 INSTANTIATE_TEST_SUITE_P(
     Commands, FileDialogPresetTest,
     testing::Values(
-        FileDialogRow{"OpenFile", Start::Empty, u"btnOpen"_s, u"OpenDialog1"_s, kOpen,
-                      kDocumentFilters, 0, Folder::Program, kNone, kNone, false},
+        FileDialogRow{"OpenFile", Start::Empty, u"btnOpen"_s, u"OpenDialog1"_s, u"Open File"_s,
+                      kOpen, kDocumentFilters, 0, Folder::Program, kNone, kNone, false},
         // The dialog is Open File's, and still names the file chosen there.
-        FileDialogRow{"LoadCodeList", Start::Document, u"btnLoadTag"_s, u"OpenDialog1"_s, kOpen,
-                      kCodeListFilters, 0, Folder::Program, std::nullopt, kNone, false},
+        FileDialogRow{"LoadCodeList", Start::Document, u"btnLoadTag"_s, u"OpenDialog1"_s,
+                      u"Load Code List"_s, kOpen, kCodeListFilters, 0, Folder::Program,
+                      std::nullopt, kNone, false},
+        FileDialogRow{"OpenProject", Start::Document, u"miOpenProject"_s, u"OpenDialog1"_s,
+                      u"Open Project"_s, kOpen, kTessmarkProjectFilters, 0, Folder::Program,
+                      std::nullopt, kNone, false},
+        FileDialogRow{"CompareCoding", Start::DocumentAndCodes, u"miCompareCoding"_s,
+                      u"OpenDialog1"_s, u"Compare Coding With"_s, kOpen, kDocumentFilters, 0,
+                      Folder::Program, std::nullopt, kNone, false},
+        FileDialogRow{"MergeCoding", Start::DocumentAndCodes, u"miMergeCoding"_s, u"OpenDialog1"_s,
+                      u"Merge Coding From"_s, kOpen, kDocumentFilters, 0, Folder::Program,
+                      std::nullopt, kNone, false},
         // The window asks itself before replacing: the name may still gain its extension.
-        FileDialogRow{"SaveAs", Start::DocumentAndCodes, u"btnSaveAs"_s, u"SaveDialog1"_s, kSave,
-                      kSaveFilters, 0, Folder::Document, kNone, kNone, false},
+        FileDialogRow{"SaveAs", Start::DocumentAndCodes, u"btnSaveAs"_s, u"SaveDialog1"_s,
+                      u"Save As"_s, kSave, kSaveFilters, 0, Folder::Document, kNone, kNone, false},
+        // A new list starts beside the work, never in the program's folder.
         FileDialogRow{"NewCodeListSaved", Start::Document, u"miNewCodeList"_s,
-                      u"CodeListSaveDialog1"_s, kSave, kCodeListFilters, 0, Folder::Program,
-                      u"codes.ini"_s, u"ini"_s, true},
+                      u"CodeListSaveDialog1"_s, u"Save Code List"_s, kSave, kCodeListFilters, 0,
+                      Folder::Document, u"codes.ini"_s, u"ini"_s, true},
+        FileDialogRow{"NewCodeListInAProject", Start::Project, u"miNewCodeList"_s,
+                      u"CodeListSaveDialog1"_s, u"Save Code List"_s, kSave, kCodeListFilters, 0,
+                      Folder::Project, u"codes.ini"_s, u"ini"_s, true},
+        FileDialogRow{"NewCodeListWithNothingOpen", Start::Empty, u"miNewCodeList"_s,
+                      u"CodeListSaveDialog1"_s, u"Save Code List"_s, kSave, kCodeListFilters, 0,
+                      Folder::Program, u"codes.ini"_s, u"ini"_s, true},
         FileDialogRow{"ExportSegments", Start::DocumentAndCodes, u"miExportSegments"_s,
-                      u"ExportDialog1"_s, kSave, kSegmentFilters, 0, Folder::Document, u"doc.csv"_s,
-                      u"csv"_s, true},
+                      u"ExportDialog1"_s, u"Export"_s, kSave, kSegmentFilters, 0, Folder::Document,
+                      u"doc.csv"_s, u"csv"_s, true},
+        // With a project open, exports are named after it.
+        FileDialogRow{"ExportSegmentsInAProject", Start::Project, u"miExportSegments"_s,
+                      u"ExportDialog1"_s, u"Export"_s, kSave, kSegmentFilters, 0, Folder::Project,
+                      u"study.csv"_s, u"csv"_s, true},
         FileDialogRow{"ExportProject", Start::DocumentAndCodes, u"miExportProject"_s,
-                      u"ExportDialog1"_s, kSave, kProjectFilters, 0, Folder::Document,
+                      u"ExportDialog1"_s, u"Export"_s, kSave, kProjectFilters, 0, Folder::Document,
                       u"doc.qdpx"_s, u"qdpx"_s, true}),
     CaseName());
 

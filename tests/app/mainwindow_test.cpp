@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, CodeListBuildsTheViewsAndReadiesTheWindow) {
     EXPECT_EQ(view().selStart(), 0);
     EXPECT_EQ(view().selLength(), 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
-    EXPECT_EQ(dialogFilters.last(), u"Tagset File(*.ini) (*.ini)"_s);
+    EXPECT_EQ(dialogFilters.last(), u"Tagset File(*.ini)"_s);
     EXPECT_EQ(form.panelText(0), u"Doc"_s);
     EXPECT_EQ(form.panelText(1), u"codes.ini"_s);
     EXPECT_TRUE(form.panelText(2).endsWith(u'*')) << "a change made before the list stays";

@@ -364,7 +364,7 @@ TEST_F(NewUserTest, SplitButtonsOfferTheirOwnCommandOnce) {
     QAccessible::queryAccessibleInterface(button(u"btnLoadTag"_s))
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(dialogFilters, QStringList({u"Tagset File(*.ini) (*.ini)"_s}))
+    EXPECT_EQ(dialogFilters, QStringList({u"Tagset File(*.ini)"_s}))
         << "Press runs Code List itself";
 }
 

@@ -4,6 +4,7 @@
 #include "app/retrievalpane.h"
 #include "app/richeditor.h"
 #include "app/searchpane.h"
+#include "app/windowplacement.h"
 #include "exchange/qdpxreader.h"
 #include "project/projectfile.h"
 #include "tests/app/mainwindowfixture.h"
@@ -111,6 +112,18 @@ TEST_F(ProjectTest, ASmallWindowGrowsToMakeRoomForTheList) {
     choice = folder.path(u"study.tessmark"_s);
     item(u"miOpenProject"_s)->trigger();
     EXPECT_LE(form.frameGeometry().width(), screenWidth);
+}
+
+// At the place it first opens at, the window grows for the list without leaving the screen.
+TEST_F(ProjectTest, AWindowAtItsFirstPlaceGrowsWithinTheScreen) {
+    const QRect free = form.screen()->availableGeometry();
+    form.setGeometry(firstPlacement(free));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.geometry() == firstPlacement(free); }));
+    const int before = form.width();
+    makeProject();
+    EXPECT_GT(form.width(), before);
+    EXPECT_TRUE(free.contains(form.frameGeometry()))
+        << form.frameGeometry().x() << "+" << form.frameGeometry().width();
 }
 
 TEST_F(ProjectTest, ANewProjectListsItsDocumentsWithTheirSegments) {
@@ -634,6 +647,26 @@ TEST_F(ProjectTest, TheProjectReportCountsEveryDocumentAndCancelWritesNone) {
     EXPECT_FALSE(QFile::exists(report));
 }
 
+// The counts the window writes take their noun in the number they need.
+TEST_F(ProjectTest, OneDocumentThatCouldNotBeReadIsOneDocument) {
+    makeProject();
+    ASSERT_TRUE(countsArrived());
+    ASSERT_TRUE(QFile::remove(folder.path(u"cleo.rtf"_s)));
+    form.retrieveClick();
+    RetrievalPane* retrieval = form.retrievalPane();
+    retrieval->codes()->item(0)->setCheckState(Qt::Checked);
+    find<QPushButton>(u"btnRetrieve"_s)->click();
+    auto* status = find<QLabel>(u"lblRetrievalStatus"_s);
+    ASSERT_TRUE(waitUntil([status] { return status->text().contains(u"read"_s); }));
+    EXPECT_EQ(status->text(),
+              u"3 segments in 3 documents (1 document could not be read: cleo.rtf)"_s);
+    choice = folder.path(u"found.csv"_s);
+    find<QPushButton>(u"btnRetrievalCsv"_s)->click();
+    const QString note = find<QLabel>(u"StatusNote"_s)->toolTip(); // the note whole
+    EXPECT_TRUE(note.endsWith(u" (1 document could not be read: cleo.rtf)"_s))
+        << note.toStdString();
+}
+
 TEST_F(ProjectTest, FindInProjectListsEveryHitAndAClickOpensItsDocumentThere) {
     makeProject();
     ASSERT_TRUE(countsArrived());
@@ -660,6 +693,9 @@ TEST_F(ProjectTest, FindInProjectListsEveryHitAndAClickOpensItsDocumentThere) {
     find<QPushButton>(u"btnFindInProject"_s)->click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(u"error: "_s)) << messages[0].toStdString();
+    // The places of the earlier search and their count go: they are not this search's.
+    EXPECT_EQ(find<QLabel>(u"lblSearchStatus"_s)->text(), QString());
+    EXPECT_EQ(search->list()->topLevelItemCount(), 0);
 }
 
 } // namespace

@@ -353,7 +353,7 @@ TEST_F(ProjectPanesTest, TheListCountsUnsavedCodingsAndFilesChangedOnDisk) {
     ASSERT_TRUE(QFile::remove(folder.path(u"ben.txt"_s)));
     retrieve({u"Hardship"_s});
     EXPECT_EQ(retrievalStatus()->text(),
-              u"1 segment in 2 documents (1 could not be read: ben.txt)"_s);
+              u"1 segment in 2 documents (1 document could not be read: ben.txt)"_s);
 }
 
 } // namespace
