@@ -209,6 +209,9 @@ TEST_F(ProjectPanesTest, CompareCodingIsClearedByAnotherCodeList) {
 // Files that hold no code, chosen as the code list by a slip: refused, with the command
 // line's message, and the window and the project stay as they were.
 TEST_F(ProjectPanesTest, AFileThatHoldsNoCodeIsRefusedAndChangesNothing) {
+    // The first bytes of a Word and an OpenDocument archive, NULs included.
+    static const char kDocxStart[] = "PK\x03\x04\x14\0\0\0\b\0word/document.xml";
+    static const char kOdtStart[] = "PK\x03\x04\x14\0\0\0\0\0mimetype";
     makeProject();
     const QString projectPath = folder.path(u"study.tessmark"_s);
     const QByteArray projectBefore = TempFolder::read(projectPath);
@@ -216,8 +219,8 @@ TEST_F(ProjectPanesTest, AFileThatHoldsNoCodeIsRefusedAndChangesNothing) {
         const char16_t* name;
         QByteArray bytes;
     } cases[] = {
-        {u"interview.docx", QByteArray("PK\x03\x04\x14\0\0\0\b\0word/document.xml", 30)},
-        {u"interview.odt", QByteArray("PK\x03\x04\x14\0\0\0\0\0mimetype", 20)},
+        {u"interview.docx", QByteArray(kDocxStart, sizeof kDocxStart - 1)},
+        {u"interview.odt", QByteArray(kOdtStart, sizeof kOdtStart - 1)},
         {u"transcript.txt", "Interviewer: How did it start?\r\nAnna: I lost my job.\r\n"},
         {u"empty.ini", ""},
     };
