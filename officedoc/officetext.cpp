@@ -126,8 +126,13 @@ QString officePlainText(const OfficeText& read) {
 
 QString leftOutNote(const OfficeText& read, const QString& fileName) {
     static const char16_t* const kNames[][2] = {
-        {u"header", u"headers"},   {u"footer", u"footers"},   {u"footnote", u"footnotes"},
-        {u"endnote", u"endnotes"}, {u"comment", u"comments"}, {u"text box", u"text boxes"},
+        {u"header", u"headers"},
+        {u"footer", u"footers"},
+        {u"footnote", u"footnotes"},
+        {u"endnote", u"endnotes"},
+        {u"comment", u"comments"},
+        {u"text box", u"text boxes"},
+        {u"ruby annotation", u"ruby annotations"},
     };
     QStringList parts;
     for (size_t kind = 0; kind < read.leftOut.size(); ++kind) {

@@ -13,7 +13,8 @@
 class QTextDocument;
 
 // The parts of a document that are not read into its text, each counted.
-enum class LeftOut { Header, Footer, Footnote, Endnote, Comment, TextBox, Count };
+// A ruby annotation is the small reading over its base text; the base text is read.
+enum class LeftOut { Header, Footer, Footnote, Endnote, Comment, TextBox, Ruby, Count };
 
 // A Word or OpenDocument document as read, before it goes into the editor: its text, in
 // which "\n" breaks the paragraph, the attributes of its runs, and what was left out. Reading
