@@ -535,45 +535,76 @@ private:
         const QByteArray paragraph = "<" + m_bodyName.left(colon + 1) + "p";
         // What stands after the body is never read, as when the part is read at once: no cut
         // goes past the body's end.
-        const qsizetype bodyEnd = bytes.indexOf(QByteArray("</" + m_bodyName + ">"));
-        if (bodyEnd < 0)
-            return {};
+        const QByteArray bodyEndTag = "</" + m_bodyName + ">";
         const QByteArray prefix = m_bodyName.left(colon + 1);
         const QByteArray table = "<" + prefix + "tbl";
         const QByteArray tableEnd = "</" + prefix + "tbl>";
         const QByteArray row = "<" + prefix + "tr";
-        // The next start tag named `tag` from `at` before the body's end, or -1.
+        // The next start tag named `tag` from `at`, or -1.
         const auto nextTag = [&](const QByteArray& tag, qsizetype at) -> qsizetype {
             for (;; at += tag.size()) {
                 at = bytes.indexOf(tag, at);
-                if (at < 0 || at > bodyEnd)
+                if (at < 0)
                     return -1;
                 const qsizetype after = at + tag.size();
                 if (after < bytes.size() && QByteArrayView(" \t\r\n>/").contains(bytes[after]))
                     return at;
             }
         };
-        // The last start tag named `tag` before `at`, or -1.
-        const auto lastTag = [&](const QByteArray& tag, qsizetype at) -> qsizetype {
-            for (; at >= 0; --at) {
-                at = bytes.lastIndexOf(tag, at);
-                if (at < 0)
-                    return -1;
-                const qsizetype after = at + tag.size();
-                if (after < bytes.size() && QByteArrayView(" \t\r\n>").contains(bytes[after]))
-                    return at;
-            }
-            return -1;
+        // What the bytes [from, to) hold of tables' start and end tags and of the body's end
+        // (by their bytes, as far as bytes tell), tags that start in them counted whole.
+        struct Scan {
+            int depth = 0;          // tables started less those ended
+            qsizetype bodyEnd = -1; // the first end tag of the body
         };
+        const auto scan = [&](qsizetype from, qsizetype to) {
+            const qsizetype reach = std::min(bytes.size(), to + bodyEndTag.size());
+            const QByteArrayView window = QByteArrayView(bytes).sliced(from, reach - from);
+            const qsizetype inside = to - from;
+            Scan found;
+            for (qsizetype at = window.indexOf(table); at >= 0 && at < inside;
+                 at = window.indexOf(table, at + table.size())) {
+                const qsizetype after = from + at + table.size();
+                if (after < bytes.size() && QByteArrayView(" \t\r\n>").contains(bytes[after]))
+                    ++found.depth;
+            }
+            for (qsizetype at = window.indexOf(tableEnd); at >= 0 && at < inside;
+                 at = window.indexOf(tableEnd, at + tableEnd.size()))
+                --found.depth;
+            if (const qsizetype at = window.indexOf(bodyEndTag); at >= 0 && at < inside)
+                found.bodyEnd = from + at;
+            return found;
+        };
+        // The body scanned in as many slices as there are pieces, side by side.
+        const auto sliceStart = [&](qsizetype i) { return bytes.size() / count * i; };
+        std::vector<Scan> slices(static_cast<size_t>(count));
+        m_runner.parallelFor(count, [&](qsizetype i) {
+            slices[size_t(i)] =
+                scan(sliceStart(i), i + 1 < count ? sliceStart(i + 1) : bytes.size());
+        });
+        std::vector<int> depthAt(static_cast<size_t>(count), 0); // at the start of each slice
+        qsizetype bodyEnd = -1;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i > 0)
+                depthAt[size_t(i)] =
+                    std::max(0, depthAt[size_t(i - 1)] + slices[size_t(i - 1)].depth);
+            if (bodyEnd < 0)
+                bodyEnd = slices[size_t(i)].bodyEnd;
+        }
         QList<qsizetype> cuts{0};
         m_rowCuts.clear();
         for (qsizetype i = 1; i < count; ++i) {
-            qsizetype at = std::max(cuts.last() + 1, bytes.size() / count * i);
-            // Inside a table (by its tags, as far as bytes tell) the cut goes between its rows,
-            // so that a body of a few large tables is read on all cores too.
-            const bool inTable = lastTag(table, at) > bytes.lastIndexOf(tableEnd, at);
+            qsizetype at = std::max(cuts.last() + 1, sliceStart(i));
+            qsizetype slice =
+                std::min(at / std::max<qsizetype>(bytes.size() / count, 1), count - 1);
+            while (slice > 0 && sliceStart(slice) > at)
+                --slice;
+            const int depth = depthAt[size_t(slice)] + scan(sliceStart(slice), at).depth;
+            // Inside a table the cut goes between its rows, so that a body of a few large
+            // tables is read on all cores too.
+            const bool inTable = depth > 0;
             at = nextTag(inTable ? row : paragraph, at);
-            if (at < 0)
+            if (at < 0 || (bodyEnd >= 0 && at > bodyEnd))
                 break;
             if (inTable)
                 m_rowCuts.insert(at);

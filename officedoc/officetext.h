@@ -77,6 +77,16 @@ void insertOfficeText(const OfficeText& read, QTextDocument& document);
 // The text of `read` as the program's documents give it: each paragraph break as CR LF.
 QString officePlainText(const OfficeText& read);
 
+// The longest paragraph the editor is given to show, in UTF-16 units. Its layout shapes a
+// paragraph whole, at some tens of bytes per character: one of hundreds of millions shows
+// nothing at all.
+constexpr qsizetype kMaxShownParagraph = qsizetype(1) << 25;
+
+// Throws AppError naming the file `fileName` when a paragraph of `read` is longer than `cap`:
+// the editor cannot show it, though its text is read (the command line reads it).
+void checkParagraphsShowable(const OfficeText& read, const QString& fileName,
+                             qsizetype cap = kMaxShownParagraph);
+
 // One sentence naming what `read` left out of the file `fileName` ("\"a.docx\": not read:
 // 1 header and 2 footnotes."); empty when nothing was.
 QString leftOutNote(const OfficeText& read, const QString& fileName);

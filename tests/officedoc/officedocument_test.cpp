@@ -800,6 +800,40 @@ TEST(OpenDocument, SuffixDecidesAndTheWindowReadsWhatTheCommandLineReads) {
     EXPECT_FALSE(coloursOnOpening(folder.path(u"x.rtf"_s)));
 }
 
+// A paragraph longer than the editor can lay out is refused on opening, saying so, and the
+// editor keeps its document; the command line reads the text. The cap is on each paragraph,
+// not on the text.
+TEST(OpenDocument, ParagraphTooLongToShowRefusedWithAMessage) {
+    const QByteArray letters(kMaxShownParagraph / 2 + 1, 'x');
+    const QByteArray word = docx("<w:p><w:r><w:t>" + letters + "</w:t><w:br/><w:t>" + letters +
+                                 "</w:t></w:r><w:r><w:t>y</w:t></w:r></w:p>");
+    TempFolder folder;
+    const QString path = folder.write(u"long.docx"_s, word);
+    const std::unique_ptr<QTextDocument> document(RichText::newDocument());
+    RichText rich(document.get());
+    rich.setText(u"kept"_s);
+    const NarrowCodePage narrow(u"windows-1252"_s);
+    EXPECT_EQ(readDocumentText(path, narrow).size(), 2 * letters.size() + 3)
+        << "the line break is a paragraph break";
+    OfficeText twoParagraphs = readOfficeDocument(word, path);
+    EXPECT_NO_THROW(checkParagraphsShowable(twoParagraphs, path));
+    const QByteArray whole = docx(p(r(letters) + r(letters)));
+    const QString wholePath = folder.write(u"whole.docx"_s, whole);
+    try {
+        LoadDocument(rich, wholePath, narrow);
+        FAIL() << "opened";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.message().startsWith(
+            u"\"%1\" holds a paragraph of %2 characters, longer than the %3"_s.arg(wholePath)
+                .arg(2 * letters.size())
+                .arg(kMaxShownParagraph)))
+            << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(u"tessmark-cli"_s));
+    }
+    EXPECT_EQ(rich.text(), u"kept"_s);
+    EXPECT_EQ(readDocumentText(wholePath, narrow).size(), 2 * letters.size());
+}
+
 } // namespace
 
 namespace {
