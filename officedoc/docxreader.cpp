@@ -439,11 +439,8 @@ private:
         if (!m_numberingsUsed.contains(numId)) {
             m_numberingsUsed.insert(numId);
             for (int l = 0; l < kLevels; ++l) {
-                // A level defined anew starts anew, at its own start unless overridden.
                 if (const auto start = numbering->startOverride[size_t(l)])
                     counts[size_t(l)] = *start - 1;
-                else if (const auto& own = numbering->levelOverride[size_t(l)])
-                    counts[size_t(l)] = own->start - 1;
             }
         }
         const Level& own = levelOf(level);

@@ -185,13 +185,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {{u"word/numbering.xml"_s, kNumbering}}),
                 u"\u2022\tone\r\n\u25AA\tsub\r\n1.\tfirst\r\n1.a) deeper\r\n2.\tsecond\r\n"
                 u"5.\trestarted"_s},
-        // A list that defines a level anew numbers it in its own format, from its own start,
-        // also where a deeper level shows it.
+        // A list that defines a level anew numbers it in its own format and text, also where
+        // a deeper level shows it; it counts on with the lists of its definition, as the
+        // office suite counts it.
         TextRow{"levelOverrideWithItsOwnFormatAndText",
                 docx(listed(2, 0, "shared") + listed(4, 0, "own") + listed(4, 1, "deeper") +
                          listed(4, 0, "next"),
                      {{u"word/numbering.xml"_s, kNumbering}}),
-                u"1.\tshared\r\nIII:\town\r\nIII.a) deeper\r\nIV:\tnext"_s},
+                u"1.\tshared\r\nII:\town\r\nII.a) deeper\r\nIII:\tnext"_s},
         TextRow{"symbolsDashAndWingdingsArrowBullets",
                 docx(listed(5, 0, "dash") + listed(5, 1, "arrow"),
                      {{u"word/numbering.xml"_s, kNumbering}}),
