@@ -24,9 +24,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -58,7 +61,24 @@ QByteArray transcriptDocx() {
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document "
         "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
         body + "</w:body></w:document>";
-    return zipArchiveBytes({zipEntry(u"word/document.xml"_s, document)}, 6);
+    // The package's content types and its relationship to the document, without which an
+    // office suite does not take the file for a Word document.
+    const QByteArray types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Types xmlns=\"http://"
+        "schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default "
+        "Extension=\"xml\" ContentType=\"application/xml\"/><Override "
+        "PartName=\"/word/document.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+    const QByteArray relationships =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships xmlns=\"http://"
+        "schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "officeDocument\" Target=\"word/document.xml\"/></Relationships>";
+    return zipArchiveBytes({zipEntry(u"[Content_Types].xml"_s, types),
+                            zipEntry(u"_rels/.rels"_s, relationships),
+                            zipEntry(u"word/document.xml"_s, document)},
+                           6);
 }
 
 struct Fixture {
@@ -67,12 +87,14 @@ struct Fixture {
     QByteArray rtf;
     QTemporaryDir folder;
     QString docxPath = folder.filePath(u"transcript.docx"_s);
+    QString firstLine; // the start of the text, which a conversion's output must hold
 
     Fixture() {
         const std::unique_ptr<QTextDocument> document(RichText::newDocument());
         RichText rich(document.get());
         insertOfficeText(readOfficeDocument(docx, docxPath), *document);
         rtf = documentRtf(rich, narrow);
+        firstLine = rich.text().section(u"\r\n"_s, 0, 0).left(60);
         QFile file(docxPath);
         if (!file.open(QIODevice::WriteOnly) || file.write(docx) != docx.size())
             throw std::runtime_error("cannot write the benchmark's document");
@@ -161,14 +183,55 @@ void BM_ReadRtfSameTextAndFormats(benchmark::State& state) {
     state.counters["rtf_MB"] = double(f.rtf.size()) / 1e6;
 }
 
+// Why the conversion into `out` is no conversion of the fixture's text (it is missing, or
+// the text is not in it, in `encoding`), or empty when it is one.
+QString notConverted(const QString& out, const Fixture& f, QStringConverter::Encoding encoding) {
+    QFile file(out);
+    if (!file.open(QIODevice::ReadOnly))
+        return u"no output file %1"_s.arg(out);
+    QStringDecoder decode(encoding);
+    const QString text = decode(file.readAll());
+    if (!text.contains(f.firstLine))
+        return u"%1 (%2 characters) does not hold the document's text"_s.arg(out).arg(text.size());
+    return {};
+}
+
+// Runs `args` as a conversion into `out` and gives its time; the benchmark fails loudly (and
+// no time counts) when the program failed or wrote no text.
+std::optional<double> convert(benchmark::State& state, const QStringList& args, const QString& out,
+                              QStringConverter::Encoding encoding) {
+    QFile::remove(out);
+    double seconds = 0;
+    try {
+        seconds = runChild(args).seconds;
+    } catch (const std::exception& error) {
+        state.SkipWithError(QString(args.front() + u": "_s + QString::fromUtf8(error.what()))
+                                .toStdString()
+                                .c_str());
+        return std::nullopt;
+    }
+    if (const QString why = notConverted(out, fixture(), encoding); !why.isEmpty()) {
+        state.SkipWithError(
+            QString(args.front() + u" did not convert: "_s + why).toStdString().c_str());
+        return std::nullopt;
+    }
+    return seconds;
+}
+
 void BM_CliConvertsDocxToText(benchmark::State& state) {
     Fixture& f = fixture();
     const QString out = f.folder.filePath(u"cli.txt"_s);
     for (auto _ : state) {
-        g_cliSeconds = runChild({QString::fromUtf8(TESSMARK_CLI_PATH), u"convert"_s, f.docxPath,
-                                 out, u"--format"_s, u"unicode"_s})
-                           .seconds;
-        state.SetIterationTime(g_cliSeconds);
+        const auto seconds = convert(state,
+                                     {QString::fromUtf8(TESSMARK_CLI_PATH), u"convert"_s,
+                                      f.docxPath, out, u"--format"_s, u"unicode"_s},
+                                     out, QStringConverter::Utf16);
+        if (!seconds) {
+            g_cliSeconds = 0;
+            break;
+        }
+        g_cliSeconds = g_cliSeconds > 0 ? std::min(g_cliSeconds, *seconds) : *seconds;
+        state.SetIterationTime(*seconds);
     }
 }
 
@@ -190,11 +253,24 @@ void BM_OfficeSuiteConvertsDocxToText(benchmark::State& state) {
     }
     const QString outFolder = f.folder.filePath(u"suite"_s);
     QDir().mkpath(outFolder);
+    const QString out = outFolder + u"/transcript.txt"_s;
+    // A profile of its own, made by a first conversion that is not timed: the suite's first
+    // start on a machine sets up a profile, which no later conversion does.
+    const QStringList args{
+        suite,           u"-env:UserInstallation=file://"_s + f.folder.filePath(u"profile"_s),
+        u"--headless"_s, u"--convert-to"_s,
+        u"txt:Text"_s,   u"--outdir"_s,
+        outFolder,       f.docxPath};
+    if (!convert(state, args, out, QStringConverter::Utf8))
+        return;
     for (auto _ : state) {
-        g_suiteSeconds = runChild({suite, u"--headless"_s, u"--convert-to"_s, u"txt:Text"_s,
-                                   u"--outdir"_s, outFolder, f.docxPath})
-                             .seconds;
-        state.SetIterationTime(g_suiteSeconds);
+        const auto seconds = convert(state, args, out, QStringConverter::Utf8);
+        if (!seconds) {
+            g_suiteSeconds = 0;
+            break;
+        }
+        g_suiteSeconds = *seconds;
+        state.SetIterationTime(*seconds);
     }
 }
 

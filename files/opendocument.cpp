@@ -32,6 +32,7 @@ OpenedDocument LoadDocument(RichText& editor, const QString& path, const NarrowC
         OfficeText read;
         runner.beside([&] {
             read = readOfficeDocument(readDocumentBytes(path), path, kMaxUnpackedBytes, runner);
+            checkParagraphsShowable(read, path);
         });
         editor.clear();
         editor.setDefaultColor(0);

@@ -67,6 +67,8 @@ struct AbstractNumbering {
 struct Numbering {
     int abstractId = -1;
     std::array<std::optional<int>, kLevels> startOverride;
+    // A level the list defines anew over its definition's (w:lvlOverride/w:lvl).
+    std::array<std::optional<Level>, kLevels> levelOverride;
 };
 
 struct Relationship {
@@ -374,10 +376,17 @@ private:
                         part.skip();
                     } else if (is(part, u"lvlOverride")) {
                         const int level = part.attribute(m_w, u"ilvl").toInt();
+                        const bool known = level >= 0 && level < kLevels;
                         while (part.nextChild()) {
+                            if (is(part, u"lvl")) {
+                                Level own = readLevel(part);
+                                if (known)
+                                    numbering.levelOverride[size_t(level)] = own;
+                                continue;
+                            }
                             bool ok = false;
                             const int start = val(part).toInt(&ok);
-                            if (is(part, u"startOverride") && ok && level >= 0 && level < kLevels)
+                            if (is(part, u"startOverride") && ok && known)
                                 numbering.startOverride[size_t(level)] = start;
                             part.skip();
                         }
@@ -420,6 +429,10 @@ private:
         if (numbering == m_numberings.constEnd() || !m_abstracts.contains(numbering->abstractId))
             return {};
         const AbstractNumbering& abstract = m_abstracts[numbering->abstractId];
+        const auto levelOf = [&](int l) -> const Level& {
+            const auto& own = numbering->levelOverride[size_t(l)];
+            return own ? *own : abstract.levels[size_t(l)];
+        };
         // Lists that share their definition count on together; a list that restarts the count
         // says so the first time it is used.
         auto& counts = m_counts[numbering->abstractId];
@@ -430,7 +443,7 @@ private:
                     counts[size_t(l)] = *start - 1;
             }
         }
-        const Level& own = abstract.levels[size_t(level)];
+        const Level& own = levelOf(level);
         auto& count = counts[size_t(level)];
         count = count ? *count + 1 : own.start;
         for (int deeper = level + 1; deeper < kLevels; ++deeper)
@@ -442,7 +455,7 @@ private:
             if (c == u'%' && i + 1 < own.text.size() && own.text[i + 1] >= u'1' &&
                 own.text[i + 1] <= u'9') {
                 const int of = own.text[i + 1].unicode() - u'1';
-                const Level& shown = abstract.levels[size_t(of)];
+                const Level& shown = levelOf(of);
                 if (!shown.bullet)
                     text += listNumber(counts[size_t(of)].value_or(shown.start), shown.style);
                 ++i;
@@ -466,12 +479,22 @@ private:
             *m_reading.pieces = 1;
         XmlPart part(bytes, m_archive.fileName(), name);
         readRoot(part);
+        if (!isWordDocument(part))
+            m_archive.fail(u"the part \"%1\" that the file names as its document is no Word "
+                           u"document body (its root is \"%2\"); the file is no Word document "
+                           u"or a damaged one"_s.arg(name, part.reader().qualifiedName()));
         while (part.nextChild()) {
             if (is(part, u"body"))
                 readBlocks(part);
             else
                 part.skip();
         }
+    }
+
+    // Whether the root the part stands on is a Word document's.
+    bool isWordDocument(XmlPart& part) {
+        const QStringView ns = part.reader().namespaceUri();
+        return part.reader().name() == u"document" && (ns == kWordNs || ns == kStrictWordNs);
     }
 
     // --- the body in pieces ---------------------------------------------------------------
@@ -491,8 +514,8 @@ private:
     // The pieces a large body is read in, each of them the document's root and body start
     // tags (a copy of the first's, with their namespaces), the body's blocks between two cuts
     // and the end tags; none when the body is read at once. The cuts are found by their bytes
-    // alone, before a paragraph's start tag; reading the pieces shows whether that is what
-    // each cut stands before (see readPieces).
+    // alone, before a paragraph's start tag, or before a row's inside a table; reading the
+    // pieces shows whether that is what each cut stands before (see readPieces).
     std::vector<Piece> cutBody(const QByteArray& bytes, const QString& name) {
         const qsizetype count = std::min<qsizetype>(
             m_runner.threads(), bytes.size() / std::max<qsizetype>(m_reading.pieceBytes, 1));
@@ -507,19 +530,81 @@ private:
             return {};
         const qsizetype colon = m_bodyName.indexOf(':');
         const QByteArray paragraph = "<" + m_bodyName.left(colon + 1) + "p";
-        QList<qsizetype> cuts{0};
-        for (qsizetype i = 1; i < count; ++i) {
-            qsizetype at = std::max(cuts.last() + 1, bytes.size() / count * i);
-            for (;; at += paragraph.size()) {
-                at = bytes.indexOf(paragraph, at);
+        // What stands after the body is never read, as when the part is read at once: no cut
+        // goes past the body's end.
+        const QByteArray bodyEndTag = "</" + m_bodyName + ">";
+        const QByteArray prefix = m_bodyName.left(colon + 1);
+        const QByteArray table = "<" + prefix + "tbl";
+        const QByteArray tableEnd = "</" + prefix + "tbl>";
+        const QByteArray row = "<" + prefix + "tr";
+        // The next start tag named `tag` from `at`, or -1.
+        const auto nextTag = [&](const QByteArray& tag, qsizetype at) -> qsizetype {
+            for (;; at += tag.size()) {
+                at = bytes.indexOf(tag, at);
                 if (at < 0)
-                    break;
-                const qsizetype after = at + paragraph.size();
+                    return -1;
+                const qsizetype after = at + tag.size();
                 if (after < bytes.size() && QByteArrayView(" \t\r\n>/").contains(bytes[after]))
-                    break;
+                    return at;
             }
-            if (at < 0)
+        };
+        // What the bytes [from, to) hold of tables' start and end tags and of the body's end
+        // (by their bytes, as far as bytes tell), tags that start in them counted whole.
+        struct Scan {
+            int depth = 0;          // tables started less those ended
+            qsizetype bodyEnd = -1; // the first end tag of the body
+        };
+        const auto scan = [&](qsizetype from, qsizetype to) {
+            const qsizetype reach = std::min(bytes.size(), to + bodyEndTag.size());
+            const QByteArrayView window = QByteArrayView(bytes).sliced(from, reach - from);
+            const qsizetype inside = to - from;
+            Scan found;
+            for (qsizetype at = window.indexOf(table); at >= 0 && at < inside;
+                 at = window.indexOf(table, at + table.size())) {
+                const qsizetype after = from + at + table.size();
+                if (after < bytes.size() && QByteArrayView(" \t\r\n>").contains(bytes[after]))
+                    ++found.depth;
+            }
+            for (qsizetype at = window.indexOf(tableEnd); at >= 0 && at < inside;
+                 at = window.indexOf(tableEnd, at + tableEnd.size()))
+                --found.depth;
+            if (const qsizetype at = window.indexOf(bodyEndTag); at >= 0 && at < inside)
+                found.bodyEnd = from + at;
+            return found;
+        };
+        // The body scanned in as many slices as there are pieces, side by side.
+        const auto sliceStart = [&](qsizetype i) { return bytes.size() / count * i; };
+        std::vector<Scan> slices(static_cast<size_t>(count));
+        m_runner.parallelFor(count, [&](qsizetype i) {
+            slices[size_t(i)] =
+                scan(sliceStart(i), i + 1 < count ? sliceStart(i + 1) : bytes.size());
+        });
+        std::vector<int> depthAt(static_cast<size_t>(count), 0); // at the start of each slice
+        qsizetype bodyEnd = -1;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i > 0)
+                depthAt[size_t(i)] =
+                    std::max(0, depthAt[size_t(i - 1)] + slices[size_t(i - 1)].depth);
+            if (bodyEnd < 0)
+                bodyEnd = slices[size_t(i)].bodyEnd;
+        }
+        QList<qsizetype> cuts{0};
+        m_rowCuts.clear();
+        for (qsizetype i = 1; i < count; ++i) {
+            qsizetype at = std::max(cuts.last() + 1, sliceStart(i));
+            qsizetype slice =
+                std::min(at / std::max<qsizetype>(bytes.size() / count, 1), count - 1);
+            while (slice > 0 && sliceStart(slice) > at)
+                --slice;
+            const int depth = depthAt[size_t(slice)] + scan(sliceStart(slice), at).depth;
+            // Inside a table the cut goes between its rows, so that a body of a few large
+            // tables is read on all cores too.
+            const bool inTable = depth > 0;
+            at = nextTag(inTable ? row : paragraph, at);
+            if (at < 0 || (bodyEnd >= 0 && at > bodyEnd))
                 break;
+            if (inTable)
+                m_rowCuts.insert(at);
             cuts.append(at);
         }
         if (cuts.size() < 2)
@@ -527,6 +612,10 @@ private:
         cuts.append(bytes.size());
         m_pieceHead = *head;
         m_pieceTail = "</" + m_bodyName + "></" + m_rootName + ">";
+        // A cut between a table's rows: the piece after it goes on in a table, the one before
+        // it ends the table.
+        m_rowPieceHead = m_pieceHead + "<" + prefix + "tbl>";
+        m_rowPieceTail = tableEnd + m_pieceTail;
         std::vector<Piece> pieces;
         for (qsizetype i = 0; i + 1 < cuts.size(); ++i)
             pieces.push_back({cuts[i], cuts[i + 1], {}, {}});
@@ -538,10 +627,10 @@ private:
     QList<QByteArrayView> pieceBytes(const QByteArray& bytes, qsizetype from, qsizetype to) const {
         QList<QByteArrayView> views;
         if (from > 0)
-            views.append(m_pieceHead);
+            views.append(m_rowCuts.contains(from) ? m_rowPieceHead : m_pieceHead);
         views.append(QByteArrayView(bytes).sliced(from, to - from));
         if (to < bytes.size())
-            views.append(m_pieceTail);
+            views.append(m_rowCuts.contains(to) ? m_rowPieceTail : m_pieceTail);
         return views;
     }
 
@@ -557,6 +646,8 @@ private:
             if (const QStringView encoding = part.reader().documentEncoding();
                 !encoding.isEmpty() && encoding.compare(u"UTF-8", Qt::CaseInsensitive) != 0 &&
                 encoding.compare(u"UTF8", Qt::CaseInsensitive) != 0)
+                return {};
+            if (!isWordDocument(part))
                 return {};
             QByteArray head = startTag(part);
             m_rootName = part.reader().qualifiedName().toUtf8();
@@ -779,6 +870,7 @@ private:
         QString style = m_defaultParagraphStyle;
         NumberingRef numbering;
         bool markDeleted = false;
+        bool dropCap = false;
         bool labelled = false;
         const auto beginText = [&] {
             if (labelled)
@@ -818,6 +910,10 @@ private:
                     } else if (is(part, u"sectPr")) {
                         readSection(part);
                     } else {
+                        if (is(part, u"framePr")) {
+                            const QStringView drop = part.attribute(m_w, u"dropCap");
+                            dropCap = drop == u"drop" || drop == u"margin";
+                        }
                         part.skip();
                     }
                 }
@@ -827,8 +923,9 @@ private:
             readInline(part);
         }
         beginText();
-        // Accepting the deletion of a paragraph's mark joins it with the next.
-        if (!markDeleted)
+        // Accepting the deletion of a paragraph's mark joins it with the next; a drop cap is
+        // a paragraph of its own in the file, the first letters of the one after it.
+        if (!markDeleted && !dropCap)
             m_pendingBreak = true;
     }
 
@@ -836,6 +933,8 @@ private:
         const auto numbering = m_numberings.constFind(numId);
         if (numbering == m_numberings.constEnd())
             return {};
+        if (const auto& own = numbering->levelOverride[size_t(level)])
+            return own->run;
         const auto abstract = m_abstracts.constFind(numbering->abstractId);
         return abstract == m_abstracts.constEnd() ? RunProps()
                                                   : abstract->levels[size_t(level)].run;
@@ -929,17 +1028,52 @@ private:
             } else if (name == u"drawing" || name == u"pict" || name == u"object") {
                 skipDrawing(part);
                 continue;
+            } else if (name == u"ruby") {
+                readRuby(part);
+                continue;
             }
             // Deleted text, field instructions and the rest hold nothing shown.
             part.skip();
         }
     }
 
+    // Ruby: the base text is read as the paragraph's; the reading over it is left out.
+    void readRuby(XmlPart& part) {
+        while (part.nextChild()) {
+            if (is(part, u"rubyBase")) {
+                readInlines(part);
+            } else {
+                if (is(part, u"rt"))
+                    m_out.leave(LeftOut::Ruby);
+                part.skip();
+            }
+        }
+    }
+
     // A drawing or the alternatives of one: nothing of it is read, but a text box in it is
     // counted.
     void skipDrawing(XmlPart& part) {
-        if (part.skip(u"txbxContent"))
-            m_out.leave(LeftOut::TextBox);
+        if (const int boxes = textBoxesIn(part); boxes > 0)
+            m_out.leave(LeftOut::TextBox, boxes);
+    }
+
+    // The text boxes in the element the part stands on, which it skips. The alternatives of
+    // markup compatibility are one drawing each: the one with the most boxes counts.
+    int textBoxesIn(XmlPart& part) {
+        const bool alternatives = part.reader().name() == u"AlternateContent" &&
+                                  part.reader().namespaceUri() == kCompatibilityNs;
+        int boxes = 0;
+        while (part.nextChild()) {
+            if (part.reader().name() == u"txbxContent") {
+                part.skip();
+                ++boxes;
+            } else if (alternatives) {
+                boxes = std::max(boxes, textBoxesIn(part));
+            } else {
+                boxes += textBoxesIn(part);
+            }
+        }
+        return boxes;
     }
 
     void readTable(XmlPart& part) {
@@ -1067,6 +1201,9 @@ private:
     QByteArray m_bodyName;
     QByteArray m_pieceHead;
     QByteArray m_pieceTail;
+    QByteArray m_rowPieceHead;
+    QByteArray m_rowPieceTail;
+    QSet<qsizetype> m_rowCuts; // the cuts that stand before a table's row
     // A piece after the first, read before the ones in front of it are: their break
     // before this piece's first paragraph and their last paragraph's attributes are not known
     // yet. The lists' labels of every piece are made when the pieces are put together.

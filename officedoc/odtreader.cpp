@@ -214,7 +214,10 @@ private:
                 }
                 (family == u"text" ? m_textStyles : m_paragraphStyles).insert(name, style);
             } else if (is(part, kTextNs, u"list-style")) {
-                readListStyle(part);
+                readListStyle(part, m_listStyles[part.attribute(kStyleNs, u"name").toString()]);
+            } else if (is(part, kTextNs, u"outline-style")) {
+                m_outline = ListStyle();
+                readListStyle(part, *m_outline);
             } else {
                 part.skip();
             }
@@ -223,8 +226,8 @@ private:
         m_resolved[1].clear();
     }
 
-    void readListStyle(XmlPart& part) {
-        ListStyle& list = m_listStyles[part.attribute(kStyleNs, u"name").toString()];
+    // A list style or the outline style (whose levels number the headings) into `list`.
+    void readListStyle(XmlPart& part, ListStyle& list) {
         while (part.nextChild()) {
             if (!in(part, kTextNs)) {
                 part.skip();
@@ -327,7 +330,9 @@ private:
     void readBlock(XmlPart& part) {
         const QStringView name = part.reader().name();
         if (in(part, kTextNs)) {
-            if (name == u"p" || name == u"h")
+            if (name == u"h")
+                readHeading(part);
+            else if (name == u"p")
                 readParagraph(part, {});
             else if (name == u"list")
                 readList(part, QString(), 0);
@@ -356,8 +361,20 @@ private:
         const auto style = m_listStyles.constFind(styleName);
         if (style == m_listStyles.constEnd() || !m_list)
             return {};
-        const ListLevel& own = style->levels[size_t(level)];
-        auto& counts = m_list->counts;
+        return label(*style, *m_list, level, startValue);
+    }
+
+    // The label at `level` of `style`, counted in `list`.
+    static Label label(const ListStyle& style, ListCounts& list, int level,
+                       std::optional<int> startValue) {
+        const ListLevel& own = style.levels[size_t(level)];
+        auto& counts = list.counts;
+        // A deeper level counted before its outer ones (a list's header holding a list): the
+        // office suite takes the outer levels as counted once, so their next item counts on.
+        for (int outer = 0; outer < level; ++outer) {
+            if (!counts[size_t(outer)])
+                counts[size_t(outer)] = style.levels[size_t(outer)].start;
+        }
         auto& count = counts[size_t(level)];
         count = startValue ? *startValue : count ? *count + 1 : own.start;
         for (int deeper = level + 1; deeper < kLevels; ++deeper)
@@ -375,7 +392,7 @@ private:
         } else {
             QStringList numbers;
             for (int shown = level - own.displayLevels + 1; shown <= level; ++shown) {
-                const ListLevel& at = style->levels[size_t(shown)];
+                const ListLevel& at = style.levels[size_t(shown)];
                 numbers.append(listNumber(counts[size_t(shown)].value_or(at.start), at.style));
             }
             const QString number = own.style == NumberStyle::None ? QString() : numbers.join(u'.');
@@ -448,12 +465,39 @@ private:
         }
     }
 
-    void readParagraph(XmlPart& part, const ListPlace& place) {
+    // A heading outside a list: numbered by the document's outline style at its level, as
+    // the office suite shows it, unless it is marked as a heading without a number.
+    void readHeading(XmlPart& part) {
+        if (!m_outline || part.attribute(kTextNs, u"is-list-header") == u"true") {
+            readParagraph(part, {});
+            return;
+        }
+        bool ok = false;
+        const int level = part.attribute(kTextNs, u"outline-level").toInt(&ok);
+        if (!ok || level < 1) {
+            readParagraph(part, {});
+            return;
+        }
+        std::optional<int> start;
+        if (const QStringView value = part.attribute(kTextNs, u"start-value"); !value.isEmpty())
+            start = value.toInt();
+        if (part.attribute(kTextNs, u"restart-numbering") == u"true" && !start)
+            start = m_outline->levels[size_t(std::min(level, kLevels) - 1)].start;
+        readParagraph(part, {},
+                      label(*m_outline, m_outlineCounts, std::min(level, kLevels) - 1, start));
+    }
+
+    void readParagraph(XmlPart& part, const ListPlace& place, const Label& heading = {}) {
         startParagraph();
         const QString styleName = part.attribute(kTextNs, u"style-name").toString();
         const RunProps run = styleRun(styleName, false);
         m_paragraphAttributes = run.attributes(m_defaults);
         bool labelled = false;
+        if (!heading.text.isEmpty()) {
+            m_out.append(heading.text,
+                         heading.run.over(run, m_defaults.pointSize).attributes(m_defaults));
+            labelled = true;
+        }
         if (place.style) {
             QString listStyle = *place.style;
             if (listStyle.isEmpty())
@@ -523,6 +567,8 @@ private:
                 }
                 if (name == u"tracked-changes" || name == u"change" || name == u"change-start" ||
                     name == u"change-end" || name == u"ruby-text") {
+                    if (name == u"ruby-text")
+                        m_out.leave(LeftOut::Ruby);
                     part.skip();
                     continue;
                 }
@@ -564,8 +610,23 @@ private:
     }
 
     void skipDrawing(XmlPart& part) {
-        if (part.skip(u"text-box"))
-            m_out.leave(LeftOut::TextBox);
+        if (const int boxes = textBoxesIn(part); boxes > 0)
+            m_out.leave(LeftOut::TextBox, boxes);
+    }
+
+    // The text boxes in the element the part stands on (a frame, a group of them), which it
+    // skips.
+    static int textBoxesIn(XmlPart& part) {
+        int boxes = 0;
+        while (part.nextChild()) {
+            if (is(part, kDrawNs, u"text-box")) {
+                part.skip();
+                ++boxes;
+            } else {
+                boxes += textBoxesIn(part);
+            }
+        }
+        return boxes;
     }
 
     void readTable(XmlPart& part) {
@@ -618,6 +679,8 @@ private:
     QHash<QString, ParagraphStyle> m_textStyles;
     QHash<QString, RunProps> m_resolved[2];
     QHash<QString, ListStyle> m_listStyles;
+    std::optional<ListStyle> m_outline;
+    ListCounts m_outlineCounts;
     std::shared_ptr<ListCounts> m_list;
     QHash<QString, std::shared_ptr<ListCounts>> m_lastList; // by list style
     QHash<QString, std::shared_ptr<ListCounts>> m_listsById;

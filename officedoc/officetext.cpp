@@ -1,6 +1,7 @@
 #include "officedoc/officetext.h"
 
 #include "document/runinserter.h"
+#include "text/apperror.h"
 
 #include <QStringList>
 #include <QTextCursor>
@@ -124,10 +125,34 @@ QString officePlainText(const OfficeText& read) {
     return text;
 }
 
+void checkParagraphsShowable(const OfficeText& read, const QString& fileName, qsizetype cap) {
+    if (read.text.size() <= cap)
+        return;
+    qsizetype longest = 0;
+    for (qsizetype from = 0; from <= read.text.size();) {
+        qsizetype end = read.text.indexOf(u'\n', from);
+        if (end < 0)
+            end = read.text.size();
+        longest = std::max(longest, end - from);
+        from = end + 1;
+    }
+    if (longest > cap)
+        throw AppError(u"\"%1\" holds a paragraph of %2 characters, longer than the %3 the "
+                       u"editor can show; break it in its word processor, or read the document "
+                       u"with tessmark-cli, which takes any length"_s.arg(fileName)
+                           .arg(longest)
+                           .arg(cap));
+}
+
 QString leftOutNote(const OfficeText& read, const QString& fileName) {
     static const char16_t* const kNames[][2] = {
-        {u"header", u"headers"},   {u"footer", u"footers"},   {u"footnote", u"footnotes"},
-        {u"endnote", u"endnotes"}, {u"comment", u"comments"}, {u"text box", u"text boxes"},
+        {u"header", u"headers"},
+        {u"footer", u"footers"},
+        {u"footnote", u"footnotes"},
+        {u"endnote", u"endnotes"},
+        {u"comment", u"comments"},
+        {u"text box", u"text boxes"},
+        {u"ruby annotation", u"ruby annotations"},
     };
     QStringList parts;
     for (size_t kind = 0; kind < read.leftOut.size(); ++kind) {

@@ -13,7 +13,8 @@
 class QTextDocument;
 
 // The parts of a document that are not read into its text, each counted.
-enum class LeftOut { Header, Footer, Footnote, Endnote, Comment, TextBox, Count };
+// A ruby annotation is the small reading over its base text; the base text is read.
+enum class LeftOut { Header, Footer, Footnote, Endnote, Comment, TextBox, Ruby, Count };
 
 // A Word or OpenDocument document as read, before it goes into the editor: its text, in
 // which "\n" breaks the paragraph, the attributes of its runs, and what was left out. Reading
@@ -75,6 +76,16 @@ void insertOfficeText(const OfficeText& read, QTextDocument& document);
 
 // The text of `read` as the program's documents give it: each paragraph break as CR LF.
 QString officePlainText(const OfficeText& read);
+
+// The longest paragraph the editor is given to show, in UTF-16 units. Its layout shapes a
+// paragraph whole, at some tens of bytes per character: one of hundreds of millions shows
+// nothing at all.
+constexpr qsizetype kMaxShownParagraph = qsizetype(1) << 25;
+
+// Throws AppError naming the file `fileName` when a paragraph of `read` is longer than `cap`:
+// the editor cannot show it, though its text is read (the command line reads it).
+void checkParagraphsShowable(const OfficeText& read, const QString& fileName,
+                             qsizetype cap = kMaxShownParagraph);
 
 // One sentence naming what `read` left out of the file `fileName` ("\"a.docx\": not read:
 // 1 header and 2 footnotes."); empty when nothing was.

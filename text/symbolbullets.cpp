@@ -30,6 +30,39 @@ constexpr Bullet kBullets[] = {
     {0xF06F, 0, u'\u25A1', SymbolFont::Wingdings},         // □ white square
     {0xF071, 0, u'\u2751', SymbolFont::Wingdings},         // ❑ shadowed square
     {0xF075, 0, u'\u25C6', SymbolFont::Wingdings},         // ◆ diamond
+    {0xF02D, u'\u2212', 0, SymbolFont::Symbol},            // − Word's dash bullet
+    {0xF02A, u'\u2217', 0, SymbolFont::Symbol},            // ∗ asterisk
+    {0xF0AE, u'\u2192', 0, SymbolFont::Symbol},            // → arrow
+    {0xF0DE, u'\u21D2', 0, SymbolFont::Symbol},            // ⇒ double arrow
+    {0xF0E0, u'\u25CA', 0, SymbolFont::Symbol},            // ◊ lozenge
+    {0xF0A1, 0, u'\u25CB', SymbolFont::Wingdings},         // ○ white circle
+    {0xF0E8, 0, u'\u2794', SymbolFont::Wingdings},         // ➔ heavy arrow
+    {0xF0F0, 0, u'\u21E8', SymbolFont::Wingdings},         // ⇨ white arrow
+    {0xF0FB, 0, u'\u2717', SymbolFont::Wingdings},         // ✗ ballot x
+    {0xF0FE, 0, u'\u2611', SymbolFont::Wingdings},         // ☑ ballot box with check
+};
+
+// The bullets of OpenSymbol (StarSymbol before it), the office suite's own font: it keeps
+// them at private-use codes of its own, which its list styles write as they are. Each is
+// what the suite shows for it.
+struct OwnBullet {
+    char16_t code;
+    char16_t shown;
+};
+
+constexpr OwnBullet kOpenSymbolBullets[] = {
+    {0xE002, u'\u2666'}, // ♦
+    {0xE003, u'\u25C6'}, // ◆
+    {0xE005, u'\u274D'}, // ❍
+    {0xE006, u'\u2794'}, // ➔
+    {0xE007, u'\u2713'}, // ✓
+    {0xE008, u'\u25CF'}, // ●
+    {0xE009, u'\u274D'}, // ❍
+    {0xE00A, u'\u25A0'}, // ■
+    {0xE00B, u'\u2751'}, // ❑
+    {0xE00C, u'\u25C6'}, // ◆
+    {0xE00D, u'\u2756'}, // ❖
+    {0xE00E, u'\u2666'}, // ♦
 };
 
 } // namespace
@@ -44,6 +77,13 @@ SymbolFont symbolFontNamed(QStringView name) {
 }
 
 char16_t symbolBullet(char16_t c, SymbolFont font, bool inListLabel) {
+    if (inListLabel && c >= 0xE000 && c <= 0xE0FF) {
+        for (const OwnBullet& bullet : kOpenSymbolBullets) {
+            if (bullet.code == c)
+                return bullet.shown;
+        }
+        return c;
+    }
     char16_t code = c;
     if (font != SymbolFont::Other && c >= 0x20 && c <= 0xFF)
         code = char16_t(0xF000 | c);

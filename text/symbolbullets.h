@@ -19,5 +19,7 @@ SymbolFont symbolFontNamed(QStringView name);
 // in a list's label, whose font may be lost on the way (an office suite's RTF, a list style
 // without a font); a private-use character elsewhere in other fonts is somebody's own and
 // is kept. Codes that are no bullet, such as the Greek letters of Symbol, are kept too: this
-// maps bullets, it is no table of the fonts.
+// maps bullets, it is no table of the fonts. In a list's label, the office suite's own
+// bullets of OpenSymbol and StarSymbol (private-use U+E000-U+E0FF) are mapped too, whatever
+// the font the label names.
 char16_t symbolBullet(char16_t c, SymbolFont font, bool inListLabel);

@@ -401,6 +401,86 @@ QByteArray archiveOf(const QList<ZipEntry>& entries, const std::vector<PackedEnt
     return bytes;
 }
 
+// Little-endian numbers of an archive's records; 0 past the end (the caller checks bounds).
+quint32 le(QByteArrayView bytes, qsizetype at, int size) {
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | uchar(at + i < bytes.size() ? bytes[at + i] : 0);
+    return value;
+}
+
+// Whether each file's local header agrees with the central directory where a reader could
+// take the one for the other: the name, the compression, the CRC and the sizes (unless a data
+// descriptor after the data gives them), and no file's data running into the next file's.
+// libzip's own check (ZIP_CHECKCONS) also compares the files' times, which archivers write
+// differently in the two places; every other reader opens such an archive. An archive with
+// 64-bit records is not checked here and stays refused.
+bool localHeadersAgree(QByteArrayView bytes) {
+    constexpr qsizetype kEnd = 22;
+    const qsizetype from = std::max<qsizetype>(0, bytes.size() - kEnd - 0xFFFF);
+    qsizetype end = -1;
+    for (qsizetype at = bytes.size() - kEnd; at >= from; --at) {
+        if (le(bytes, at, 4) == 0x06054b50) {
+            end = at;
+            break;
+        }
+    }
+    if (end < 0)
+        return false;
+    const quint32 count = le(bytes, end + 10, 2);
+    const qsizetype directory = le(bytes, end + 16, 4);
+    if (count == 0xFFFF || directory >= end)
+        return false;
+    struct Span {
+        qsizetype from;
+        qsizetype to;
+    };
+    std::vector<Span> spans;
+    qsizetype at = directory;
+    for (quint32 i = 0; i < count; ++i) {
+        constexpr qsizetype kCentral = 46;
+        constexpr qsizetype kLocal = 30;
+        if (at + kCentral > end || le(bytes, at, 4) != 0x02014b50)
+            return false;
+        const quint32 method = le(bytes, at + 10, 2);
+        const quint32 crc = le(bytes, at + 16, 4);
+        const quint32 packed = le(bytes, at + 20, 4);
+        const quint32 size = le(bytes, at + 24, 4);
+        const qsizetype nameSize = le(bytes, at + 28, 2);
+        const qsizetype extra = le(bytes, at + 30, 2) + le(bytes, at + 32, 2);
+        const qsizetype local = le(bytes, at + 42, 4);
+        if (packed == 0xFFFFFFFF || size == 0xFFFFFFFF || local == 0xFFFFFFFF ||
+            at + kCentral + nameSize > end)
+            return false;
+        const QByteArrayView name = bytes.sliced(at + kCentral, nameSize);
+        at += kCentral + nameSize + extra;
+        if (local + kLocal > directory || le(bytes, local, 4) != 0x04034b50)
+            return false;
+        const qsizetype localName = le(bytes, local + 26, 2);
+        const qsizetype localExtra = le(bytes, local + 28, 2);
+        if (local + kLocal + localName > directory ||
+            bytes.sliced(local + kLocal, localName) != name || le(bytes, local + 8, 2) != method)
+            return false;
+        const bool descriptor = le(bytes, local + 6, 2) & 0x8;
+        const quint32 localCrc = le(bytes, local + 14, 4);
+        const quint32 localPacked = le(bytes, local + 18, 4);
+        const quint32 localSize = le(bytes, local + 22, 4);
+        const bool zeros = localCrc == 0 && localPacked == 0 && localSize == 0;
+        if (!(descriptor && zeros) &&
+            (localCrc != crc || localPacked != packed || localSize != size))
+            return false;
+        spans.push_back({local, local + kLocal + localName + localExtra + qsizetype(packed)});
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.from < b.from; });
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const qsizetype next = i + 1 < spans.size() ? spans[i + 1].from : directory;
+        if (spans[i].to > next)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ZipEntry zipEntry(const QString& name, const QByteArray& bytes) {
@@ -448,6 +528,12 @@ ZipReader::ZipReader(QByteArray bytes, QString fileName, UnpackBudget& budget)
     if (source)
         m_archive.reset(
             zip_open_from_source(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, error.get()));
+    if (!m_archive && source && zip_error_code_zip(error.get()) == ZIP_ER_INCONS &&
+        localHeadersAgree(m_bytes)) {
+        // What libzip found inconsistent does not matter to what is read (see above).
+        ZipError again;
+        m_archive.reset(zip_open_from_source(source.get(), ZIP_RDONLY, again.get()));
+    }
     if (!m_archive)
         throw AppError(
             u"\"%1\" is no zip archive or a damaged one: %2"_s.arg(m_fileName, error.text()));

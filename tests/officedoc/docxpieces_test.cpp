@@ -239,6 +239,32 @@ INSTANTIATE_TEST_SUITE_P(
                          QByteArray(paragraphs(20)).replace("w:", "") + "</body></document>"}}),
             true},
         PiecesRow{"wordProcessorsDefaultTemplate", fixture(u"interview-word.docx"_s), true},
+        // A body that is mostly two large tables is cut between their rows and read on all
+        // cores: rows of one and of several cells, a nested table, paragraphs between.
+        PiecesRow{"largeTablesCutBetweenRows", docx([] {
+                      QByteArray body = paragraphs(2);
+                      for (int table = 0; table < 2; ++table) {
+                          body += "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol/></w:tblGrid>";
+                          for (int i = 0; i < 40; ++i) {
+                              body += "<w:tr><w:trPr/><w:tc>" + paragraphs(1, "cell") + "</w:tc>";
+                              if (i % 3 == 0)
+                                  body += "<w:tc>" + paragraphs(2) + "</w:tc>";
+                              if (i == 17)
+                                  body += "<w:tc><w:tbl><w:tr><w:tc>" + paragraphs(3) +
+                                          "</w:tc></w:tr></w:tbl></w:tc>";
+                              body += "</w:tr>";
+                          }
+                          body += "</w:tbl>" + paragraphs(1);
+                      }
+                      return body;
+                  }()),
+                  true},
+        // What stands after the document's root is never read, however the body is cut.
+        PiecesRow{"contentAfterTheRoot",
+                  zipped({{u"word/document.xml"_s,
+                           wordDocumentXml(paragraphs(20)) + "<w:document " + kWordNs +
+                               "><w:body>" + paragraphs(20, "after") + "</w:body></w:document>"}}),
+                  {}},
         PiecesRow{"headerNamedAtTheEnd",
                   withHeader(paragraphs(30) +
                              "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId1\"/>"

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -92,7 +93,17 @@ const QByteArray kNumbering =
              "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"
              "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>"
              "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"1\"/>"
-             "<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"5\"/></w:lvlOverride></w:num>");
+             "<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"5\"/></w:lvlOverride></w:num>"
+             "<w:num w:numId=\"4\"><w:abstractNumId w:val=\"1\"/>"
+             "<w:lvlOverride w:ilvl=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"3\"/>"
+             "<w:numFmt w:val=\"upperRoman\"/><w:lvlText w:val=\"%1:\"/></w:lvl></w:lvlOverride>"
+             "</w:num>"
+             "<w:abstractNum w:abstractNumId=\"2\">"
+             "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\xEF\x80\xAD\"/>"
+             "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\"/></w:rPr></w:lvl>"
+             "<w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\xEF\x83\xA8\"/>"
+             "<w:rPr><w:rFonts w:ascii=\"Wingdings\"/></w:rPr></w:lvl></w:abstractNum>"
+             "<w:num w:numId=\"5\"><w:abstractNumId w:val=\"2\"/></w:num>");
 
 QByteArray listed(int numId, int level, const QByteArray& text) {
     return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + QByteArray::number(level) +
@@ -174,6 +185,34 @@ INSTANTIATE_TEST_SUITE_P(
                      {{u"word/numbering.xml"_s, kNumbering}}),
                 u"\u2022\tone\r\n\u25AA\tsub\r\n1.\tfirst\r\n1.a) deeper\r\n2.\tsecond\r\n"
                 u"5.\trestarted"_s},
+        // A list that defines a level anew numbers it in its own format and text, also where
+        // a deeper level shows it; it counts on with the lists of its definition, as the
+        // office suite counts it.
+        TextRow{"levelOverrideWithItsOwnFormatAndText",
+                docx(listed(2, 0, "shared") + listed(4, 0, "own") + listed(4, 1, "deeper") +
+                         listed(4, 0, "next"),
+                     {{u"word/numbering.xml"_s, kNumbering}}),
+                u"1.\tshared\r\nII:\town\r\nII.a) deeper\r\nIII:\tnext"_s},
+        TextRow{"symbolsDashAndWingdingsArrowBullets",
+                docx(listed(5, 0, "dash") + listed(5, 1, "arrow"),
+                     {{u"word/numbering.xml"_s, kNumbering}}),
+                u"\u2212\tdash\r\n\u2794\tarrow"_s},
+        TextRow{"dropCapJoinsTheParagraphItStarts",
+                docx("<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"3\" w:wrap=\"around\" "
+                     "w:vAnchor=\"text\" w:hAnchor=\"text\"/></w:pPr>" +
+                     r("D") + "</w:p>" + p(r("rop cap.")) + p(r("Next")) +
+                     "<w:p><w:pPr><w:framePr w:dropCap=\"margin\"/></w:pPr>" + r("M") + "</w:p>" +
+                     p(r("argin.")) + "<w:p><w:pPr><w:framePr w:dropCap=\"none\"/></w:pPr>" +
+                     r("Framed") + "</w:p>" + p(r("apart"))),
+                u"Drop cap.\r\nNext\r\nMargin.\r\nFramed\r\napart"_s},
+        TextRow{"rubyBaseTextWithoutItsReading",
+                docx(p(r("\xE6\x97\xA5\xE6\x9C\xAC ") +
+                       "<w:r><w:ruby><w:rubyPr><w:rubyAlign w:val=\"distributeSpace\"/>"
+                       "</w:rubyPr><w:rt><w:r><w:t>\xE3\x81\x8B\xE3\x82\x93</w:t></w:r></w:rt>"
+                       "<w:rubyBase><w:r><w:rPr><w:b/></w:rPr><w:t>\xE6\xBC\xA2</w:t></w:r>"
+                       "</w:rubyBase></w:ruby></w:r>" +
+                       r("\xE5\xAD\x97"))),
+                u"日本 漢字"_s},
         TextRow{"textBoxesFootnotesAndCommentsLeftOut",
                 docx(p(r("body") +
                        "<w:r><w:footnoteReference w:id=\"1\"/></w:r>"
@@ -262,6 +301,76 @@ INSTANTIATE_TEST_SUITE_P(
                     kOdfLists),
                 u"\u2022\tone\r\n\u2022\ttwo\r\na)\tsub\r\nb)\tsub2\r\n1.\tfirst\r\nsame "
                 u"item\r\n2.\tsecond\r\n(2.i)\tdeeper\r\n3.\tthird\r\n1.\tanew"_s},
+        // The outline style numbers the headings by their levels, as the office suite shows
+        // them ("B.1."); a heading marked as one without a number has none.
+        TextRow{
+            "headingsNumberedByTheOutlineStyle",
+            odt("<text:h text:outline-level=\"1\">One</text:h>" + op("body") +
+                    "<text:h text:outline-level=\"1\">Two</text:h>"
+                    "<text:h text:outline-level=\"2\">Level 2 Title</text:h>"
+                    "<text:h text:outline-level=\"2\">Another</text:h>"
+                    "<text:h text:outline-level=\"2\" text:is-list-header=\"true\">Plain"
+                    "</text:h><text:h text:outline-level=\"1\">Three</text:h>"
+                    "<text:h text:outline-level=\"2\">Sub</text:h>",
+                {},
+                {{u"styles.xml"_s, odfStylesXml("<text:outline-style style:name=\"Outline\">"
+                                                "<text:outline-level-style text:level=\"1\" "
+                                                "style:num-format=\"A\" style:num-suffix=\".\"/>"
+                                                "<text:outline-level-style text:level=\"2\" "
+                                                "style:num-format=\"1\" text:display-levels=\"2\" "
+                                                "style:num-suffix=\".\"/></text:outline-style>")}}),
+            u"A.\tOne\r\nbody\r\nB.\tTwo\r\nB.1.\tLevel 2 Title\r\nB.2.\tAnother\r\n"
+            u"Plain\r\nC.\tThree\r\nC.1.\tSub"_s},
+        // An outline style without formats (the default one) numbers nothing.
+        TextRow{
+            "headingsOfAnOutlineStyleWithoutNumbers",
+            odt("<text:h text:outline-level=\"1\">One</text:h>", {},
+                {{u"styles.xml"_s, odfStylesXml("<text:outline-style style:name=\"Outline\">"
+                                                "<text:outline-level-style text:level=\"1\" "
+                                                "style:num-format=\"\"/></text:outline-style>")}}),
+            u"One"_s},
+        // The header's numbered sub-list counts the list's first level once, as the office
+        // suite counts it: the items after it go on from 2.
+        TextRow{"listHeaderHoldingANumberedSubList",
+                odt("<text:list text:style-name=\"L2\"><text:list-header>" + op("header") +
+                        "<text:list>" + item(op("sub one")) + item(op("sub two")) +
+                        "</text:list></text:list-header>" + item(op("first")) +
+                        item(op("second") + "<text:list>" + item(op("deeper")) + "</text:list>") +
+                        "</text:list>",
+                    kOdfLists),
+                u"header\r\n(1.i)\tsub one\r\n(1.ii)\tsub two\r\n2.\tfirst\r\n3.\tsecond\r\n"
+                u"(3.i)\tdeeper"_s},
+        // The office suite's own bullets in OpenSymbol, and Symbol's and Wingdings' list
+        // characters beyond the round bullet.
+        TextRow{
+            "bulletsOfTheSymbolFonts",
+            odt("<text:list text:style-name=\"S1\">" +
+                    item(op("diamond") + "<text:list>" +
+                         item(op("square") + "<text:list>" +
+                              item(op("dash") + "<text:list>" + item(op("arrow")) +
+                                   "</text:list>") +
+                              "</text:list>") +
+                         "</text:list>") +
+                    "</text:list>",
+                "<text:list-style style:name=\"S1\">"
+                "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"\xEE\x80\x8C\">"
+                "<style:text-properties style:font-name=\"OpenSymbol\"/>"
+                "</text:list-level-style-bullet>"
+                "<text:list-level-style-bullet text:level=\"2\" text:bullet-char=\"\xEE\x80\x8A\">"
+                "<style:text-properties fo:font-family=\"StarSymbol\" "
+                "style:font-charset=\"x-symbol\"/></text:list-level-style-bullet>"
+                "<text:list-level-style-bullet text:level=\"3\" text:bullet-char=\"\xEF\x80\xAD\">"
+                "<style:text-properties style:font-name=\"Symbol\"/>"
+                "</text:list-level-style-bullet>"
+                "<text:list-level-style-bullet text:level=\"4\" text:bullet-char=\"\xEF\x83\xA8\">"
+                "<style:text-properties style:font-name=\"Wingdings\"/>"
+                "</text:list-level-style-bullet></text:list-style>"),
+            u"\u25C6\tdiamond\r\n\u25A0\tsquare\r\n\u2212\tdash\r\n\u2794\tarrow"_s},
+        TextRow{"rubyBaseTextWithoutItsReading",
+                odt(op("\xE6\x97\xA5\xE6\x9C\xAC <text:ruby><text:ruby-base>\xE6\xBC\xA2"
+                       "</text:ruby-base><text:ruby-text>\xE3\x81\x8B\xE3\x82\x93</text:ruby-text>"
+                       "</text:ruby>\xE5\xAD\x97")),
+                u"日本 漢字"_s},
         TextRow{"notesCommentsAndFramesLeftOut",
                 odt(op("body<text:note text:note-class=\"footnote\"><text:note-citation>1"
                        "</text:note-citation><text:note-body>" +
@@ -476,6 +585,81 @@ TEST(LeftOut, NamedOnceAndNeverRead) {
     EXPECT_EQ(leftOutNote(Read(docx(p(r("x"))), u"c.docx"_s).office, u"c.docx"_s), QString());
 }
 
+// Each text box counts, not each drawing: a group of two boxes is two, and a drawing given
+// twice (a newer form and its fallback) is counted once. A ruby's reading is named too.
+TEST(LeftOut, EachTextBoxAndRubyReadingCounted) {
+    const QByteArray box = "<w:txbxContent>" + p(r("box")) + "</w:txbxContent>";
+    const QByteArray word = docx(
+        p(r("body") +
+          "<w:r><mc:AlternateContent><mc:Choice Requires=\"wpg\"><w:drawing><wpg:wgp "
+          "xmlns:wpg=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\">"
+          "<wps:wsp xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/"
+          "wordprocessingShape\"><wps:txbx>" +
+          box +
+          "</wps:txbx></wps:wsp><wps:wsp xmlns:wps=\"http://schemas.microsoft.com/office/"
+          "word/2010/wordprocessingShape\"><wps:txbx>" +
+          box + "</wps:txbx></wps:wsp></wpg:wgp></w:drawing></mc:Choice><mc:Fallback><w:pict>" +
+          box + box + "</w:pict></mc:Fallback></mc:AlternateContent></w:r>" +
+          "<w:r><w:ruby><w:rt><w:r><w:t>reading</w:t></w:r></w:rt><w:rubyBase>" + r("base") +
+          "</w:rubyBase></w:ruby></w:r>") +
+        p("<w:r><w:pict>" + box + "</w:pict></w:r>"));
+    const Read wordRead(word, u"a.docx"_s);
+    EXPECT_EQ(wordRead.rich.text(), u"bodybase\r\n"_s);
+    EXPECT_EQ(leftOutNote(wordRead.office, u"a.docx"_s),
+              u"\"a.docx\": not read: 3 text boxes and 1 ruby annotation."_s);
+
+    const QByteArray frame =
+        "<draw:frame><draw:text-box>" + op("box") + "</draw:text-box></draw:frame>";
+    const QByteArray writer =
+        odt(op("body<draw:g>" + frame + frame + "</draw:g>" + frame +
+               "<text:ruby><text:ruby-base>base</text:ruby-base><text:ruby-text>reading"
+               "</text:ruby-text></text:ruby>"));
+    const Read odtRead(writer, u"b.odt"_s);
+    EXPECT_EQ(odtRead.rich.text(), u"bodybase"_s);
+    EXPECT_EQ(leftOutNote(odtRead.office, u"b.odt"_s),
+              u"\"b.odt\": not read: 3 text boxes and 1 ruby annotation."_s);
+}
+
+// The zip archive `bytes` with the local header of its first file changed by `change`.
+QByteArray withFirstLocalHeader(QByteArray bytes,
+                                const std::function<void(QByteArray&, qsizetype)>& change) {
+    const qsizetype local = bytes.indexOf("PK\x03\x04");
+    change(bytes, local);
+    return bytes;
+}
+
+// Archivers write a file's time differently in its local header and in the central
+// directory; that is no fault, and such a file reads. A name, a size or a CRC that differ are:
+// a reader going by the local headers would read another file.
+TEST(OpenDocument, LocalHeadersDifferingOnlyInTimeRead) {
+    const QByteArray word = docx(p(r("read")));
+    const QByteArray otherTime = withFirstLocalHeader(word, [](QByteArray& bytes, qsizetype at) {
+        bytes[at + 10] = char(bytes[at + 10] ^ 0x21); // the time
+        bytes[at + 12] = char(bytes[at + 12] ^ 0x05); // the date
+    });
+    ASSERT_NE(otherTime, word);
+    EXPECT_EQ(Read(otherTime, u"t.docx"_s).rich.text(), u"read"_s);
+
+    const std::pair<const char*, std::function<void(QByteArray&, qsizetype)>> faults[] = {
+        {"name", [](QByteArray& bytes, qsizetype at) { bytes[at + 30] = 'W'; }},
+        {"crc", [](QByteArray& bytes, qsizetype at) { bytes[at + 14] = char(bytes[at + 14] ^ 1); }},
+        {"size",
+         [](QByteArray& bytes, qsizetype at) { bytes[at + 22] = char(bytes[at + 22] ^ 1); }},
+        {"method", [](QByteArray& bytes, qsizetype at) { bytes[at + 8] = 0; }},
+    };
+    for (const auto& [what, change] : faults) {
+        SCOPED_TRACE(what);
+        try {
+            readOfficeDocument(withFirstLocalHeader(otherTime, change), u"t.docx"_s);
+            ADD_FAILURE() << "read";
+        } catch (const AppError& error) {
+            EXPECT_TRUE(
+                error.message().contains(u"\"t.docx\" is no zip archive or a damaged one"_s))
+                << error.message().toStdString();
+        }
+    }
+}
+
 struct BadRow {
     std::string name;
     QString fileName;
@@ -578,6 +762,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadRow{"malformedXml", u"t.docx"_s,
                zipped({{u"word/document.xml"_s, wordDocumentXml("<w:p>").chopped(5)}}),
                u"word/document.xml, line"_s},
+        // The package names another part as the document: it is no Word document.
+        BadRow{"documentRelationshipToAPartThatIsNoBody", u"t.docx"_s,
+               zipped({{u"_rels/.rels"_s,
+                        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                        "relationships\"><Relationship Id=\"rId1\" Type=\"http://"
+                        "schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                        "officeDocument\" Target=\"word/styles.xml\"/></Relationships>"},
+                       {u"word/styles.xml"_s, wordPart("styles", p(r("styles")))},
+                       {u"word/document.xml"_s, wordDocumentXml(p(r("unnamed")))}}),
+               u"no Word document body"_s},
         BadRow{"passwordProtectedWord", u"t.docx"_s, compoundFile(true), u"password-protected"_s},
         BadRow{"olderWordDocument", u"t.docx"_s, compoundFile(false), u".doc"_s},
         BadRow{"passwordProtectedOdt", u"t.odt"_s,
@@ -605,6 +799,40 @@ TEST(OpenDocument, SuffixDecidesAndTheWindowReadsWhatTheCommandLineReads) {
     const QString odtPath = folder.write(u"x.ODT"_s, odt(op("odt")));
     EXPECT_EQ(readDocumentText(odtPath, narrow), u"odt"_s);
     EXPECT_FALSE(coloursOnOpening(folder.path(u"x.rtf"_s)));
+}
+
+// A paragraph longer than the editor can lay out is refused on opening, saying so, and the
+// editor keeps its document; the command line reads the text. The cap is on each paragraph,
+// not on the text.
+TEST(OpenDocument, ParagraphTooLongToShowRefusedWithAMessage) {
+    const QByteArray letters(kMaxShownParagraph / 2 + 1, 'x');
+    const QByteArray word = docx("<w:p><w:r><w:t>" + letters + "</w:t><w:br/><w:t>" + letters +
+                                 "</w:t></w:r><w:r><w:t>y</w:t></w:r></w:p>");
+    TempFolder folder;
+    const QString path = folder.write(u"long.docx"_s, word);
+    const std::unique_ptr<QTextDocument> document(RichText::newDocument());
+    RichText rich(document.get());
+    rich.setText(u"kept"_s);
+    const NarrowCodePage narrow(u"windows-1252"_s);
+    EXPECT_EQ(readDocumentText(path, narrow).size(), 2 * letters.size() + 3)
+        << "the line break is a paragraph break";
+    OfficeText twoParagraphs = readOfficeDocument(word, path);
+    EXPECT_NO_THROW(checkParagraphsShowable(twoParagraphs, path));
+    const QByteArray whole = docx(p(r(letters) + r(letters)));
+    const QString wholePath = folder.write(u"whole.docx"_s, whole);
+    try {
+        LoadDocument(rich, wholePath, narrow);
+        FAIL() << "opened";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.message().startsWith(
+            u"\"%1\" holds a paragraph of %2 characters, longer than the %3"_s.arg(wholePath)
+                .arg(2 * letters.size())
+                .arg(kMaxShownParagraph)))
+            << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(u"tessmark-cli"_s));
+    }
+    EXPECT_EQ(rich.text(), u"kept"_s);
+    EXPECT_EQ(readDocumentText(wholePath, narrow).size(), 2 * letters.size());
 }
 
 } // namespace
