@@ -890,6 +890,30 @@ const QList<Row>& rows() {
              e.errHas = {u"\"%1\". It is a named pipe, not a document"_s.arg(pipe)};
              return e;
          }},
+        // Names that begin or end with a blank or hold a backslash, written escaped in quotes,
+        // and a memo ending in a control character: each comes through as it is.
+        {"ProjectWithEscapedNamesAndMemo",
+         [](const TempFolder& f) {
+             f.write(u" lead.txt"_s, "<F>mother</F>");
+             f.write(u"back\\slash.txt"_s, "<F>father</F>");
+             const QString project = f.write(
+                 u"study.tessmark"_s,
+                 "[Project]\n[Documents]\ndocument=\"\\x20lead.txt\"\n"
+                 "document=\"back\\\\slash.txt\"\n[Memo]\ndocument=\"\\x20lead.txt\"\n"
+                 "text=asked twice\\x09\n");
+             Expected e = expect(
+                 {u"qdpx"_s, f.write(u"codes.ini"_s, kCodes), project, f.path(u"out.qdpx"_s)},
+                 f.path(u"out.qdpx"_s));
+             e.check = [](const QByteArray& written, const QString&) {
+                 ZipReader archive(written, u"out.qdpx"_s, qint64(1) << 20);
+                 const QByteArray qde = archive.read(u"project.qde"_s);
+                 EXPECT_TRUE(qde.contains("name=\" lead.txt\"")) << qde.data();
+                 EXPECT_TRUE(qde.contains("name=\"back\\slash.txt\"")) << qde.data();
+                 EXPECT_TRUE(qde.contains("<PlainTextContent>asked twice\t</PlainTextContent>"))
+                     << qde.data();
+             };
+             return e;
+         }},
         {"ProjectNamesDevZeroInQdpx",
          [](const TempFolder& f) {
              const QString project =
