@@ -70,7 +70,12 @@ private:
 QString contextAt(SharedRuns runs) {
     QString context;
     while (!runs.atEnd() && context.size() < 20) {
-        const QStringView piece = runs.run().first(std::min<qsizetype>(runs.run().size(), 20));
+        qsizetype units = std::min<qsizetype>(runs.run().size(), 20);
+        // A character of two units is shown whole, never its first half alone.
+        if (units < runs.run().size() && runs.run()[units - 1].isHighSurrogate() &&
+            runs.run()[units].isLowSurrogate())
+            ++units;
+        const QStringView piece = runs.run().first(units);
         context += piece;
         runs.advance(piece.size());
     }
@@ -93,9 +98,26 @@ QString lineAndColumn(const QString& text, qsizetype at) {
         codePointCount(QStringView(text).sliced(lineStart, at - lineStart)) + 1);
 }
 
-// Throws AppError at the first place where the shared texts of `a` and `b` differ.
-void requireSameText(const CodedDocument& a, const QList<LeftOut>& aLeftOut, const CodedDocument& b,
-                     const QList<LeftOut>& bLeftOut) {
+// The code points of the one line break (CR LF, LF or CR) that is all `runs` has left, or 0
+// when it has anything else or nothing left.
+qint64 finalBreakLeft(SharedRuns runs) {
+    QString rest;
+    while (!runs.atEnd() && rest.size() <= 2) {
+        const QStringView piece = runs.run().first(std::min<qsizetype>(runs.run().size(), 3));
+        rest += piece;
+        runs.advance(piece.size());
+    }
+    if (!runs.atEnd())
+        return 0;
+    return rest == u"\r\n"_s ? 2 : rest == u"\n"_s || rest == u"\r"_s ? 1 : 0;
+}
+
+// Throws AppError at the first place where the shared texts of `a` and `b` differ. One line
+// break that ends one text and not the other is no difference (a text saved from a document
+// ends its last line, the document need not): returns the code points of `a`'s when `b` lacks
+// it, else 0.
+qint64 requireSameText(const CodedDocument& a, const QList<LeftOut>& aLeftOut,
+                       const CodedDocument& b, const QList<LeftOut>& bLeftOut) {
     SharedRuns x(a, aLeftOut);
     SharedRuns y(b, bLeftOut);
     while (!x.atEnd() && !y.atEnd()) {
@@ -103,8 +125,11 @@ void requireSameText(const CodedDocument& a, const QList<LeftOut>& aLeftOut, con
         const QStringView first = x.run().first(length);
         const QStringView second = y.run().first(length);
         if (first != second) {
-            const qsizetype same =
+            qsizetype same =
                 std::mismatch(first.begin(), first.end(), second.begin()).first - first.begin();
+            // Two characters that differ in their second unit differ where they start.
+            if (same > 0 && first[same - 1].isHighSurrogate())
+                --same;
             x.advance(same);
             y.advance(same);
             break;
@@ -113,7 +138,13 @@ void requireSameText(const CodedDocument& a, const QList<LeftOut>& aLeftOut, con
         y.advance(length);
     }
     if (x.atEnd() && y.atEnd())
-        return;
+        return 0;
+    if (y.atEnd()) {
+        if (const qint64 extra = finalBreakLeft(x))
+            return extra;
+    } else if (x.atEnd() && finalBreakLeft(y) > 0) {
+        return 0;
+    }
     const auto where = [](const CodedDocument& copy, const SharedRuns& runs) {
         const QString context = contextAt(runs);
         return u"\"%1\" %2 (%3)"_s.arg(copy.name, lineAndColumn(copy.text, runs.place()),
@@ -208,14 +239,20 @@ SharedCoding lineUpCopies(const TTagArray& tags, const QList<CodedDocument>& cop
             leftovers.isEmpty() ? 0 : lineOf(copies[c].text, leftovers.front().from);
     });
     // Copy 0 is counted while the others are compared with it.
+    std::vector<qint64> breakBeyond(size_t(count), 0); // copy 0's final break the copy lacks
     runner.parallelFor(count, [&](qsizetype c) {
         if (c > 0) {
-            requireSameText(copies[0], leftOut[0], copies[c], leftOut[c]);
+            breakBeyond[size_t(c)] = requireSameText(copies[0], leftOut[0], copies[c], leftOut[c]);
             return;
         }
         for (SharedRuns runs(copies[0], leftOut[0]); !runs.atEnd(); runs.advance(runs.run().size()))
             shared.characters += codePointCount(runs.run());
     });
+    // A final break that not every copy has is not shared, whichever copy comes first; a
+    // segment reaching into it ends at the shared text's end.
+    if (!breakBeyond.empty())
+        shared.characters -= *std::max_element(breakBeyond.begin(), breakBeyond.end());
+    const auto clipped = [end = shared.characters](qint64 place) { return std::min(place, end); };
     shared.coders.resize(count);
     runner.parallelFor(count, [&](qsizetype c) {
         const LeftoverPlaces leftovers =
@@ -225,10 +262,11 @@ SharedCoding lineUpCopies(const TTagArray& tags, const QList<CodedDocument>& cop
         for (const CodedSegment& segment : copies[c].segments) {
             if (!segment.counted)
                 continue;
-            coder.segments[segment.code].append(leftovers.starts.empty()
-                                                    ? Stretch{segment.start, segment.end}
-                                                    : Stretch{sharedPlace(leftovers, segment.start),
-                                                              sharedPlace(leftovers, segment.end)});
+            const Stretch stretch = leftovers.starts.empty()
+                                        ? Stretch{segment.start, segment.end}
+                                        : Stretch{sharedPlace(leftovers, segment.start),
+                                                  sharedPlace(leftovers, segment.end)};
+            coder.segments[segment.code].append({clipped(stretch.start), clipped(stretch.end)});
         }
         coder.coded.resize(tags.size());
         for (qsizetype code = 0; code < tags.size(); ++code) {

@@ -38,10 +38,11 @@ struct SharedCoding {
 
 // Lines the `copies`, each coded with `tags` (see codeDocument), up on their shared text. Only
 // the segments the statistics count take part, and a copy's tags that open or close no
-// segment are left out of its text (see leftoverTags). Throws AppError when two copies'
-// texts differ, naming the first place where they do in both, by line and column of the
-// files (from 1, in code points) with some text of each from there. The copies are worked on
-// side by side on the runner's threads.
+// segment are left out of its text (see leftoverTags). One line break (CR LF, LF or CR) that
+// ends some copies' texts and not the others' is no difference: it is left out of the shared
+// text, and segments end before it. Throws AppError when two copies' texts differ, naming the first
+// place where they do in both, by line and column of the files (from 1, in code points) with some
+// text of each from there. The copies are worked on side by side on the runner's threads.
 SharedCoding lineUpCopies(const TTagArray& tags, const QList<CodedDocument>& copies,
                           WorkRunner& runner = serialRunner());
 

@@ -777,13 +777,16 @@ void TForm1::runProjectSearch() {
                                                     query](const std::atomic<bool>& cancelled) {
         const QStringList& paths = texts.paths;
         qsizetype found = 0;
+        QStringList cut; // the documents that hold more places than are listed
         QString failure;
         for (qsizetype index = 0; index < paths.size() && failure.isEmpty(); ++index) {
             if (cancelled)
                 return;
             QList<ProjectHit> hits;
+            bool more = false;
             try {
-                for (const SearchHit& hit : searchText(texts.text(index), query))
+                for (const SearchHit& hit :
+                     searchText(texts.text(index), query, kSearchLimit, &more))
                     hits.append({index, names[index], hit, project, paths[index]});
             } catch (const AppError& error) {
                 // A document that cannot be read (missing, or a pipe or a device in its
@@ -792,12 +795,16 @@ void TForm1::runProjectSearch() {
                     failure = error.message();
             }
             found += hits.size();
+            if (more)
+                cut.append(names[index]);
             deliver(pane, m_searchGeneration, generation,
-                    [pane, hits = std::move(hits)] { pane->appendHits(hits); });
+                    [pane, hits = std::move(hits), more, name = names[index]] {
+                        pane->appendHits(hits);
+                        if (more)
+                            pane->appendCut(name, kSearchLimit);
+                    });
         }
-        const QString status = !failure.isEmpty() ? failure
-                               : found == 1       ? u"1 place found"_s
-                                                  : u"%1 places found"_s.arg(found);
+        const QString status = !failure.isEmpty() ? failure : searchSummary(found, cut);
         deliver(pane, m_searchGeneration, generation, [pane, status] { pane->finishHits(status); });
     });
     startBeside(*m_searching, u"Find in Project"_s,

@@ -96,6 +96,19 @@ void SearchPane::appendHits(const QList<ProjectHit>& hits) {
     m_list->addTopLevelItems(items);
 }
 
+void SearchPane::appendCut(const QString& documentName, qsizetype listed) {
+    // No hit of its own: choosing it goes nowhere.
+    auto* item = new QTreeWidgetItem;
+    item->setData(kDocument, kHitRole, qlonglong(-1));
+    item->setText(kDocument, u"\u2026 only the first %1 places in \u201C%2\u201D are listed"_s.arg(
+                                 QString::number(listed), documentName));
+    QFont italic = item->font(kDocument);
+    italic.setItalic(true);
+    item->setFont(kDocument, italic);
+    m_list->addTopLevelItem(item);
+    item->setFirstColumnSpanned(true);
+}
+
 void SearchPane::finishHits(const QString& status) {
     m_status->setText(status);
 }

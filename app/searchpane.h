@@ -33,6 +33,9 @@ public:
 
     void clearHits(const QString& status);
     void appendHits(const QList<ProjectHit>& hits);
+    // A row after the hits of the document shown as `documentName`, saying that only its
+    // first `listed` places are listed.
+    void appendCut(const QString& documentName, qsizetype listed);
     void finishHits(const QString& status);
 
     QLineEdit* input() const { return m_input; }

@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -37,38 +38,85 @@ QString cutToBytes(QStringView text, int maxBytes, const NarrowCodePage& narrow)
     return text.left(kept).toString();
 }
 
-QString escapeMemo(QStringView memo) {
+namespace {
+
+// The characters written as "\xHH" where trimming would take them off, and CR.
+bool escapedAsHex(char16_t c) {
+    return c <= 0x20;
+}
+
+int hexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// The character of a "\xHH" at `at` in `value` that escapeValue writes, or nothing: other
+// codes stay as written, as they read before there were such escapes.
+std::optional<QChar> hexEscape(QStringView value, qsizetype at) {
+    if (at + 3 >= value.size() || value[at + 1] != u'x')
+        return std::nullopt;
+    const int high = hexDigit(value[at + 2]);
+    const int low = hexDigit(value[at + 3]);
+    if (high < 0 || low < 0 || !escapedAsHex(char16_t(high * 16 + low)))
+        return std::nullopt;
+    return QChar(char16_t(high * 16 + low));
+}
+
+} // namespace
+
+QString escapeValue(QStringView text) {
     QString value;
-    value.reserve(memo.size());
-    for (qsizetype i = 0; i < memo.size(); ++i) {
-        const QChar c = memo[i];
-        if (c == u'\\') {
+    value.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\\')
             value += u"\\\\"_s;
-        } else if (c == u'\r' || c == u'\n') {
+        else if (c == u'\n')
             value += u"\\n"_s;
-            if (c == u'\r' && i + 1 < memo.size() && memo[i + 1] == u'\n')
-                ++i;
-        } else {
-            value += c;
-        }
+        // CR (a memo has none) and, at either end, what trimming would take off.
+        else if (c == u'\r' || (escapedAsHex(c) && (i == 0 || i + 1 == text.size())))
+            value += u"\\x"_s + QString::number(c, 16).rightJustified(2, u'0').toUpper();
+        else
+            value += QChar(c);
     }
     return value;
 }
 
-QString unescapeMemo(QStringView value) {
-    QString memo;
-    memo.reserve(value.size());
+QString unescapeValue(QStringView value) {
+    QString text;
+    text.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value[i];
         const QChar next = i + 1 < value.size() ? value[i + 1] : QChar();
-        if (c == u'\\' && (next == u'\\' || next == u'n')) {
-            memo += next == u'n' ? QChar(u'\n') : next;
+        if (c != u'\\') {
+            text += c;
+        } else if (next == u'\\' || next == u'n') {
+            text += next == u'n' ? QChar(u'\n') : next;
             ++i;
+        } else if (const std::optional<QChar> escaped = hexEscape(value, i)) {
+            text += *escaped;
+            i += 3;
         } else {
-            memo += c;
+            text += c;
         }
     }
-    return memo;
+    return text;
+}
+
+QString escapeMemo(QStringView memo) {
+    QString lines = memo.toString();
+    lines.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    return escapeValue(lines);
+}
+
+QString unescapeMemo(QStringView value) {
+    return unescapeValue(value);
 }
 
 void readCodeFields(TTagInfo& tag, const CodeValues& values, const NarrowCodePage& narrow,

@@ -30,12 +30,20 @@ inline constexpr QStringView kRegExprUnicodeKey = u"regExprUnicode";
 inline constexpr QStringView kParentKey = u"parent";
 inline constexpr QStringView kMemoKey = u"memo";
 
-// A memo as the value of one line: "\\" for a backslash, "\n" for a line break (CR LF and CR
-// as well as LF).
+// `text` as the value of one ini line that reads back exactly through unescapeValue, even
+// trimmed: "\\" for a backslash, "\n" for LF, "\xHH" for CR and for a blank or control
+// character that begins or ends it. A text without these is written as it is.
+QString escapeValue(QStringView text);
+
+// The text an escaped value stands for: "\\", "\n" and the "\xHH" escapeValue writes (codes
+// 00 to 20) read as such; a backslash before anything else ("\t", "\x41") is kept as written.
+QString unescapeValue(QStringView value);
+
+// A memo as the value of one line, as escapeValue writes it, its line breaks (CR LF and CR as
+// well as LF) as "\n". Code lists and projects write memos so.
 QString escapeMemo(QStringView memo);
 
-// The memo an escaped value stands for: "\\" a backslash, "\n" a line break (LF); a
-// backslash before anything else is kept as written.
+// The memo an escaped value stands for (see unescapeValue); its line breaks are LF.
 QString unescapeMemo(QStringView value);
 
 // Empties `tags` and fills it with one entry per section of the file behind `reader`.

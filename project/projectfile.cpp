@@ -1,5 +1,6 @@
 #include "project/projectfile.h"
 
+#include "codelist/loadtagfile.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/inireader.h"
@@ -25,33 +26,6 @@ const QString kDocumentKey = u"document"_s;
 const QString kMemoSection = u"Memo"_s;
 const QString kTextKey = u"text"_s;
 
-// A memo as one ini value: line breaks as "\n", backslashes as "\\".
-QString escapedMemo(const QString& memo) {
-    QString escaped;
-    for (const QChar c : memo) {
-        if (c == u'\\')
-            escaped += u"\\\\"_s;
-        else if (c == u'\n')
-            escaped += u"\\n"_s;
-        else if (c != u'\r')
-            escaped += c;
-    }
-    return escaped;
-}
-
-QString unescapedMemo(const QString& value) {
-    QString memo;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] == u'\\' && i + 1 < value.size()) {
-            const QChar next = value[++i];
-            memo += next == u'n' ? QChar(u'\n') : next;
-        } else {
-            memo += value[i];
-        }
-    }
-    return memo;
-}
-
 // The value of a "key=value" line whose key is `key` (regardless of case), or nothing.
 std::optional<QString> valueOf(const QString& line, const QString& key) {
     const qsizetype equals = line.indexOf(u'=');
@@ -60,12 +34,27 @@ std::optional<QString> valueOf(const QString& line, const QString& key) {
     return trimBlank(line.sliced(equals + 1));
 }
 
-// A path as written in the file: "\\" is read as "/" too, so that a file written by hand on
+// A path as written in the file. One in quotes is escaped (see pathValue); any other is
+// written as it is, and there "\\" is read as "/" too, so that a file written by hand on
 // Windows reads everywhere.
 QString fromFile(const QString& value) {
+    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+        return unescapeValue(QStringView(value).sliced(1, value.size() - 2));
     QString path = value;
     path.replace(u'\\', u'/');
     return path;
+}
+
+// A stored path as the file writes it: as it is, unless reading it so would change it (blanks
+// or control characters at an end, a line break, a backslash, quotes around it); then in
+// quotes, escaped.
+QString pathValue(const QString& path) {
+    const bool plain = !path.isEmpty() && path.front() > u' ' && path.back() > u' ' &&
+                       !path.contains(u'\\') && !path.contains(u'\n') && !path.contains(u'\r') &&
+                       !(path.startsWith(u'"') && path.endsWith(u'"'));
+    if (plain)
+        return path;
+    return u'"' + escapeValue(path) + u'"';
 }
 
 // Paths are stored with "/" on every system, so that a project made on one reads on another.
@@ -75,10 +64,23 @@ QString comparable(const QString& absolutePath) {
 
 } // namespace
 
-Project::Project(QString path) : m_path(std::move(path)) {}
+namespace {
+
+// The folder of the file at `path`, or of the file it links to where it is a symbolic link:
+// a project file linked from elsewhere names the documents beside it.
+QString folderOfFile(const QString& path) {
+    QFileInfo file(path);
+    for (int links = 0; file.isSymLink() && links < 40; ++links)
+        file = QFileInfo(file.symLinkTarget());
+    return file.absolutePath();
+}
+
+} // namespace
+
+Project::Project(QString path) : m_path(std::move(path)), m_folder(folderOfFile(m_path)) {}
 
 QString Project::folder() const {
-    return QFileInfo(m_path).absolutePath();
+    return m_folder;
 }
 
 QString Project::absolute(const QString& stored) const {
@@ -122,7 +124,7 @@ Project Project::read(const QString& path) {
                 if (const std::optional<QString> value = valueOf(line, kDocumentKey))
                     document = fromFile(*value);
                 else if (const std::optional<QString> value = valueOf(line, kTextKey))
-                    memo = unescapedMemo(*value);
+                    memo = unescapeMemo(*value);
             }
             // Memos may come before their documents' list: taken once all is read.
             if (document && memo)
@@ -163,8 +165,8 @@ bool named(const QString& section, const QString& name) {
 }
 
 QString memoSection(const QString& document, const QString& memo) {
-    return u"[%1]\n%2=%3\n%4=%5\n"_s.arg(kMemoSection, kDocumentKey, document, kTextKey,
-                                         escapedMemo(memo));
+    return u"[%1]\n%2=%3\n%4=%5\n"_s.arg(kMemoSection, kDocumentKey, pathValue(document), kTextKey,
+                                         escapeMemo(memo));
 }
 
 } // namespace
@@ -179,10 +181,10 @@ QByteArray Project::fileBytes() const {
         text = u"; Tessmark project: the code list and the documents, relative to this "
                u"file's folder.\n[%1]\n"_s.arg(kProjectSection);
         if (!m_codeList.isEmpty())
-            text += u"%1=%2\n"_s.arg(kCodeListKey, m_codeList);
+            text += u"%1=%2\n"_s.arg(kCodeListKey, pathValue(m_codeList));
         text += u"[%1]\n"_s.arg(kDocumentsSection);
         for (const QString& document : m_documents)
-            text += u"%1=%2\n"_s.arg(kDocumentKey, document);
+            text += u"%1=%2\n"_s.arg(kDocumentKey, pathValue(document));
         for (qsizetype i = 0; i < m_documents.size(); ++i) {
             if (!m_memos[i].isEmpty())
                 text += memoSection(m_documents[i], m_memos[i]);
@@ -223,15 +225,20 @@ QString Project::editedFileText() const {
             memoWritten[index] = true;
             bool textWritten = false;
             for (const QString& line : std::as_const(memoLines)) {
-                if (valueOf(line, kTextKey)) {
-                    if (!std::exchange(textWritten, true))
-                        out.append(u"%1=%2"_s.arg(kTextKey, escapedMemo(m_memos[index])));
+                if (const std::optional<QString> text = valueOf(line, kTextKey)) {
+                    // A line that reads as the memo stays as it was written.
+                    if (std::exchange(textWritten, true))
+                        continue;
+                    if (unescapeMemo(*text) == m_memos[index])
+                        out.append(line);
+                    else
+                        out.append(u"%1=%2"_s.arg(kTextKey, escapeMemo(m_memos[index])));
                 } else {
                     out.append(line);
                 }
             }
             if (!textWritten)
-                out.append(u"%1=%2"_s.arg(kTextKey, escapedMemo(m_memos[index])));
+                out.append(u"%1=%2"_s.arg(kTextKey, escapeMemo(m_memos[index])));
         }
         memoLines.clear();
     };
@@ -255,7 +262,7 @@ QString Project::editedFileText() const {
             memoLines.append(line);
         } else if (named(section, kProjectSection) && valueOf(line, kCodeListKey)) {
             if (!std::exchange(codeListWritten, true) && !m_codeList.isEmpty())
-                out.append(u"%1=%2"_s.arg(kCodeListKey, m_codeList));
+                out.append(u"%1=%2"_s.arg(kCodeListKey, pathValue(m_codeList)));
         } else if (named(section, kDocumentsSection) && valueOf(line, kDocumentKey)) {
             const qsizetype index = indexOfStored(*valueOf(line, kDocumentKey));
             if (index >= 0 && !listed[index]) {
@@ -269,13 +276,13 @@ QString Project::editedFileText() const {
     }
     endSection();
     if (!codeListWritten && !m_codeList.isEmpty())
-        out.insert(projectEnd, u"%1=%2"_s.arg(kCodeListKey, m_codeList));
+        out.insert(projectEnd, u"%1=%2"_s.arg(kCodeListKey, pathValue(m_codeList)));
     if (!codeListWritten && !m_codeList.isEmpty() && lastDocumentsEnd >= projectEnd)
         ++lastDocumentsEnd;
     QStringList added;
     for (qsizetype i = 0; i < m_documents.size(); ++i) {
         if (!listed[i])
-            added.append(u"%1=%2"_s.arg(kDocumentKey, m_documents[i]));
+            added.append(u"%1=%2"_s.arg(kDocumentKey, pathValue(m_documents[i])));
     }
     if (lastDocumentsEnd < 0 && !added.isEmpty()) {
         out.append(u"[%1]"_s.arg(kDocumentsSection));

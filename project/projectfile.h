@@ -19,10 +19,13 @@
 //   document=interviews/anna.txt
 //   text=Tired, we stopped after 40 minutes.\nShe asked for the transcript.
 //
+// The folder is that of the file itself where the project is opened through a symbolic link.
 // A path that cannot be written relative to the project's folder (another drive) is kept
-// absolute; "\\" in a path written by hand reads as "/". Documents keep their order; one
-// is named once. A document's memo lives here too, so that it moves with the folder: a [Memo]
-// section per document that has one, its line breaks written "\n" and its backslashes "\\".
+// absolute; "\\" in a path written by hand reads as "/". A path that reading would change
+// (blanks or control characters at an end, a line break, a backslash, quotes around it) is
+// written in quotes, escaped as escapeValue does. Documents keep their order; one is named
+// once. A document's memo lives here too, so that it moves with the folder: a [Memo] section
+// per document that has one, escaped as code lists escape memos (escapeMemo).
 class Project {
 public:
     // The extension of project files, without the dot.
@@ -87,6 +90,7 @@ private:
     QString stored(const QString& absolutePath) const;
 
     QString m_path;
+    QString m_folder;        // the folder of the file itself, where m_path is a link to it
     QString m_codeList;      // as stored: relative to folder() where it can be
     QStringList m_documents; // as stored
     QStringList m_memos;     // one per document

@@ -45,26 +45,38 @@ void place(const QString& text, SearchHit& hit, qsizetype& scanned, qsizetype& l
 
 } // namespace
 
-QList<SearchHit> searchText(const QString& text, const SearchQuery& query, qsizetype limit) {
+QList<SearchHit> searchText(const QString& text, const SearchQuery& query, qsizetype limit,
+                            bool* cut) {
     QList<SearchHit> hits;
+    if (cut)
+        *cut = false;
     if (query.text.isEmpty() || text.isEmpty())
         return hits;
+    // A place past the limit is looked for, only to say that the list is cut.
+    const auto take = [&](qsizetype start, qsizetype length) {
+        if (hits.size() == limit) {
+            if (cut)
+                *cut = true;
+            return false;
+        }
+        hits.append(hitAt(start, length));
+        return true;
+    };
     if (query.expression) {
         RegexEngine engine;
         engine.setExpression(query.text);
         engine.setCaseInsensitive(!query.matchCase);
-        for (bool found = engine.exec(text); found && hits.size() < limit;
-             found = engine.execNext()) {
-            if (engine.matchLen() > 0)
-                hits.append(hitAt(engine.matchPos() - 1, engine.matchLen()));
+        for (bool found = engine.exec(text); found; found = engine.execNext()) {
+            if (engine.matchLen() > 0 && !take(engine.matchPos() - 1, engine.matchLen()))
+                break;
         }
     } else {
         const Qt::CaseSensitivity sensitivity =
             query.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
         for (qsizetype at = text.indexOf(query.text, 0, sensitivity);
-             at >= 0 && hits.size() < limit;
-             at = text.indexOf(query.text, at + query.text.size(), sensitivity))
-            hits.append(hitAt(at, query.text.size()));
+             at >= 0 && take(at, query.text.size());
+             at = text.indexOf(query.text, at + query.text.size(), sensitivity)) {
+        }
     }
     qsizetype scanned = 0;
     qsizetype line = 1;
@@ -72,4 +84,20 @@ QList<SearchHit> searchText(const QString& text, const SearchQuery& query, qsize
     for (SearchHit& hit : hits)
         place(text, hit, scanned, line, lineStart);
     return hits;
+}
+
+QString searchSummary(qsizetype listed, const QStringList& cutDocuments, qsizetype limit) {
+    if (cutDocuments.isEmpty())
+        return listed == 1 ? u"1 place found"_s : u"%1 places found"_s.arg(listed);
+    QStringList quoted;
+    for (const QString& name : cutDocuments.first(std::min<qsizetype>(cutDocuments.size(), 3)))
+        quoted.append(u"\u201C%1\u201D"_s.arg(name));
+    // Each cut document holds one place more than it lists, at least.
+    const QString found = u"At least %1 places found"_s.arg(listed + cutDocuments.size());
+    const QString limitText = QString::number(limit);
+    if (cutDocuments.size() == 1)
+        return u"%1; only the first %2 in %3 are listed"_s.arg(found, limitText, quoted[0]);
+    return u"%1; only the first %2 in each of %3 documents are listed (%4%5)"_s.arg(
+        found, limitText, QString::number(cutDocuments.size()), quoted.join(u", "_s),
+        cutDocuments.size() > 3 ? u", \u2026"_s : QString());
 }

@@ -247,8 +247,14 @@ void AtomicFileWriter::fail() const {
 }
 
 void AtomicFileWriter::write(QByteArrayView bytes) {
-    if (device().write(bytes.data(), bytes.size()) != bytes.size())
-        fail();
+    // A write that stops short (the disk filled up in the middle of it) says why only when the
+    // rest is tried again.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 part = device().write(bytes.data() + done, bytes.size() - done);
+        if (part <= 0)
+            fail();
+        done += qsizetype(part);
+    }
 }
 
 QIODevice& AtomicFileWriter::device() {

@@ -106,6 +106,9 @@ QXmlStreamReader::TokenType XmlReader::next() {
     case QXmlStreamReader::EntityReference:
         fail(u"the entity \"%1\" is not read"_s.arg(m_reader.name().toString()));
     case QXmlStreamReader::Invalid:
+        // UTF-32 that declares itself UTF-8 fails as "incorrectly encoded content".
+        if (const QString encoding = unreadableEncoding(m_bytes); !encoding.isEmpty())
+            fail(u"the encoding is not UTF-8 or UTF-16: the content is %1"_s.arg(encoding));
         fail(m_reader.errorString());
     default:
         break;

@@ -49,6 +49,20 @@ QString archiveError(zip_t* archive) {
     return QString::fromUtf8(zip_error_strerror(zip_get_error(archive)));
 }
 
+// What a reading error of libzip means for the user, where its own words name another cause
+// ("File already exists", "No password provided"); otherwise its own words.
+QString readingReason(zip_error_t* error) {
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_EXISTS:
+        return u"the archive holds two entries of one name"_s;
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return u"the file is password-protected (encrypted), and Tessmark cannot open it"_s;
+    default:
+        return QString::fromUtf8(zip_error_strerror(error));
+    }
+}
+
 constexpr qint64 kMegabyte = 1024 * 1024;
 
 // Hands out its bytes in slices, so that chunks are cut from them without copying the rest
@@ -535,8 +549,8 @@ ZipReader::ZipReader(QByteArray bytes, QString fileName, UnpackBudget& budget)
         m_archive.reset(zip_open_from_source(source.get(), ZIP_RDONLY, again.get()));
     }
     if (!m_archive)
-        throw AppError(
-            u"\"%1\" is no zip archive or a damaged one: %2"_s.arg(m_fileName, error.text()));
+        throw AppError(u"\"%1\" is no zip archive or a damaged one: %2"_s.arg(
+            m_fileName, readingReason(error.get())));
     source.release(); // the archive owns it now
 }
 
@@ -588,8 +602,8 @@ void ZipReader::read(const QString& name, const std::function<void(QByteArrayVie
         throw tooLarge();
     const FilePtr file(zip_fopen_index(m_archive.get(), zip_uint64_t(index), 0));
     if (!file)
-        throw AppError(u"\"%1\": cannot unpack \"%2\": %3"_s.arg(m_fileName, name,
-                                                                 archiveError(m_archive.get())));
+        throw AppError(u"\"%1\": cannot unpack \"%2\": %3"_s.arg(
+            m_fileName, name, readingReason(zip_get_error(m_archive.get()))));
     // The sizes an archive states can lie; only what comes out counts, and it counts as it
     // comes, so that an archive read inside this one draws on what is left.
     constexpr qint64 kChunk = 1 << 16;

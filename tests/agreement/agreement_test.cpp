@@ -317,8 +317,58 @@ INSTANTIATE_TEST_SUITE_P(
                  "against \"b.txt\" line 1, column 4 (\"\u21B5d\")."_s},
         TextCase{"EmojiCountOneInTheColumn", u"\U0001F600x"_s, u"\U0001F600y"_s,
                  u"The copies' texts differ: \"a.txt\" line 1, column 2 (\"x\") against "
-                 "\"b.txt\" line 1, column 2 (\"y\")."_s}),
+                 "\"b.txt\" line 1, column 2 (\"y\")."_s},
+        // U+1F600 and U+1F601 share their first unit: the place is where they start.
+        TextCase{"EmojiDifferInTheirSecondUnit", u"x\U0001F600 one"_s, u"x\U0001F601 one"_s,
+                 u"The copies' texts differ: \"a.txt\" line 1, column 2 (\"\U0001F600 one\") "
+                 "against \"b.txt\" line 1, column 2 (\"\U0001F601 one\")."_s},
+        // The context's twentieth unit is an emoji's first: the emoji is shown whole.
+        TextCase{"ContextEndsOnAWholeEmoji", u"a"_s + QString(18, u'x') + u"\U0001F600z"_s,
+                 u"b"_s + QString(18, u'x') + u"\U0001F600z"_s,
+                 u"The copies' texts differ: \"a.txt\" line 1, column 1 (\"a"_s +
+                     QString(18, u'x') +
+                     u"\U0001F600\") against \"b.txt\" line 1, column 1 (\"b"_s +
+                     QString(18, u'x') + u"\U0001F600\")."_s},
+        // Only one final line break is passed over, and only a line break.
+        TextCase{"TwoFinalBreaks", u"abc"_s, u"abc\r\n\r\n"_s,
+                 u"The copies' texts differ: \"a.txt\" line 1, column 4 (the end of the text) "
+                 "against \"b.txt\" line 1, column 4 (\"\u21B5\u21B5\")."_s},
+        TextCase{"FinalBreakAgainstABlank", u"abc\n"_s, u"abc "_s,
+                 u"The copies' texts differ: \"a.txt\" line 1, column 4 (\"\u21B5\") against "
+                 "\"b.txt\" line 1, column 4 (\" \")."_s},
+        // Breaks of two kinds are a difference, even at the end.
+        TextCase{"FinalBreaksOfTwoKinds", u"abc\r\n"_s, u"abc\n"_s,
+                 u"The copies' texts differ: \"a.txt\" line 1, column 4 (\"\u21B5\") against "
+                 "\"b.txt\" line 1, column 4 (\"\u21B5\")."_s}),
     CaseName());
+
+// A document and the text saved from it, which ends its last line where the document may
+// not: each order of the copies gives the same figures, over the text without that break.
+TEST(Agreement, OneFinalLineBreakThatOnlySomeCopiesHaveIsNoDifference) {
+    const struct {
+        QString first;
+        QString second;
+    } cases[] = {
+        {u"<A>ab</A>c"_s, u"<A>ab</A>c\r\n"_s},
+        {u"<A>ab</A>c\n"_s, u"<A>ab</A>c"_s},
+        {u"<A>ab</A>c\r"_s, u"<A>ab</A>c"_s},
+        // A segment reaching into the break ends where the shared text does.
+        {u"ab<A>c</A>"_s, u"ab<A>c\r\n</A>"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second.toStdString());
+        for (const bool swapped : {false, true}) {
+            const CodedDocument one = codeDocument(kCodes, u"1.txt"_s, c.first);
+            const CodedDocument two = codeDocument(kCodes, u"2.txt"_s, c.second);
+            const SharedCoding shared = swapped ? lineUp({two, one}) : lineUp({one, two});
+            EXPECT_EQ(shared.characters, 3);
+            const PairCounts counts = comparePair(shared, 0, 1, kA, 90);
+            EXPECT_EQ(counts.both + counts.firstOnly + counts.secondOnly + counts.neither, 3);
+            EXPECT_EQ(counts.firstOnly + counts.secondOnly, 0);
+            EXPECT_EQ(counts.segmentsMatched, 1);
+        }
+    }
+}
 
 TEST(Agreement, TagsThatOpenOrCloseNoSegmentAreLeftOutOfTheSharedText) {
     // A stray end tag on line 2 of the first copy, and a begin tag of A inside A's segment

@@ -5,10 +5,12 @@
 #include "tests/app/mainwindowfixture.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -333,6 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Answers each message box the program shows with a bare Enter, noting its text and the
 // button Enter chose; a box that Enter does not close is closed by Escape instead.
+// With another key, it presses that one instead, where a key press lands: on the widget of
+// the box that has the focus.
 class EnterAnswerer : public QObject {
 public:
     struct Seen {
@@ -340,7 +344,9 @@ public:
         QMessageBox::StandardButton enterChose;
     };
 
-    EnterAnswerer() { qApp->installEventFilter(this); }
+    explicit EnterAnswerer(Qt::Key key = Qt::Key_Return) : m_key(key) {
+        qApp->installEventFilter(this);
+    }
     ~EnterAnswerer() override { qApp->removeEventFilter(this); }
 
     QList<Seen> seen;
@@ -350,7 +356,7 @@ protected:
         auto* box = qobject_cast<QMessageBox*>(watched);
         if (box && event->type() == QEvent::Show) {
             QTimer::singleShot(0, box, [this, box] {
-                QTest::keyClick(box, Qt::Key_Return);
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, m_key);
                 seen.append({box->text(), box->isVisible()
                                               ? QMessageBox::NoButton
                                               : box->standardButton(box->clickedButton())});
@@ -360,6 +366,9 @@ protected:
         }
         return false;
     }
+
+private:
+    Qt::Key m_key;
 };
 
 enum class Question {
@@ -378,9 +387,10 @@ struct QuestionRow {
     QMessageBox::StandardButton enterGives;
 };
 
-class QuestionEnterTest : public DialogsTest, public testing::WithParamInterface<QuestionRow> {
+// Makes the window ask each of its questions, answered by whatever answers its boxes.
+class QuestionFlows : public DialogsTest {
 protected:
-    QuestionEnterTest() {
+    QuestionFlows() {
         installMessageBoxes();
         setMessageSink([this](MessageKind kind, const QString& text) {
             messages.append((kind == MessageKind::Error ? u"error: "_s : u""_s) + text);
@@ -430,7 +440,10 @@ protected:
         }
         return false;
     }
+};
 
+class QuestionEnterTest : public QuestionFlows, public testing::WithParamInterface<QuestionRow> {
+protected:
     EnterAnswerer answerer;
 };
 
@@ -444,22 +457,106 @@ TEST_P(QuestionEnterTest, BareEnterGivesTheDefault) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Questions, QuestionEnterTest,
-    testing::Values(QuestionRow{"SaveBeforeOpening", Question::OpenOverEdits, u"Save the file?"_s,
-                                QMessageBox::Yes},
-                    QuestionRow{"SaveBeforeClosing", Question::CloseOverEdits, u"Save the file?"_s,
-                                QMessageBox::Yes},
-                    QuestionRow{"ReplaceExistingFile", Question::ReplaceFile,
-                                u"kept.rtf\u201D already exists. Replace it?"_s, QMessageBox::Yes},
-                    QuestionRow{"RenameTagsInTheDocument", Question::RenameTags,
-                                u"The document holds 2 of the tags you changed."_s,
-                                QMessageBox::Yes},
-                    QuestionRow{"SaveTheCodeList", Question::SaveCodeList,
-                                u"Save the changes to the code list?"_s, QMessageBox::Yes},
-                    QuestionRow{"RecoverAfterACrash", Question::Recover,
-                                u"Recover the unsaved document \u201Cdoc.txt\u201D"_s,
-                                QMessageBox::Yes}),
-    CaseName());
+std::vector<QuestionRow> questionRows() {
+    return {QuestionRow{"SaveBeforeOpening", Question::OpenOverEdits, u"Save the file?"_s,
+                        QMessageBox::Yes},
+            QuestionRow{"SaveBeforeClosing", Question::CloseOverEdits, u"Save the file?"_s,
+                        QMessageBox::Yes},
+            QuestionRow{"ReplaceExistingFile", Question::ReplaceFile,
+                        u"kept.rtf\u201D already exists. Replace it?"_s, QMessageBox::Yes},
+            QuestionRow{"RenameTagsInTheDocument", Question::RenameTags,
+                        u"The document holds 2 of the tags you changed."_s, QMessageBox::Yes},
+            QuestionRow{"SaveTheCodeList", Question::SaveCodeList,
+                        u"Save the changes to the code list?"_s, QMessageBox::Yes},
+            QuestionRow{"RecoverAfterACrash", Question::Recover,
+                        u"Recover the unsaved document \u201Cdoc.txt\u201D"_s, QMessageBox::Yes}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, QuestionEnterTest, testing::ValuesIn(questionRows()),
+                         CaseName());
+
+// The order of a box's buttons follows the desktop (Windows, macOS, KDE, GNOME, Android
+// each have theirs), and with it which button a key press reaches first: under each, Enter
+// still answers Yes, and Escape keeps the work (neither Yes nor No).
+class LayoutStyle : public QProxyStyle {
+public:
+    explicit LayoutStyle(QDialogButtonBox::ButtonLayout layout) : m_layout(layout) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DialogButtonLayout)
+            return m_layout;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+
+private:
+    QDialogButtonBox::ButtonLayout m_layout;
+};
+
+struct LayoutRow {
+    std::string name;
+    QuestionRow question;
+    QDialogButtonBox::ButtonLayout layout;
+    Qt::Key key;
+};
+
+void PrintTo(const LayoutRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// Installs a style with `layout` for its lifetime, then the style there was.
+class ButtonLayoutScope {
+public:
+    explicit ButtonLayoutScope(QDialogButtonBox::ButtonLayout layout)
+        : m_styleName(QApplication::style()->name()) {
+        QApplication::setStyle(new LayoutStyle(layout));
+    }
+    ~ButtonLayoutScope() { QApplication::setStyle(m_styleName); }
+    ButtonLayoutScope(const ButtonLayoutScope&) = delete;
+    ButtonLayoutScope& operator=(const ButtonLayoutScope&) = delete;
+
+private:
+    QString m_styleName;
+};
+
+class QuestionLayoutTest : public QuestionFlows, public testing::WithParamInterface<LayoutRow> {
+protected:
+    ButtonLayoutScope layout{GetParam().layout};
+    EnterAnswerer answerer{GetParam().key};
+};
+
+TEST_P(QuestionLayoutTest, EnterAndEscapeGiveTheSameAnswerUnderEveryButtonOrder) {
+    const LayoutRow& row = GetParam();
+    ASSERT_EQ(QApplication::style()->styleHint(QStyle::SH_DialogButtonLayout), int(row.layout));
+    const bool yesDone = askAndSeeYes(row.question.question);
+    ASSERT_EQ(answerer.seen.size(), 1);
+    EXPECT_TRUE(answerer.seen[0].text.contains(row.question.asks))
+        << answerer.seen[0].text.toStdString();
+    const QMessageBox::StandardButton expected =
+        row.key == Qt::Key_Escape ? QMessageBox::Cancel : row.question.enterGives;
+    EXPECT_EQ(answerer.seen[0].enterChose, expected);
+    EXPECT_EQ(yesDone, expected == QMessageBox::Yes);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+std::vector<LayoutRow> layoutRows() {
+    const std::pair<const char*, QDialogButtonBox::ButtonLayout> layouts[] = {
+        {"Windows", QDialogButtonBox::WinLayout},
+        {"Mac", QDialogButtonBox::MacLayout},
+        {"Kde", QDialogButtonBox::KdeLayout},
+        {"Gnome", QDialogButtonBox::GnomeLayout},
+        {"Android", QDialogButtonBox::AndroidLayout}};
+    std::vector<LayoutRow> rows;
+    for (const QuestionRow& question : questionRows()) {
+        for (const auto& [name, layout] : layouts) {
+            for (const auto& [keyName, key] :
+                 {std::pair{"Enter", Qt::Key_Return}, std::pair{"Escape", Qt::Key_Escape}})
+                rows.push_back({question.name + name + keyName, question, layout, key});
+        }
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, QuestionLayoutTest, testing::ValuesIn(layoutRows()),
+                         CaseName());
 
 } // namespace

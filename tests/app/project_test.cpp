@@ -667,6 +667,39 @@ TEST_F(ProjectTest, OneDocumentThatCouldNotBeReadIsOneDocument) {
         << note.toStdString();
 }
 
+// A document with more places than are listed says so in the list, after its last listed
+// place, and in the status; the documents after it are searched still.
+TEST_F(ProjectTest, FindInProjectSaysWhereItsListIsCut) {
+    makeProject();
+    ASSERT_TRUE(countsArrived());
+    QByteArray many;
+    for (qsizetype i = 0; i <= kSearchLimit; ++i)
+        many += "zz ";
+    choice = folder.write(u"many.txt"_s, many);
+    item(u"miAddDocuments"_s)->trigger();
+    choice = folder.write(u"last.txt"_s, "zz\n");
+    item(u"miAddDocuments"_s)->trigger();
+    item(u"miFindInProject"_s)->trigger();
+    SearchPane* search = form.searchPane();
+    search->input()->setText(u"zz"_s);
+    find<QPushButton>(u"btnFindInProject"_s)->click();
+    ASSERT_TRUE(waitUntil(
+        [this] { return find<QLabel>(u"lblSearchStatus"_s)->text().contains(u"found"_s); }));
+    EXPECT_EQ(find<QLabel>(u"lblSearchStatus"_s)->text(),
+              u"At least 10002 places found; only the first 10000 in \u201Cmany.txt\u201D are "
+              u"listed"_s);
+    QTreeWidget* list = search->list();
+    ASSERT_EQ(list->topLevelItemCount(), kSearchLimit + 2);
+    QTreeWidgetItem* note = list->topLevelItem(int(kSearchLimit));
+    EXPECT_EQ(note->text(0),
+              u"\u2026 only the first 10000 places in \u201Cmany.txt\u201D are listed"_s);
+    EXPECT_EQ(list->topLevelItem(int(kSearchLimit) + 1)->text(0), u"last.txt"_s);
+    // The note is no place to go to.
+    const QString shown = form.panelText(2);
+    Q_EMIT list->itemClicked(note, 0);
+    EXPECT_EQ(form.panelText(2), shown);
+}
+
 TEST_F(ProjectTest, FindInProjectListsEveryHitAndAClickOpensItsDocumentThere) {
     makeProject();
     ASSERT_TRUE(countsArrived());

@@ -75,6 +75,26 @@ TEST(AgreeCli, ReadsEveryFormatOfTheSameTranscriptAsOneText) {
     EXPECT_EQ(rows[12], "all,(all codes),72,,,,,,,1.0000,,,\r");
 }
 
+// An RTF document whose text does not end its last line, and the text convert saves of it
+// (which does): one text, whichever comes first.
+TEST(AgreeCli, AnRtfDocumentAndItsTextCopyAreOneText) {
+    TempFolder folder;
+    const QString codes = folder.write(u"codes.ini"_s, kCodeList);
+    const QString rtf =
+        folder.write(u"doc.rtf"_s, "{\\rtf1\\ansi I felt <FEEL>relief</FEEL>\\par at work}");
+    const QString text = folder.path(u"doc.txt"_s);
+    ASSERT_EQ(runTessmarkCli({u"convert"_s, rtf, text, u"--format"_s, u"unicode"_s}).status, 0);
+    ASSERT_TRUE(utf16File(text).endsWith(u"at work\r\n"_s));
+    for (const QStringList& order : {QStringList{rtf, text}, QStringList{text, rtf}}) {
+        const QString csv = folder.path(u"f.csv"_s);
+        const CliRun run =
+            runTessmarkCli(QStringList{u"agree"_s, codes} + order + QStringList{u"--csv"_s, csv});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(TempFolder::read(csv).contains("\nFeel,22,6,0,0,16,100.00,"))
+            << TempFolder::read(csv).data();
+    }
+}
+
 TEST(AgreeCli, RefusesWhatCannotBeCompared) {
     TempFolder folder;
     const QString codes = folder.write(u"codes.ini"_s, kCodeList);

@@ -38,6 +38,11 @@ constexpr bool kSanitized = false;
 #endif
 
 const QByteArray kEarlier = "earlier output, which a failed command must leave alone";
+// The body of a Word document of one paragraph.
+const QByteArray kWordBody =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:document xmlns:w=\"http://schemas."
+    "openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p><w:r><w:t>my mother</w:t>"
+    "</w:r></w:p></w:body></w:document>";
 const QByteArray kCodes = "[Family]\nabbr=Fam\nbegin=<F>\nend=</F>\ncolor=00A050\n"
                           "regExpr=mother\n";
 
@@ -61,6 +66,7 @@ struct Expected {
     // The disk the output is on, filled once kEarlier is in the output: the command must fail
     // on it, say so and leave kEarlier.
     std::shared_ptr<FullFileSystem> disk;
+    bool fillDisk = true;    // false: the disk has room, and fills up while the command writes
     bool slow = false;       // skipped under the sanitizers, where it takes minutes
     rlim_t addressLimit = 0; // the command's address space, when it must run out of memory
 };
@@ -884,6 +890,30 @@ const QList<Row>& rows() {
              e.errHas = {u"\"%1\". It is a named pipe, not a document"_s.arg(pipe)};
              return e;
          }},
+        // Names that begin or end with a blank or hold a backslash, written escaped in quotes,
+        // and a memo ending in a control character: each comes through as it is.
+        {"ProjectWithEscapedNamesAndMemo",
+         [](const TempFolder& f) {
+             f.write(u" lead.txt"_s, "<F>mother</F>");
+             f.write(u"back\\slash.txt"_s, "<F>father</F>");
+             const QString project = f.write(
+                 u"study.tessmark"_s,
+                 "[Project]\n[Documents]\ndocument=\"\\x20lead.txt\"\n"
+                 "document=\"back\\\\slash.txt\"\n[Memo]\ndocument=\"\\x20lead.txt\"\n"
+                 "text=asked twice\\x09\n");
+             Expected e = expect(
+                 {u"qdpx"_s, f.write(u"codes.ini"_s, kCodes), project, f.path(u"out.qdpx"_s)},
+                 f.path(u"out.qdpx"_s));
+             e.check = [](const QByteArray& written, const QString&) {
+                 ZipReader archive(written, u"out.qdpx"_s, qint64(1) << 20);
+                 const QByteArray qde = archive.read(u"project.qde"_s);
+                 EXPECT_TRUE(qde.contains("name=\" lead.txt\"")) << qde.data();
+                 EXPECT_TRUE(qde.contains("name=\"back\\slash.txt\"")) << qde.data();
+                 EXPECT_TRUE(qde.contains("<PlainTextContent>asked twice\t</PlainTextContent>"))
+                     << qde.data();
+             };
+             return e;
+         }},
         {"ProjectNamesDevZeroInQdpx",
          [](const TempFolder& f) {
              const QString project =
@@ -1023,6 +1053,74 @@ const QList<Row>& rows() {
              };
              return e;
          }},
+        // An archive that libzip reads, but that is no Word file it can give: each message names
+        // the cause, not libzip's words for it.
+        {"ZipCryptoWordDocument",
+         [](const TempFolder& f) {
+             QByteArray word =
+                 zipArchiveBytes({zipEntry(u"word/document.xml"_s, kWordBody)}, 0);
+             // Bit 0 of the flags, in the local header and the central directory: encrypted.
+             for (const QByteArrayView signature : {QByteArrayView("PK\x03\x04", 4),
+                                                    QByteArrayView("PK\x01\x02", 4)}) {
+                 const qsizetype flags = signature[2] == '\x03' ? 6 : 8;
+                 for (qsizetype at = word.indexOf(signature); at >= 0;
+                      at = word.indexOf(signature, at + 4))
+                     word[at + flags] = char(word[at + flags] | 1);
+             }
+             const QString docx = f.write(u"locked.docx"_s, word);
+             Expected e = expect({u"convert"_s, docx, f.path(u"out.txt"_s), u"--format"_s,
+                                  u"unicode"_s},
+                                 f.path(u"out.txt"_s));
+             e.status = 2;
+             e.errHas = {u"locked.docx"_s, u"password-protected"_s};
+             return e;
+         }},
+        {"WordDocumentWithTwoEntriesOfOneName",
+         [](const TempFolder& f) {
+             QByteArray word =
+                 zipArchiveBytes({zipEntry(u"word/document.xml"_s, kWordBody),
+                                  zipEntry(u"word/documenX.xml"_s, kWordBody)},
+                                 0);
+             word.replace("word/documenX.xml", "word/document.xml"); // same length: still sound
+             const QString docx = f.write(u"twice.docx"_s, word);
+             Expected e = expect({u"convert"_s, docx, f.path(u"out.txt"_s), u"--format"_s,
+                                  u"unicode"_s},
+                                 f.path(u"out.txt"_s));
+             e.status = 2;
+             e.errHas = {u"twice.docx"_s, u"the archive holds two entries of one name"_s};
+             return e;
+         }},
+        {"Utf32ProjectThatSaysItIsUtf8",
+         [](const TempFolder& f) {
+             const QString qde = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 u"<Project xmlns=\"urn:QDA-XML:project:1.0\" name=\"p\"/>\n"_s;
+             QByteArray bytes("\xFF\xFE\x00\x00", 4);
+             for (const char32_t c : qde.toUcs4()) {
+                 for (int shift = 0; shift < 32; shift += 8)
+                     bytes += char((c >> shift) & 0xFF);
+             }
+             Expected e = fromQdpx(f, zipArchiveBytes({zipEntry(u"project.qde"_s, bytes)}, 6),
+                                   f.path(u"out/codes.ini"_s));
+             e.status = 2;
+             e.errHas = {u"project.qde, line 1: the encoding is not UTF-8 or UTF-16"_s};
+             return e;
+         }},
+        // A disk with room for the start of the document: the write that fills it says why.
+        {"LargeRtfOntoADiskThatFillsUp",
+         [](const TempFolder& f) {
+             auto disk = std::make_shared<FullFileSystem>();
+             const QString output = disk->path(u"out.rtf"_s);
+             Expected e = expect({u"convert"_s,
+                                  f.write(u"big.txt"_s, QByteArray("my mother said so\r\n")
+                                                            .repeated(100'000)),
+                                  output},
+                                 output);
+             e.disk = disk;
+             e.fillDisk = false;
+             e.status = 2;
+             e.errHas = {QDir::toNativeSeparators(output), u"No space left on device"_s};
+             return e;
+         }},
         {"OutOfMemory",
          [](const TempFolder& f) {
              // 30 MB of text needs more than the 200 MB of address space left to it.
@@ -1055,7 +1153,8 @@ TEST_P(Hostile, InputGetsItsAnswer) {
                          QFileInfo(QFileInfo(e.output).path()).isDir();
     if (e.disk) {
         e.disk->write(QFileInfo(e.output).fileName(), kEarlier);
-        e.disk->fill();
+        if (e.fillDisk)
+            e.disk->fill();
     } else if (regular) {
         folder.write(QDir(folder.path(QString())).relativeFilePath(e.output), kEarlier);
     }

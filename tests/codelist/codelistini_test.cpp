@@ -89,7 +89,13 @@ TEST(CodeMemo, KeepsItsLinesThroughTheFile) {
         {"cr_lf_and_cr_are_line_breaks", u"a\r\nb\rc"_s, u"memo=a\\nb\\nc"_s, u"a\nb\nc"_s},
         {"backslash_before_n_stays_itself", u"C:\\new \\\\ \\"_s, u"memo=C:\\\\new \\\\\\\\ \\\\"_s,
          u"C:\\new \\\\ \\"_s},
-        {"blanks_inside_kept", u"  a  \n  b"_s, u"memo=  a  \\n  b"_s, u"a  \n  b"_s},
+        // Blanks and control characters at the ends are escaped, so that trimming keeps them.
+        {"blanks_at_the_ends_kept", u"  a  \n  b "_s, u"memo=\\x20 a  \\n  b\\x20"_s,
+         u"  a  \n  b "_s},
+        {"controls_at_the_ends_kept", u"\ta\tb\x01"_s, u"memo=\\x09a\tb\\x01"_s, u"\ta\tb\x01"_s},
+        {"a_lone_blank", u" "_s, u"memo=\\x20"_s, u" "_s},
+        {"escapes_written_by_hand_stay", u"\\x41 \\x20\\t"_s, u"memo=\\\\x41 \\\\x20\\\\t"_s,
+         u"\\x41 \\x20\\t"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,6 +111,9 @@ TEST(CodeMemo, KeepsItsLinesThroughTheFile) {
     const TTagArray typed =
         codeListFromText(u"[Code]\nmemo= tab\\there, end\\ \n[-]\nmemo=x\n"_s, western);
     EXPECT_EQ(typed[0].Memo, u"tab\\there, end\\"_s);
+    EXPECT_EQ(codeListFromText(u"[Code]\nmemo=\\x41\\x7F\\x2\\x\n"_s, western)[0].Memo,
+              u"\\x41\\x7F\\x2\\x"_s)
+        << "only the codes escapeMemo writes are escapes";
     EXPECT_TRUE(typed[1].Memo.isEmpty());
 }
 

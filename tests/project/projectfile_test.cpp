@@ -116,6 +116,89 @@ TEST(ProjectFile, MemosKeepTheirLinesAndGoWithTheirDocuments) {
     EXPECT_EQ(changed.memo(1), u"third"_s) << "the memo goes with its document";
 }
 
+// Paths and memos come back exactly, whatever they begin or end with or hold; what needs no
+// escape is written as before.
+TEST(ProjectFile, PathsAndMemosReadBackExactly) {
+    TempFolder folder;
+    const QString root = folder.path({});
+    Project project(root + u"/p.tessmark"_s);
+    const QStringList documents{root + u"/ lead.txt"_s,
+                                root + u"/trail.txt "_s,
+                                root + u"/tab\t.txt"_s,
+                                root + u"/back\\slash.txt"_s,
+                                root + u"/\"quoted\".txt"_s,
+                                root + u"/line\nbreak.txt"_s,
+                                u"/elsewhere/ dir /c.rtf\u00A0 "_s,
+                                root + u"/plain.txt"_s};
+    ASSERT_EQ(project.addDocuments(documents), documents.size());
+    project.setCodeListPath(root + u"/codes.ini\t"_s);
+    const QStringList memos{u"  two blanks before"_s,
+                            u"after\t"_s,
+                            QChar(1) + u"control\x7F"_s,
+                            u"a\tb \\t \\x20"_s,
+                            u" "_s,
+                            u"\n\nbreaks first"_s,
+                            u"\\"_s,
+                            u"plain"_s};
+    for (qsizetype i = 0; i < memos.size(); ++i)
+        project.setMemo(i, memos[i]);
+    project.write();
+    const QByteArray written = TempFolder::read(project.path());
+    EXPECT_TRUE(written.contains("\ndocument=plain.txt\n")) << written.data();
+    EXPECT_TRUE(written.contains("\ntext=plain\n")) << written.data();
+    const Project read = Project::read(project.path());
+    EXPECT_EQ(read.documentPaths(), documents);
+    EXPECT_EQ(read.codeListPath(), root + u"/codes.ini\t"_s);
+    for (qsizetype i = 0; i < memos.size(); ++i)
+        EXPECT_EQ(read.memo(i), memos[i]) << i;
+    // Written again from what was read: the same bytes.
+    read.write();
+    EXPECT_EQ(TempFolder::read(project.path()), written);
+}
+
+// A file written by hand: backslashes in a memo's document, the escapes code lists know, and a
+// file written before paths and memos were escaped.
+TEST(ProjectFile, HandWrittenMemosReadAsCodeListsReadThem) {
+    TempFolder folder;
+    const QString path = folder.write(
+        u"p.tessmark"_s, "[Project]\n[Documents]\ndocument=sub\\b.txt\ndocument=c.txt\n"
+                         "[Memo]\ndocument=sub\\b.txt\ntext= a\\tb\\qc\\x41\\\\n\\nd \n"
+                         "[Memo]\ndocument=c.txt\ntext=C:\\\\new\\nline\n");
+    const Project read = Project::read(path);
+    ASSERT_EQ(read.documentCount(), 2);
+    EXPECT_EQ(read.memo(0), u"a\\tb\\qc\\x41\\n\nd"_s);
+    EXPECT_EQ(read.memo(1), u"C:\\new\nline"_s);
+    // Another document added: both memos stay, and so do their lines.
+    Project::update(path, [&](Project& p) { return p.addDocuments({p.folder() + u"/d.txt"_s}); });
+    const QByteArray after = TempFolder::read(path);
+    EXPECT_TRUE(after.contains("[Memo]\ndocument=sub\\b.txt\ntext= a\\tb")) << after.data();
+    const Project again = Project::read(path);
+    EXPECT_EQ(again.memo(0), read.memo(0));
+    EXPECT_EQ(again.memo(1), read.memo(1));
+}
+
+// A project file linked from elsewhere names its documents beside the file itself.
+TEST(ProjectFile, ALinkedProjectFileFindsItsDocumentsBesideTheRealFile) {
+    TempFolder folder;
+    QDir(folder.path({})).mkpath(u"real/interviews"_s);
+    QDir(folder.path({})).mkpath(u"desk"_s);
+    const QString real =
+        folder.write(u"real/p.tessmark"_s,
+                     "[Project]\ncodelist=codes.ini\n[Documents]\ndocument=interviews/a.txt\n");
+    const QString link = folder.path(u"desk/p.tessmark"_s);
+    ASSERT_TRUE(QFile::link(real, link));
+    Project project = Project::read(link);
+    EXPECT_EQ(project.path(), link);
+    EXPECT_EQ(project.folder(), folder.path(u"real"_s));
+    EXPECT_EQ(project.documentPaths(), QStringList{folder.path(u"real/interviews/a.txt"_s)});
+    EXPECT_EQ(project.codeListPath(), folder.path(u"real/codes.ini"_s));
+    // Written through the link, the link stays and the real file changes.
+    project.addDocuments({folder.path(u"real/b.txt"_s)});
+    project.write();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(TempFolder::read(real).contains("\ndocument=b.txt\n"));
+}
+
 TEST(ProjectFile, SharedNamesAreToldApartByTheirFolder) {
     TempFolder folder;
     const QString root = folder.path({});

@@ -43,7 +43,43 @@ TEST(SearchText, FindsEveryHitWithItsLineAndContext) {
 
 TEST(SearchText, TheLimitAndAMalformedExpression) {
     EXPECT_EQ(searchText(u"aaaa"_s, {u"a"_s, false, false}, 3).size(), 3);
+    // Whether places were left out: exactly the limit is no cut; one more is; an empty match
+    // past the limit is no place.
+    const struct {
+        QString text;
+        SearchQuery query;
+        bool cut;
+    } cases[] = {
+        {u"aaa"_s, {u"a"_s, false, false}, false},     {u"aaaa"_s, {u"a"_s, false, false}, true},
+        {u"aaa"_s, {u"a"_s, true, false}, false},      {u"aaaa"_s, {u"a"_s, true, false}, true},
+        {u"a a a b"_s, {u"a*"_s, true, false}, false}, {u"AAAa"_s, {u"a"_s, false, true}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " " + c.query.text.toStdString());
+        bool cut = !c.cut;
+        EXPECT_EQ(searchText(c.text, c.query, 3, &cut).size(),
+                  std::min<qsizetype>(c.text.count(u'a'), 3));
+        EXPECT_EQ(cut, c.cut);
+    }
     EXPECT_THROW(searchText(u"text"_s, {u"(unclosed"_s, true, false}), AppError);
+}
+
+TEST(SearchText, TheSummarySaysWhereTheListIsCut) {
+    EXPECT_EQ(searchSummary(1, {}), u"1 place found"_s);
+    EXPECT_EQ(searchSummary(20000, {}), u"20000 places found"_s);
+    EXPECT_EQ(
+        searchSummary(10002, {u"a.txt"_s}),
+        u"At least 10003 places found; only the first 10000 in \u201Ca.txt\u201D are listed"_s);
+    // A name is no template: "%1" in it stays.
+    EXPECT_EQ(searchSummary(20000, {u"%1.txt"_s, u"b.txt"_s}, 10000),
+              u"At least 20002 places found; only the first 10000 in each of 2 documents are "
+              u"listed (\u201C%1.txt\u201D, \u201Cb.txt\u201D)"_s);
+    QStringList hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred.append(u"d%1.txt"_s.arg(i));
+    EXPECT_EQ(searchSummary(1000000, hundred),
+              u"At least 1000100 places found; only the first 10000 in each of 100 documents are "
+              u"listed (\u201Cd0.txt\u201D, \u201Cd1.txt\u201D, \u201Cd2.txt\u201D, \u2026)"_s);
 }
 
 } // namespace

@@ -319,6 +319,28 @@ TEST(TextFile, NewFileWriterWritesOverNothing) {
 
 } // namespace
 
+// A disk with some room left, which fills up in the middle of a write: the reason is the
+// kernel's, whether the bytes come at once or in the pieces a document writer hands over.
+TEST(TextFile, ADiskThatFillsUpDuringAWriteSaysSo) {
+    FullFileSystem disk;
+    REQUIRE_FULL_FILE_SYSTEM(disk);
+    const QString path = disk.write(u"doc.txt"_s, "the old text");
+    const QByteArray bytes(1024 * 1024, 'n');
+    for (const qsizetype piece : {bytes.size(), qsizetype(1 << 16)}) {
+        SCOPED_TRACE(piece);
+        try {
+            AtomicFileWriter file(path);
+            for (qsizetype at = 0; at < bytes.size(); at += piece)
+                file.write(QByteArrayView(bytes).sliced(at, piece));
+            file.commit();
+            ADD_FAILURE() << "a save onto a full disk reported success";
+        } catch (const AppError& error) {
+            EXPECT_TRUE(error.message().contains(u"No space left on device"_s)) << error.what();
+        }
+        EXPECT_EQ(TempFolder::read(path), QByteArray("the old text"));
+    }
+}
+
 TEST(TextFile, FullFileSystemLeavesTheOldFileWhole) {
     FullFileSystem disk;
     REQUIRE_FULL_FILE_SYSTEM(disk);
