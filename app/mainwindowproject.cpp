@@ -234,6 +234,7 @@ void TForm1::openProject(const QString& path) {
     Project project = Project::read(path);
     const QString codeList = project.codeListPath();
     showProject(std::move(project));
+    tellOfOtherWindow(m_project->path(), u"project"_s);
     // As Code List loads it; a list that fails leaves the project open, its documents listed.
     if (!codeList.isEmpty() && codeList != m_codeListPath)
         loadCodeList(codeList);
@@ -241,6 +242,7 @@ void TForm1::openProject(const QString& path) {
 
 void TForm1::showProject(Project project) {
     m_project = std::make_unique<Project>(std::move(project));
+    noteOpenFiles();
     rememberProject(m_project->path());
     for (QAction* item : std::as_const(m_projectItems))
         item->setEnabled(true);
@@ -446,6 +448,7 @@ void TForm1::closeProjectClick() {
     m_projectDock->hide();
     for (QAction* item : std::as_const(m_projectItems))
         item->setEnabled(false);
+    noteOpenFiles();
 }
 
 void TForm1::openFromProject(const QString& path) {
