@@ -549,9 +549,13 @@ void TForm1::tellOfOtherWindow(const QString& path, const QString& what) {
                                                               QString::number(other->process)));
 }
 
+bool TForm1::changedOnDisk(const QString& path) const {
+    return m_diskState && QDir::cleanPath(path) == QDir::cleanPath(m_documentPath) &&
+           m_diskState->changedAt(path);
+}
+
 bool TForm1::mayReplaceOnDisk(const QString& path) {
-    if (!m_diskState || QDir::cleanPath(path) != QDir::cleanPath(m_documentPath) ||
-        !m_diskState->changedAt(path))
+    if (!changedOnDisk(path))
         return true;
     return askQuestion(u"\u201C%1\u201D has changed on disk since this window opened or saved "
                        u"it: another window or program has written it. Replace it with this "
@@ -1012,8 +1016,9 @@ bool TForm1::saveDocumentAs() {
     m_saveFilter = int(format) - 1;
     m_saveName = QFileInfo(chosen).fileName();
     const QString path = EnsureExtension(chosen, format == SaveFormat::Rtf ? u".rtf"_s : u".txt"_s);
-    // The dialog does not ask itself: the name it saw may still gain an extension here.
-    if (QFileInfo::exists(path) &&
+    // The dialog does not ask itself: the name it saw may still gain an extension here. The
+    // document's own file changed by another asks that instead, as any save does.
+    if (QFileInfo::exists(path) && !changedOnDisk(path) &&
         askQuestion(u"\u201C%1\u201D already exists. Replace it?"_s.arg(
             QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))) != Answer::Yes)
         return false;

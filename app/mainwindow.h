@@ -198,8 +198,9 @@ private:
     void showNote(const QString& note);
     void setSaveEnabled(bool enabled);
     bool writeDocument(const QString& path, SaveFormat format);
-    // Whether the document's own file may be written: asks first when it changed on disk
-    // since this window opened or saved it.
+    // Whether `path` is the document's own file and changed on disk since this window opened
+    // or saved it; and whether it may be written: asks first when it changed.
+    bool changedOnDisk(const QString& path) const;
     bool mayReplaceOnDisk(const QString& path);
     // What other windows see this window has open, and telling the user when one of them has
     // `path` open too.

@@ -98,10 +98,11 @@ TEST_F(TwoWindowsTest, ASaveAfterTheOtherWindowSavedAsksFirst) {
     EXPECT_TRUE(second.panelText(2).endsWith(u'*')) << "still unsaved";
     questions.clear();
     choice = doc;
-    filterChoice = 2;                    // ANSI text, the format it has
-    answers = {Answer::Yes, Answer::No}; // "already exists", then "changed on disk"
+    filterChoice = 2; // ANSI text, the format it has
+    answers = {Answer::No};
     second.btnSaveAsClick();
-    EXPECT_EQ(questions.size(), 2);
+    ASSERT_EQ(questions.size(), 1) << "this question instead of \"already exists\"";
+    EXPECT_TRUE(questions[0].contains(u"has changed on disk"_s)) << questions[0].toStdString();
     EXPECT_TRUE(TempFolder::read(doc).contains("of the first"));
     questions.clear();
     answers = {Answer::Yes};
