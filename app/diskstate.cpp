@@ -26,6 +26,20 @@ DiskState DiskState::of(const QString& path) {
     return {info.size(), info.lastModified(), hash};
 }
 
+DiskState DiskState::stat(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    return {info.size(), info.lastModified(), {}};
+}
+
+DiskState DiskState::after(const DiskState& before, const QString& path) {
+    DiskState now = of(path);
+    if (now.size != before.size || now.modified != before.modified)
+        return before;
+    return now;
+}
+
 bool DiskState::changedAt(const QString& path) const {
     const QFileInfo now(path);
     if (!now.isFile())

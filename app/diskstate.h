@@ -14,6 +14,13 @@ struct DiskState {
     // The file at `path` as it is now; a file that cannot be read counts as none.
     static DiskState of(const QString& path);
 
+    // The size and time of the file at `path` as it is now, without a hash.
+    static DiskState stat(const QString& path);
+
+    // The file at `path` as it is now, read after `before` (its stat when the window began
+    // reading it): written in between, it keeps no hash, so that the next save asks.
+    static DiskState after(const DiskState& before, const QString& path);
+
     // Whether the file at `path` holds other bytes than it held in this state. Size and time
     // alike count as the same file without reading it; a file that has gone counts as
     // unchanged, since writing it replaces nobody's work.

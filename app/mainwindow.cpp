@@ -497,11 +497,11 @@ void TForm1::btnOpenClick() {
 void TForm1::openDocument(const QString& path) {
     // A file that cannot be read leaves the error box, not the half-done state below.
     guarded([this, &path] {
-        // Taken before reading: a write in between makes a later save ask, not lose it.
-        DiskState onDisk = DiskState::of(path);
+        // Looked at before reading: a write in between makes a later save ask, not lose it.
+        const DiskState before = DiskState::stat(path);
         const OpenedDocument opened =
             LoadDocument(rdtText->rich(), path, NarrowCodePage::system(), *m_runner);
-        m_diskState = std::move(onDisk);
+        m_diskState = DiskState::after(before, path);
         m_documentFormat = opened.format;
         if (!Tags.isEmpty() && coloursOnOpening(path))
             colourDocument();

@@ -9,8 +9,11 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -53,7 +56,11 @@ QList<int> knownSlots(const QString& folder) {
 bool processAlive(qint64 process) {
     if (process == QCoreApplication::applicationPid())
         return true;
+#ifdef Q_OS_UNIX
     return process > 0 && (::kill(pid_t(process), 0) == 0 || errno == EPERM);
+#else
+    return process > 0; // a lock of a process that is gone is taken over at the next start
+#endif
 }
 
 // The file's path as two windows would both name it.
