@@ -1,5 +1,6 @@
 // Two windows of the program on one document or project: the second is told at once, and a
 // save never replaces what the other window saved without asking.
+#include "app/diskstate.h"
 #include "app/session.h"
 #include "project/projectfile.h"
 #include "tests/app/mainwindowfixture.h"
@@ -133,6 +134,34 @@ TEST_F(TwoWindowsTest, ASaveAfterTheOtherWindowSavedAsksFirst) {
     form.quickSaveClick();
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_TRUE(TempFolder::read(touched).contains("more"));
+}
+
+// What the window remembers of the document's file tells another's write from a touch.
+TEST(DiskState, TellsAnotherWriteFromATouch) {
+    TempFolder folder;
+    const QString path = folder.write(u"doc.txt"_s, "the words");
+    const auto setTime = [&path](time_t when) {
+        struct utimbuf times {
+            when, when
+        };
+        ASSERT_EQ(utime(path.toLocal8Bit().constData(), &times), 0);
+    };
+    const DiskState read = DiskState::of(path);
+    EXPECT_FALSE(read.changedAt(path));
+    setTime(1700000000);
+    EXPECT_FALSE(read.changedAt(path)) << "touched, the same bytes";
+    folder.write(u"doc.txt"_s, "the wordz"); // the same size
+    setTime(1700000000);
+    EXPECT_TRUE(read.changedAt(path)) << "other bytes of the same size";
+    QFile::remove(path);
+    EXPECT_FALSE(read.changedAt(path)) << "gone: writing it replaces nobody's work";
+
+    // Written while the window was reading it: the next save asks.
+    folder.write(u"doc.txt"_s, "first");
+    const DiskState before = DiskState::stat(path);
+    folder.write(u"doc.txt"_s, "second, longer");
+    EXPECT_TRUE(DiskState::after(before, path).changedAt(path));
+    EXPECT_FALSE(DiskState::after(DiskState::stat(path), path).changedAt(path));
 }
 
 } // namespace
