@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
 #include "app/session.h"
+#include "app/startup.h"
 #include "app/windowplacement.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
@@ -17,7 +18,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -53,35 +55,35 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    // Begun before the window, so that a crash from here on is noticed by the next run.
-    std::optional<SessionRecord> session(std::in_place,
-                                         QFileInfo(programDataPath(u"session.lock"_s)).path());
-    const bool uncleanEnd = session->begin();
+    // Taken before the window: what windows that are gone left is this run's to offer, and a
+    // window of another run still open keeps its own.
+    const QString dataFolder = QFileInfo(programDataPath(u"session.lock"_s)).path();
+    LeftSessions left = takeOverLeftSessions(dataFolder);
 
     TForm1 form;
+    std::vector<std::unique_ptr<TForm1>> recoveredWindows; // a backup beyond the first
     // Where the user left it; the first time maximised, and large and centred when restored.
     showPlacedWindow(form, programDataPath(u"window.geometry"_s));
     // Once the window is up, so that a question or an error box stands over it. A recovered
     // document is not replaced by the file on the command line.
     const QString path = files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
-    QTimer::singleShot(0, &form, [&form, &session, uncleanEnd, path] {
-        if (uncleanEnd)
-            form.offerKeptCopies(session->lastCleanEnd());
-        if (uncleanEnd && form.offerRecovery(session->lastCleanEnd()))
-            return;
-        if (!path.isEmpty())
+    QTimer::singleShot(0, &form, [&form, &left, &recoveredWindows, &dataFolder, path] {
+        if (!offerLeftWork(form, left, dataFolder, recoveredWindows) && !path.isEmpty())
             form.openFileArgument(path);
     });
     const int status = app.exec();
     // Work the user has not decided about is still to be offered by the next run.
-    if (form.workDecided())
-        session->endCleanly();
+    form.endSession();
+    for (const std::unique_ptr<TForm1>& window : recoveredWindows)
+        window->endSession();
     // Work beside the window that is stuck in a read that does not return (a file system that
     // no longer answers) must not keep the program from ending. It only reads, so nothing is
     // lost when the process ends under it; the window it reports to is left standing, since
     // taking it down would pull it from under that work.
-    if (!form.endBackgroundWork(QDeadlineTimer(2000))) {
-        session.reset();
+    bool ended = form.endBackgroundWork(QDeadlineTimer(2000));
+    for (const std::unique_ptr<TForm1>& window : recoveredWindows)
+        ended = window->endBackgroundWork(QDeadlineTimer(2000)) && ended;
+    if (!ended) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

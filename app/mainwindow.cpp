@@ -13,6 +13,7 @@
 #include "app/projectpane.h"
 #include "app/richeditor.h"
 #include "app/savepaths.h"
+#include "app/session.h"
 #include "app/splitbuttonaccess.h"
 #include "app/windowrunner.h"
 #include "codelist/codelistfile.h"
@@ -441,6 +442,7 @@ void TForm1::setStatusWord(const QString& word) {
 
 void TForm1::showDocumentState() {
     setPanelText(2, m_modified ? m_documentPath + u'*' : m_documentPath);
+    noteOpenFiles();
     if (m_project) {
         m_projectPane->setOpenDocument(m_documentPath, m_modified);
         showProjectMemo();
@@ -504,8 +506,11 @@ void TForm1::btnOpenClick() {
 void TForm1::openDocument(const QString& path) {
     // A file that cannot be read leaves the error box, not the half-done state below.
     guarded([this, &path] {
+        // Looked at before reading: a write in between makes a later save ask, not lose it.
+        const DiskState before = DiskState::stat(path);
         const OpenedDocument opened =
             LoadDocument(rdtText->rich(), path, NarrowCodePage::system(), *m_runner);
+        m_diskState = DiskState::after(before, path);
         m_documentFormat = opened.format;
         if (!Tags.isEmpty() && coloursOnOpening(path))
             colourDocument();
@@ -524,7 +529,47 @@ void TForm1::openDocument(const QString& path) {
             setStatusWord(u"Unsaved"_s);
         if (!opened.note.isEmpty())
             showNote(opened.note);
+        tellOfOtherWindow(path, u"document"_s);
     });
+}
+
+void TForm1::noteOpenFiles() {
+    if (!m_session)
+        return;
+    const QStringList files{m_documentPath, projectPath()};
+    if (files == m_notedFiles)
+        return;
+    m_notedFiles = files;
+    ::noteOpenFiles(*m_session, files);
+}
+
+void TForm1::tellOfOtherWindow(const QString& path, const QString& what) {
+    if (!m_session)
+        return;
+    const std::optional<OtherWindow> other = windowWithOpen(*m_session, {path});
+    if (!other)
+        return;
+    // Both windows may go on: a save that would replace what the other wrote asks first.
+    showMessage(MessageKind::Plain,
+                u"The %1 \u201C%2\u201D is open in another Tessmark window too (process %3). "
+                u"What one window saves, the other does not see: before a save here replaces "
+                u"a file that changed on disk since this window read it, Tessmark asks. To be "
+                u"safe, work on it in one window only."_s.arg(what, QDir::toNativeSeparators(path),
+                                                              QString::number(other->process)));
+}
+
+bool TForm1::changedOnDisk(const QString& path) const {
+    return m_diskState && QDir::cleanPath(path) == QDir::cleanPath(m_documentPath) &&
+           m_diskState->changedAt(path);
+}
+
+bool TForm1::mayReplaceOnDisk(const QString& path) {
+    if (!changedOnDisk(path))
+        return true;
+    return askQuestion(u"\u201C%1\u201D has changed on disk since this window opened or saved "
+                       u"it: another window or program has written it. Replace it with this "
+                       u"window's document?"_s.arg(QDir::toNativeSeparators(path)),
+                       Answer::No) == Answer::Yes;
 }
 
 void TForm1::colourDocument() {
@@ -882,16 +927,16 @@ bool TForm1::FormCloseQuery() {
     return false;
 }
 
-QString TForm1::backupPath() {
-    return programDataPath(u"backup.tmp"_s);
+QString TForm1::backupPath(int slot) {
+    return programDataPath(windowFileName(u"backup.tmp"_s, slot));
 }
 
-QString TForm1::backupSourcePath() {
-    return programDataPath(u"backup.source"_s);
+QString TForm1::backupSourcePath(int slot) {
+    return programDataPath(windowFileName(u"backup.source"_s, slot));
 }
 
-QString TForm1::backupCodeListPath() {
-    return programDataPath(u"backup.codelist"_s);
+QString TForm1::backupCodeListPath(int slot) {
+    return programDataPath(windowFileName(u"backup.codelist"_s, slot));
 }
 
 namespace {
@@ -902,43 +947,73 @@ QString readNote(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void removeBackup() {
-    for (const QString& path :
-         {TForm1::backupPath(), TForm1::backupSourcePath(), TForm1::backupCodeListPath()})
+void removeBackup(int slot) {
+    for (const QString& path : {TForm1::backupPath(slot), TForm1::backupSourcePath(slot),
+                                TForm1::backupCodeListPath(slot)})
         QFile::remove(path);
 }
 
 } // namespace
 
 bool TForm1::offerRecovery(const QDateTime& lastCleanEnd) {
-    const QFileInfo backup(backupPath());
+    const QFileInfo backup(backupPath(m_slot));
     if (!backup.isFile() || (lastCleanEnd.isValid() && backup.lastModified() <= lastCleanEnd))
         return false;
     const QString when = QLocale().toString(backup.lastModified(), QLocale::ShortFormat);
-    const QString source = readNote(backupSourcePath());
+    const QString source = readNote(backupSourcePath(m_slot));
     const QString question = source.isEmpty()
                                  ? u"Recover the unsaved document from %1?"_s.arg(when)
                                  : u"Recover the unsaved document \u201C%1\u201D from %2?"_s.arg(
                                        QFileInfo(source).fileName(), when);
-    if (askQuestion(question) != Answer::Yes)
+    switch (askQuestion(question)) {
+    case Answer::Yes:
+        break;
+    case Answer::No:
+        removeBackup(m_slot);
         return false;
+    case Answer::Closed:
+        return false; // undecided: the next start asks again
+    }
     bool recovered = false;
     guarded([this, &recovered, &source] {
-        LoadDocument(rdtText->rich(), backupPath(), NarrowCodePage::system(), *m_runner);
+        LoadDocument(rdtText->rich(), backupPath(m_slot), NarrowCodePage::system(), *m_runner);
         m_documentPath = source;
         // Not saved anywhere yet: closing and opening ask first, and Quick Save asks where.
         m_modified = true;
         m_changesGivenUp = false;
         m_documentFormat.reset();
+        m_diskState.reset();
         showDocumentState();
         showOpenCommandDone();
         setSaveEnabled(true);
         recovered = true;
     });
     // The window as the user left it: with the code list that was loaded then.
-    if (const QString codeList = readNote(backupCodeListPath()); recovered && !codeList.isEmpty())
+    if (const QString codeList = readNote(backupCodeListPath(m_slot));
+        recovered && !codeList.isEmpty())
         guarded([this, &codeList] { loadCodeList(codeList); });
+    if (recovered && !source.isEmpty())
+        tellOfOtherWindow(source, u"document"_s);
     return recovered;
+}
+
+void TForm1::adoptSession(std::unique_ptr<SessionRecord> session) {
+    if (m_session)
+        ::noteOpenFiles(*m_session, {});
+    m_session = std::move(session);
+    m_slot = m_session ? m_session->slot() : 0;
+    m_notedFiles.clear();
+    noteOpenFiles();
+}
+
+void TForm1::endSession() {
+    if (!m_session)
+        return;
+    if (workDecided())
+        m_session->endCleanly();
+    else
+        ::noteOpenFiles(*m_session, {});
+    m_session.reset();
 }
 
 void TForm1::offerKeptCopies(const QDateTime& lastCleanEnd) {
@@ -1008,8 +1083,9 @@ bool TForm1::saveDocumentAs() {
     m_saveFilter = int(format) - 1;
     m_saveName = QFileInfo(chosen).fileName();
     const QString path = EnsureExtension(chosen, format == SaveFormat::Rtf ? u".rtf"_s : u".txt"_s);
-    // The dialog does not ask itself: the name it saw may still gain an extension here.
-    if (QFileInfo::exists(path) &&
+    // The dialog does not ask itself: the name it saw may still gain an extension here. The
+    // document's own file changed by another asks that instead, as any save does.
+    if (QFileInfo::exists(path) && !changedOnDisk(path) &&
         askQuestion(u"\u201C%1\u201D already exists. Replace it?"_s.arg(
             QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))) != Answer::Yes)
         return false;
@@ -1017,6 +1093,8 @@ bool TForm1::saveDocumentAs() {
 }
 
 bool TForm1::writeDocument(const QString& path, SaveFormat format) {
+    if (!mayReplaceOnDisk(path))
+        return false;
     bool written = false;
     guarded([&] {
         writeDocumentFile(rdtText->rich(), path, format, NarrowCodePage::system(), *m_runner);
@@ -1025,7 +1103,8 @@ bool TForm1::writeDocument(const QString& path, SaveFormat format) {
     if (!written)
         return false;
     setStatusWord(u"Saved"_s);
-    removeBackup();
+    removeBackup(m_slot);
+    m_diskState = DiskState::of(path);
     m_documentPath = path;
     m_documentFormat = format;
     m_modified = false;
@@ -1035,20 +1114,27 @@ bool TForm1::writeDocument(const QString& path, SaveFormat format) {
 }
 
 void TForm1::Timer1Timer() {
-    if (rdtText->rich().isBlank() || (isBlank(m_documentPath) && !m_modified))
+    // Nothing unsaved is nothing to recover: a backup kept then would bring a question about
+    // saved work after a crash.
+    if (!m_modified) {
+        removeBackup(m_slot);
+        return;
+    }
+    if (rdtText->rich().isBlank())
         return;
     const QString before = m_statusWord;
     setStatusWord(u"backup"_s);
     // The tick runs every 30 seconds: a failure is no message box, but the note on the status
     // line says it, and an older backup stays whole.
     QString failure;
-    const bool written = SaveDocument(rdtText->rich(), backupPath(), SaveFormat::Rtf,
+    const bool written = SaveDocument(rdtText->rich(), backupPath(m_slot), SaveFormat::Rtf,
                                       NarrowCodePage::system(), &failure, *m_runner);
     if (written) {
         // What the backup was made of, for recovery after a crash. A note naming another
         // document must not stay beside this backup: recovery would give it the wrong path.
-        const QList<std::pair<QString, QString>> notes = {{backupSourcePath(), m_documentPath},
-                                                          {backupCodeListPath(), m_codeListPath}};
+        const QList<std::pair<QString, QString>> notes = {
+            {backupSourcePath(m_slot), m_documentPath},
+            {backupCodeListPath(m_slot), m_codeListPath}};
         for (const auto& [path, value] : notes) {
             if (QFileInfo::exists(path) && readNote(path) == value)
                 continue;
@@ -1228,6 +1314,11 @@ void TForm1::codeTreeReportClick() {
 
 void TForm1::FormClose() {
     guarded([this] { saveMemo(); }); // a memo typed just before closing
+    // A window closed while others of the program stay open writes no more backups.
+    Timer1->stop();
+    if (m_session)
+        ::noteOpenFiles(*m_session, {});
+    m_notedFiles.clear();
     TagIni.reset();
     Tags.clear();
     Stats.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/diskstate.h"
 #include "codelist/taginfo.h"
 #include "files/savedocument.h"
 #include "highlight/retag.h"
@@ -33,6 +34,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class RichEditor;
+class SessionRecord;
 
 // The open dialog's filter wherever a document is chosen: opening one, adding documents to a
 // project, choosing coders' copies.
@@ -144,19 +146,30 @@ public:
     // file given on the command line comes here); an error goes to the error box.
     void openDocument(const QString& path);
 
-    // Where the backup is written, and the files naming the document it was made of and the
-    // code list that was loaded then.
-    static QString backupPath();
-    static QString backupSourcePath();
-    static QString backupCodeListPath();
+    // Where window `slot` writes its backup, and the files naming the document it was made of
+    // and the code list that was loaded then. A window without a session of its own writes
+    // those of slot 0.
+    static QString backupPath(int slot = 0);
+    static QString backupSourcePath(int slot = 0);
+    static QString backupCodeListPath(int slot = 0);
+    int windowSlot() const { return m_slot; }
+
+    // Makes `session` this window's: its backups go to the session's slot, and other windows
+    // see what it has open. Null gives the slot back (the backups go to slot 0 again).
+    void adoptSession(std::unique_ptr<SessionRecord> session);
+    bool hasSession() const { return m_session != nullptr; }
+    // Ends the window's session at the program's end: cleanly when its work is decided, so
+    // that otherwise the next start offers the backup.
+    void endSession();
 
     // True unless the document holds changes the user has not decided about: unsaved and
     // not given up at the close prompt. Only then does a run end cleanly.
     bool workDecided() const { return !m_modified || m_changesGivenUp; }
 
-    // After a run that did not end cleanly: offers the backup when it is newer than the last
-    // clean end (`lastCleanEnd` invalid: none is known), and opens it as an unsaved document
-    // of its original path when the user says Yes (then true).
+    // After a run that did not end cleanly: offers the backup of this window's slot when it
+    // is newer than the last clean end (`lastCleanEnd` invalid: none is known), and opens it
+    // as an unsaved document of its original path when the user says Yes (then true). No
+    // removes the backup; a question closed without an answer keeps it for the next start.
     bool offerRecovery(const QDateTime& lastCleanEnd);
 
     // After a run that did not end cleanly: for each copy a write in place kept and did not
@@ -187,6 +200,14 @@ private:
     void showNote(const QString& note);
     void setSaveEnabled(bool enabled);
     bool writeDocument(const QString& path, SaveFormat format);
+    // Whether `path` is the document's own file and changed on disk since this window opened
+    // or saved it; and whether it may be written: asks first when it changed.
+    bool changedOnDisk(const QString& path) const;
+    bool mayReplaceOnDisk(const QString& path);
+    // What other windows see this window has open, and telling the user when one of them has
+    // `path` open too.
+    void noteOpenFiles();
+    void tellOfOtherWindow(const QString& path, const QString& what);
     void addRemoveCodingItems();
     void showDocumentState();
     void showOpenCommandDone();
@@ -359,6 +380,11 @@ private:
     // The format the document was opened or last saved in; none: Quick Save asks.
     std::optional<SaveFormat> m_documentFormat;
     bool m_changesGivenUp = false; // "No" at the close prompt
+    // The document's file as this window last read or wrote it; none for a recovered one.
+    std::optional<DiskState> m_diskState;
+    std::unique_ptr<SessionRecord> m_session; // null: no session (slot 0's files)
+    int m_slot = 0;
+    QStringList m_notedFiles; // what the session's note last said
     // The editor takes input and coding: set by the first code list load, which enables it.
     bool m_editorEnabled = false;
     QString m_codeListPath;   // the code list loaded last, empty before the first

@@ -285,6 +285,7 @@ void TForm1::openProject(const QString& path) {
     Project project = Project::read(path);
     const QString codeList = project.codeListPath();
     showProject(std::move(project));
+    tellOfOtherWindow(m_project->path(), u"project"_s);
     // As Code List loads it; a list that fails leaves the project open, its documents listed.
     if (!codeList.isEmpty() && codeList != m_codeListPath)
         loadCodeList(codeList);
@@ -293,6 +294,7 @@ void TForm1::openProject(const QString& path) {
 void TForm1::showProject(Project project) {
     clearProjectPanes();
     m_project = std::make_unique<Project>(std::move(project));
+    noteOpenFiles();
     rememberProject(m_project->path());
     for (QAction* item : std::as_const(m_projectItems))
         item->setEnabled(true);
@@ -561,6 +563,7 @@ void TForm1::closeProjectClick() {
         item->setEnabled(false);
     btnLoadTag->setEnabled(!rdtText->rich().isBlank());
     showDocumentCommands();
+    noteOpenFiles();
 }
 
 void TForm1::clearProjectPanes() {

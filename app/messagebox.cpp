@@ -24,7 +24,7 @@ Answer questionBox(const QString& question) {
     QAbstractButton* no = box.addButton(QMessageBox::No);
     QAbstractButton* closed = box.addButton(QMessageBox::Cancel);
     closed->hide(); // Escape and the box's close button keep the work: neither Yes nor No
-    box.setDefaultButton(qobject_cast<QPushButton*>(yes));
+    box.setDefaultButton(qobject_cast<QPushButton*>(questionDefault() == Answer::No ? no : yes));
     box.setEscapeButton(closed);
     box.exec();
     if (box.clickedButton() == yes)

@@ -14,6 +14,11 @@ QuestionSink& questionSink() {
     return installed;
 }
 
+Answer& askedDefault() {
+    static Answer preferred = Answer::Yes;
+    return preferred;
+}
+
 } // namespace
 
 QString withFullStop(const QString& message) {
@@ -35,7 +40,23 @@ void setMessageSink(MessageSink installed) {
 }
 
 Answer askQuestion(const QString& question) {
-    return questionSink() ? questionSink()(question) : Answer::Closed;
+    return askQuestion(question, Answer::Yes);
+}
+
+Answer askQuestion(const QString& question, Answer preferred) {
+    if (!questionSink())
+        return Answer::Closed;
+    // Restored also when the sink throws, and for a question asked inside another's sink.
+    struct Restore {
+        Answer outer;
+        ~Restore() { askedDefault() = outer; }
+    } restore{askedDefault()};
+    askedDefault() = preferred;
+    return questionSink()(question);
+}
+
+Answer questionDefault() {
+    return askedDefault();
 }
 
 void setQuestionSink(QuestionSink installed) {

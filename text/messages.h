@@ -31,6 +31,13 @@ enum class Answer { Yes, No, Closed };
 // nobody can answer, and the answer is Closed.
 Answer askQuestion(const QString& question);
 
+// Asks `question` as above with `preferred` (Yes or No) the default answer, the one Enter
+// gives: No for a question whose Yes would replace work.
+Answer askQuestion(const QString& question, Answer preferred);
+
+// The default answer of the question being asked; Yes outside a question. For the sink.
+Answer questionDefault();
+
 // Installs what askQuestion does, as setMessageSink does for messages.
 using QuestionSink = std::function<Answer(const QString&)>;
 void setQuestionSink(QuestionSink sink);

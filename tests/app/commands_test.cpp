@@ -76,11 +76,14 @@ TEST_F(CommandsTest, FailedSaveChangesNothing) {
     EXPECT_EQ(messages.size(), 1); // the error box says why
 }
 
-TEST_F(CommandsTest, BackupTickWritesOnlyWithTextAndAPath) {
+TEST_F(CommandsTest, BackupTickWritesOnlyUnsavedTextWithAPath) {
     QFile::remove(TForm1::backupPath());
     form.Timer1Timer(); // no path, no text
     EXPECT_FALSE(QFile::exists(TForm1::backupPath()));
     ready("some text");
+    form.Timer1Timer();
+    EXPECT_FALSE(QFile::exists(TForm1::backupPath())) << "nothing unsaved to back up";
+    rich().setText(u"some text, changed"_s);
     form.Timer1Timer();
     EXPECT_TRUE(TempFolder::read(TForm1::backupPath()).startsWith("{\\rtf1"));
     EXPECT_EQ(form.panelText(0), QString());

@@ -140,6 +140,12 @@ TEST(QuestionBox, EscapeClosesEnterAnswersYes) {
     };
     EXPECT_EQ(answerWith(Qt::Key_Escape), Answer::Closed);
     EXPECT_EQ(answerWith(Qt::Key_Return), Answer::Yes);
+    // A question whose Yes replaces work has No for its default.
+    QTimer::singleShot(0,
+                       [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+    EXPECT_EQ(askQuestion(u"Replace it?"_s, Answer::No), Answer::No);
+    EXPECT_EQ(answerWith(Qt::Key_Return), Answer::Yes)
+        << "the next question's default is Yes again";
     setMessageSink({});
     setQuestionSink({});
 }

@@ -1,6 +1,7 @@
 // Work survives a crash: a run that did not end cleanly is noticed by the next, which offers
 // the backup when it is newer than the last clean end.
 #include "app/session.h"
+#include "app/startup.h"
 #include "tests/app/mainwindowfixture.h"
 #include "tests/fullfilesystem.h"
 #include "tests/killedwrite.h"
@@ -15,11 +16,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A run that takes the session and is killed: a child process that ends without a clean end.
-void crashedRun(const QString& folder) {
+// A run that takes the session of window `slot` and is killed: a child process that ends
+// without a clean end.
+void crashedRun(const QString& folder, int slot = 0) {
     const pid_t child = fork();
     if (child == 0) {
-        SessionRecord session(folder);
+        SessionRecord session(folder, slot);
         session.begin();
         _exit(0); // no clean end, as after a kill
     }
@@ -83,12 +85,14 @@ TEST_F(RecoveryTest, YesOpensTheBackupAsTheUnsavedDocumentOfItsPath) {
     EXPECT_TRUE(QFile::exists(TForm1::backupPath())) << "kept until the document is saved";
 }
 
-TEST_F(RecoveryTest, NoLeavesTheBackupAndOlderBackupsAreNotOffered) {
+// Escape or the box's close button is no answer: the backup stays for the next start. Only
+// No discards it.
+TEST_F(RecoveryTest, NoDiscardsTheBackupAClosedQuestionKeepsIt) {
     writeBackup(folder.path(u"doc.txt"_s));
     const QByteArray backup = TempFolder::read(TForm1::backupPath());
     {
         TForm1 next;
-        answers = {Answer::No};
+        answers = {Answer::Closed};
         EXPECT_FALSE(next.offerRecovery(QDateTime()));
         EXPECT_EQ(questions.size(), 1);
         EXPECT_TRUE(next.findChild<RichEditor*>(u"rdtText"_s)->rich().text().isEmpty());
@@ -96,9 +100,135 @@ TEST_F(RecoveryTest, NoLeavesTheBackupAndOlderBackupsAreNotOffered) {
     EXPECT_EQ(TempFolder::read(TForm1::backupPath()), backup);
     // A clean end after the backup was written: the backup is no lost work.
     questions.clear();
-    TForm1 later;
-    EXPECT_FALSE(later.offerRecovery(QDateTime::currentDateTime().addSecs(1)));
+    {
+        TForm1 later;
+        EXPECT_FALSE(later.offerRecovery(QDateTime::currentDateTime().addSecs(1)));
+        EXPECT_TRUE(questions.isEmpty());
+    }
+    TForm1 again;
+    answers = {Answer::No};
+    EXPECT_FALSE(again.offerRecovery(QDateTime()));
+    EXPECT_EQ(questions.size(), 1) << "asked again after the closed question";
+    for (const QString& path :
+         {TForm1::backupPath(), TForm1::backupSourcePath(), TForm1::backupCodeListPath()})
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    questions.clear();
+    TForm1 afterNo;
+    EXPECT_FALSE(afterNo.offerRecovery(QDateTime()));
     EXPECT_TRUE(questions.isEmpty());
+}
+
+// A backup tick after the work was saved, or after it was given up for another document,
+// leaves nothing that a crash would bring back as unsaved.
+TEST_F(RecoveryTest, RecoveryAfterASaveAsksNothing) {
+    writeBackup(folder.path(u"doc.txt"_s));
+    form.quickSaveClick();
+    ASSERT_EQ(form.panelText(2), folder.path(u"doc.txt"_s));
+    form.Timer1Timer(); // 30 seconds later, nothing unsaved
+    EXPECT_FALSE(QFile::exists(TForm1::backupPath()));
+    {
+        TForm1 next;
+        EXPECT_FALSE(next.offerRecovery(QDateTime()));
+        EXPECT_TRUE(questions.isEmpty());
+    }
+    view().replaceSelection(u"more "_s);
+    form.Timer1Timer();
+    ASSERT_TRUE(QFile::exists(TForm1::backupPath()));
+    answers = {Answer::No}; // the changes are given up for another document
+    open(folder.write(u"other.txt"_s, "other words"));
+    ASSERT_EQ(questions, QStringList({u"Save the file?"_s}));
+    form.Timer1Timer();
+    EXPECT_FALSE(QFile::exists(TForm1::backupPath()));
+    TForm1 next;
+    EXPECT_FALSE(next.offerRecovery(QDateTime()));
+    EXPECT_EQ(questions.size(), 1);
+}
+
+// The start after a crash asks about every window's backup, one question each, while a
+// window of another run keeps its own; a backup left undecided is not written over.
+TEST_F(RecoveryTest, EveryCrashedWindowsBackupIsOfferedOnce) {
+    const QString data = dataFolder.path(QString());
+    std::unique_ptr<SessionRecord> first = takeFreeSession(data);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->slot(), 0);
+    form.adoptSession(std::move(first));
+    writeBackup(folder.path(u"doc.txt"_s));
+    TForm1 second;
+    second.adoptSession(takeFreeSession(data));
+    ASSERT_EQ(second.windowSlot(), 1);
+    second.openDocument(folder.write(u"second.txt"_s, "the second window's words"));
+    RichEditor* secondEditor = second.findChild<RichEditor*>(u"rdtText"_s);
+    secondEditor->view().setSelStart(secondEditor->rich().textLength());
+    secondEditor->view().replaceSelection(u" and its unsaved ones"_s);
+    second.Timer1Timer();
+    EXPECT_EQ(TempFolder::read(TForm1::backupSourcePath(1)), folder.path(u"second.txt"_s).toUtf8());
+    EXPECT_EQ(TempFolder::read(TForm1::backupSourcePath()), folder.path(u"doc.txt"_s).toUtf8())
+        << "each window backs up into its own files";
+    const QString secondText = secondEditor->rich().text();
+
+    // The second window's process dies; the first is still open.
+    second.adoptSession(nullptr);
+    crashedRun(data, 1);
+    {
+        LeftSessions left = takeOverLeftSessions(data);
+        EXPECT_TRUE(left.uncleanEnd);
+        ASSERT_EQ(left.waiting.size(), 1u) << "the living window's backup is its own";
+        TForm1 next;
+        std::vector<std::unique_ptr<TForm1>> windows;
+        answers = {Answer::Yes};
+        EXPECT_TRUE(offerLeftWork(next, left, data, windows));
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions[0].contains(u"\u201Csecond.txt\u201D"_s))
+            << questions[0].toStdString();
+        EXPECT_EQ(next.findChild<RichEditor*>(u"rdtText"_s)->rich().text(), secondText);
+        EXPECT_EQ(next.windowSlot(), 1);
+        EXPECT_TRUE(windows.empty());
+    }
+
+    // Now both windows are gone: two questions, and two Yes give two windows.
+    form.adoptSession(nullptr);
+    crashedRun(data, 0);
+    crashedRun(data, 1);
+    questions.clear();
+    {
+        LeftSessions left = takeOverLeftSessions(data);
+        ASSERT_EQ(left.waiting.size(), 2u);
+        TForm1 next;
+        std::vector<std::unique_ptr<TForm1>> windows;
+        answers = {Answer::Yes, Answer::Yes};
+        EXPECT_TRUE(offerLeftWork(next, left, data, windows));
+        EXPECT_EQ(questions.size(), 2);
+        EXPECT_EQ(next.findChild<RichEditor*>(u"rdtText"_s)->rich().text(), backupText);
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(windows[0]->findChild<RichEditor*>(u"rdtText"_s)->rich().text(), secondText);
+        EXPECT_EQ(windows[0]->windowSlot(), 1);
+        windows[0]->adoptSession(nullptr);
+        next.adoptSession(nullptr);
+    }
+
+    // A closed question keeps the first backup: this run's window writes beside it.
+    crashedRun(data, 0);
+    questions.clear();
+    const QByteArray kept = TempFolder::read(TForm1::backupPath());
+    LeftSessions left = takeOverLeftSessions(data);
+    TForm1 next;
+    std::vector<std::unique_ptr<TForm1>> windows;
+    answers = {Answer::Closed, Answer::No};
+    EXPECT_FALSE(offerLeftWork(next, left, data, windows));
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_FALSE(QFile::exists(TForm1::backupPath(1))) << "No discards";
+    ASSERT_TRUE(next.hasSession());
+    EXPECT_NE(next.windowSlot(), 0);
+    next.openDocument(folder.write(u"third.txt"_s, "third"));
+    next.findChild<RichEditor*>(u"rdtText"_s)->view().replaceSelection(u"new "_s);
+    next.Timer1Timer();
+    next.endSession();
+    EXPECT_EQ(TempFolder::read(TForm1::backupPath()), kept);
+    // Offered again at the next start, and so is this run's undecided work.
+    LeftSessions after = takeOverLeftSessions(data);
+    ASSERT_EQ(after.waiting.size(), 2u);
+    EXPECT_EQ(after.waiting[0]->slot(), 0);
+    EXPECT_EQ(after.waiting[1]->slot(), next.windowSlot());
 }
 
 TEST_F(RecoveryTest, SavedDocumentLeavesNothingToRecover) {

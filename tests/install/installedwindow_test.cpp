@@ -81,6 +81,10 @@ TEST(InstalledWindow, BackupAndReportGoToTheUserDataFolderFromTheShippedTemplate
     EXPECT_EQ(startedIn, QStringList({QDir::homePath(), QDir(installed).absolutePath()}));
 
     EXPECT_EQ(TForm1::backupPath(), userData + u"/backup.tmp"_s);
+    // A backup is written of unsaved work only.
+    RichEditor* editor = form.findChild<RichEditor*>(u"rdtText"_s);
+    editor->view().setSelStart(editor->rich().textLength());
+    editor->view().replaceSelection(u" "_s);
     form.Timer1Timer();
     EXPECT_TRUE(TempFolder::read(userData + u"/backup.tmp"_s).startsWith("{\\rtf"));
 
