@@ -3,6 +3,7 @@
 #include "codelist/codelistini.h"
 #include "exchange/codebooklist.h"
 #include "exchange/codebookxml.h"
+#include "exchange/positioncounting.h"
 #include "exchange/qdpxwriter.h"
 #include "exchange/tagwriter.h"
 #include "exchange/xmlinput.h"
@@ -459,6 +460,22 @@ qsizetype mergeOverlaps(QList<TagSpan>& spans) {
     return merged;
 }
 
+// The error for a selection outside its source's text of `length` code points; `anyCounting`
+// when no counting of positions puts it inside.
+AppError outsideTheSource(const QString& place, const Selection& selection,
+                          const TextSource& source, qint64 length, bool anyCounting = false) {
+    return xmlError(place, selection.line,
+                    u"the selection %1..%2 lies outside the source \"%3\", which has %4 "
+                    u"characters%5"_s.arg(selection.start)
+                        .arg(selection.end)
+                        .arg(source.name)
+                        .arg(length)
+                        .arg(anyCounting ? u"; no counting of its positions (characters or UTF-16 "
+                                           u"units, CR LF as two or as one) puts every selection "
+                                           u"inside it"_s
+                                         : QString()));
+}
+
 // What an import may unpack, the archive and the files read out of it together.
 UnpackBudget importBudget(qint64 maxUnpacked) {
     return UnpackBudget(maxUnpacked,
@@ -537,27 +554,38 @@ ProjectArchive::ProjectArchive(const QByteArray& bytes, const QString& fileName,
         // Read to be checked; unless it is kept, it is read again when it is written.
         QString plain = sourceText(source, zip, m->budget, place, readRichText);
         const qint64 length = codePointCount(plain);
-        QList<TagSpan> spans;
+        QList<PositionRange> ranges;
+        ranges.reserve(source.selections.size());
         for (const Selection& selection : source.selections) {
-            if (selection.start < 0 || selection.start > selection.end || selection.end > length)
-                throw xmlError(place, selection.line,
-                               u"the selection %1..%2 lies outside the source \"%3\", which has "
-                               u"%4 characters"_s.arg(selection.start)
-                                   .arg(selection.end)
-                                   .arg(source.name)
-                                   .arg(length));
-            for (const CodeReference& coding : selection.codings) {
+            if (selection.start < 0 || selection.start > selection.end)
+                throw outsideTheSource(place, selection, source, length);
+            ranges.append({selection.start, selection.end});
+        }
+        // Tools count positions differently; the counting that fits is the source's.
+        const std::optional<PositionCounting> counting = detectCounting(plain, ranges);
+        if (!counting) {
+            for (const Selection& selection : source.selections) {
+                if (selection.end > length)
+                    throw outsideTheSource(place, selection, source, length, true);
+            }
+        }
+        const QList<PositionRange> points =
+            inCodePoints(plain, ranges, counting.value_or(PositionCounting::CodePoints));
+        QList<TagSpan> spans;
+        for (qsizetype s = 0; s < source.selections.size(); ++s) {
+            for (const CodeReference& coding : source.selections[s].codings) {
                 const auto tag = tagOfCode.constFind(coding.code);
                 if (tag == tagOfCode.cend() || coding.code.isNull())
                     throw xmlError(place, coding.line,
                                    u"the coding refers to the code \"%1\", which the codebook "
                                    u"lacks"_s.arg(coding.code.toString(QUuid::WithoutBraces)));
-                spans.append({selection.start, selection.end, *tag});
+                spans.append({points[s].start, points[s].end, *tag});
             }
         }
         project.mergedCodings += mergeOverlaps(spans);
         project.documents.append({documentFileName(source, index, taken), QString(), spans.size(),
-                                  sourceMemo(source, file, zip, m->budget, place, usedNotes)});
+                                  sourceMemo(source, file, zip, m->budget, place, usedNotes),
+                                  *counting});
         m->sources.append(index);
         m->spans.append(std::move(spans));
         const qint64 bytes = qint64(plain.size()) * qint64(sizeof(QChar));
