@@ -170,4 +170,49 @@ TEST(Countings, ABoundaryBetweenCrAndLfMovesPastTheBreak) {
     }
 }
 
+// A project of code A and the sources `paths`, each coded over its first four characters.
+QByteArray projectOfSources(const QList<QByteArray>& paths, const QList<ZipEntry>& files) {
+    QByteArray qde = "<Project xmlns=\"urn:QDA-XML:project:1.0\" name=\"p\">\n<CodeBook><Codes>" +
+                     kCodeA + "</Codes></CodeBook>\n<Sources>";
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        qde += "<TextSource guid=\"bbbbbbbb-0000-0000-0000-00000000000" + QByteArray::number(i) +
+               "\" plainTextPath=\"" + paths[i] + "\">" + selection(0, 4, int(i) + 1) +
+               "</TextSource>";
+    QList<ZipEntry> entries = files;
+    entries.prepend(zipEntry(u"project.qde"_s, qde + "</Sources></Project>\n"));
+    return zipArchiveBytes(entries, 6);
+}
+
+TEST(SourceNames, TheExactNameIsReadBeforeOneOfOtherLetterCase) {
+    for (const bool upperFirst : {true, false}) {
+        QList<ZipEntry> files = {zipEntry(u"sources/x.txt"_s, "lower case"),
+                                 zipEntry(u"sources/X.TXT"_s, "UPPER CASE")};
+        if (upperFirst)
+            std::swap(files[0], files[1]);
+        const ImportedProject read =
+            imported(projectOfSources({"internal://x.txt", "internal://X.TXT"}, files));
+        ASSERT_EQ(read.documents.size(), 2);
+        EXPECT_EQ(read.documents[0].text, u"<A>lowe</A>r case"_s) << upperFirst;
+        EXPECT_EQ(read.documents[1].text, u"<A>UPPE</A>R CASE"_s) << upperFirst;
+    }
+    // Without an exact one, letter case gives way as it always has.
+    const ImportedProject read = imported(
+        projectOfSources({"internal://Notes.TXT"}, {zipEntry(u"sources/notes.txt"_s, "note")}));
+    EXPECT_EQ(read.documents.value(0).text, u"<A>note</A>"_s);
+}
+
+TEST(SourceNames, AnInternalSourceInASubfolderIsRefused) {
+    for (const QByteArray& path :
+         {QByteArray("internal://sub/x.txt"), QByteArray("internal://sub\\x.txt")}) {
+        try {
+            imported(projectOfSources({path}, {zipEntry(u"sources/sub/x.txt"_s, "text")}));
+            FAIL() << path.toStdString() << " was read";
+        } catch (const AppError& error) {
+            EXPECT_TRUE(error.message().contains(u"which is no file of the archive's sources "
+                                                 u"folder"_s))
+                << error.message().toStdString();
+        }
+    }
+}
+
 } // namespace
