@@ -82,6 +82,8 @@ int runFromQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
         // What was left out is part of the result, so it is said where the result is.
         if (const QString skipped = skippedMessage(project); !skipped.isEmpty())
             out << skipped << '\n';
+        for (const QString& warning : project.warnings)
+            err << warning << '\n';
         if (project.mergedCodings > 0)
             err << u"Joined %1 codings with an overlapping coding of the same code.\n"_s.arg(
                 project.mergedCodings);

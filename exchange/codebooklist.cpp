@@ -53,9 +53,45 @@ QString uniqueAbbreviation(const QString& name, Abbreviations& abbreviations,
     return candidate;
 }
 
-// A name a code list can hold: "-" would be a separator, and an empty one no code.
+// A name a code list can hold: "-" would be a separator, and an empty one no code; half of a
+// surrogate pair, which no file can hold, is U+FFFD.
 QString usableName(const QString& name, qsizetype position) {
-    return name.isEmpty() || name == u"-" ? u"Code %1"_s.arg(position + 1) : name;
+    if (name.isEmpty() || name == u"-")
+        return u"Code %1"_s.arg(position + 1);
+    QString usable = name;
+    for (qsizetype i = 0; i < usable.size(); ++i) {
+        if (usable[i].isHighSurrogate() && i + 1 < usable.size() && usable[i + 1].isLowSurrogate())
+            ++i;
+        else if (usable[i].isSurrogate())
+            usable[i] = QChar::ReplacementCharacter;
+    }
+    return usable;
+}
+
+// `names` each unique: a name an earlier code has gets " (2)", " (3)"... (the first number
+// that is free), so that a code's children, which name their parent, stay with it. Says what
+// it renamed in `said`.
+void makeUnique(QStringList& names, QStringList* said) {
+    QSet<QString> taken(names.cbegin(), names.cend());
+    QSet<QString> seen;
+    for (QString& name : names) {
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            continue;
+        }
+        QString unique;
+        for (int number = 2;; ++number) {
+            unique = u"%1 (%2)"_s.arg(name).arg(number);
+            if (!taken.contains(unique))
+                break;
+        }
+        if (said)
+            said->append(
+                u"Two codes are named \"%1\": the later one is named \"%2\"."_s.arg(name, unique));
+        taken.insert(unique);
+        seen.insert(unique);
+        name = unique;
+    }
 }
 
 void takeColorAndDescription(TTagInfo& tag, const CodebookCode& code) {
@@ -67,14 +103,131 @@ void takeColorAndDescription(TTagInfo& tag, const CodebookCode& code) {
     tag.Memo = code.memo;
 }
 
+bool isCode(const TTagInfo& tag) {
+    return !tag.Name.isEmpty() && !tag.isSeparator();
+}
+
+// The tags of codes, each text with the codes that have it, found in other texts by their
+// substrings of the lengths tags have: a list of many codes is looked through in about
+// linear time.
+class TagTexts {
+public:
+    // `text` must outlive the lookups.
+    void add(const QString& text, qsizetype code) {
+        if (text.isEmpty())
+            return;
+        m_codes[QStringView(text)].append(code);
+        if (!m_lengths.contains(text.size()))
+            m_lengths.append(text.size());
+    }
+
+    // Hands `found` every code with a tag equal to or held in `text`.
+    template <typename Found> void within(QStringView text, const Found& found) const {
+        for (const qsizetype length : m_lengths) {
+            for (qsizetype at = 0; at + length <= text.size(); ++at) {
+                if (const auto codes = m_codes.constFind(text.sliced(at, length));
+                    codes != m_codes.cend()) {
+                    for (const qsizetype code : *codes)
+                        found(code);
+                }
+            }
+        }
+    }
+
+private:
+    QHash<QStringView, QList<qsizetype>> m_codes;
+    QList<qsizetype> m_lengths;
+};
+
 } // namespace
 
+QStringList retagUnreadableCodes(TTagArray& tags, const NarrowCodePage& narrow) {
+    TagTexts texts;
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        if (isCode(tags[i])) {
+            texts.add(tags[i].BeginTag, i);
+            texts.add(tags[i].EndTag, i);
+        }
+    }
+    // The pairs of codes one of whose tags equals or holds one of the other's.
+    QList<QList<qsizetype>> clashes(tags.size());
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        if (!isCode(tags[i]))
+            continue;
+        for (const QString* tag : {&tags[i].BeginTag, &tags[i].EndTag}) {
+            texts.within(*tag, [&](qsizetype j) {
+                if (j != i) {
+                    clashes[std::max(i, j)].append(std::min(i, j));
+                }
+            });
+        }
+    }
+    QList<bool> retagged(tags.size(), false);
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        const TTagInfo& tag = tags[i];
+        if (!isCode(tag))
+            continue;
+        retagged[i] = tag.BeginTag.isEmpty() || tag.EndTag.isEmpty() ||
+                      tag.BeginTag == tag.EndTag ||
+                      std::any_of(clashes[i].cbegin(), clashes[i].cend(),
+                                  [&](qsizetype j) { return !retagged[j]; });
+    }
+    if (!retagged.contains(true))
+        return {};
+    // The new abbreviations are free of the list's and of every <...> the kept tags hold, so
+    // that no kept tag holds a new one.
+    Abbreviations abbreviations;
+    TagTexts kept;
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        if (!isCode(tags[i]))
+            continue;
+        if (retagged[i])
+            continue;
+        abbreviations.taken.insert(tags[i].Abbr.toCaseFolded());
+        for (const QString* tag : {&tags[i].BeginTag, &tags[i].EndTag}) {
+            kept.add(*tag, i);
+            for (qsizetype open = tag->indexOf(u'<'); open >= 0;
+                 open = tag->indexOf(u'<', open + 1)) {
+                const qsizetype close = tag->indexOf(u'>', open);
+                if (close < 0)
+                    break;
+                QStringView inner = QStringView(*tag).sliced(open + 1, close - open - 1);
+                if (inner.startsWith(u'/'))
+                    inner = inner.sliced(1);
+                abbreviations.taken.insert(inner.toString().toCaseFolded());
+            }
+        }
+    }
+    QStringList names;
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        if (!retagged[i])
+            continue;
+        TTagInfo& tag = tags[i];
+        // A new tag may still hold a kept one: then the next abbreviation, for a while (a kept
+        // tag "<" is held in every one).
+        for (int tries = 0; tries < 100; ++tries) {
+            tag.Abbr = uniqueAbbreviation(tag.Name, abbreviations, narrow);
+            tag.BeginTag = u'<' + tag.Abbr + u'>';
+            tag.EndTag = u"</"_s + tag.Abbr + u'>';
+            bool holds = false;
+            kept.within(tag.BeginTag, [&](qsizetype) { holds = true; });
+            kept.within(tag.EndTag, [&](qsizetype) { holds = true; });
+            if (!holds)
+                break;
+        }
+        names.append(tag.Name);
+    }
+    return names;
+}
+
 TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narrow,
-                               const TTagArray& earlier, QList<qsizetype>* entryOfCode) {
+                               const TTagArray& earlier, QList<qsizetype>* entryOfCode,
+                               QStringList* said) {
     QStringList names;
     names.reserve(codes.size());
     for (qsizetype i = 0; i < codes.size(); ++i)
         names.append(usableName(codes[i].name, i));
+    makeUnique(names, said);
     const auto parentName = [&](qsizetype i) {
         return codes[i].parent < 0 ? QString() : names[codes[i].parent];
     };

@@ -476,6 +476,61 @@ AppError outsideTheSource(const QString& place, const Selection& selection,
                                          : QString()));
 }
 
+const TTagInfo& tagNamed(const TTagArray& tags, const QString& name) {
+    return *std::find_if(tags.cbegin(), tags.cend(),
+                         [&name](const TTagInfo& tag) { return tag.Name == name; });
+}
+
+// The begin and end tags of the codes of `tags` that `text` holds, each once with its code's
+// name, in the order of the list. Only the places of a tag's first character are looked at,
+// with the lengths tags have.
+QList<std::pair<QString, QString>> tagsHeldBy(QStringView text, const TTagArray& tags) {
+    QHash<QStringView, qsizetype> order;
+    QList<qsizetype> lengths;
+    QSet<char16_t> firsts;
+    for (const TTagInfo& tag : tags) {
+        if (tag.Name.isEmpty() || tag.isSeparator())
+            continue;
+        for (const QString* text : {&tag.BeginTag, &tag.EndTag}) {
+            if (text->isEmpty() || order.contains(*text))
+                continue;
+            order.insert(*text, order.size());
+            firsts.insert(text->front().unicode());
+            if (!lengths.contains(text->size()))
+                lengths.append(text->size());
+        }
+    }
+    QList<bool> found(order.size(), false);
+    qsizetype left = order.size();
+    for (qsizetype at = 0; at < text.size() && left > 0; ++at) {
+        if (!firsts.contains(text[at].unicode()))
+            continue;
+        for (const qsizetype length : std::as_const(lengths)) {
+            if (at + length > text.size())
+                continue;
+            const auto hit = order.constFind(text.sliced(at, length));
+            if (hit != order.cend() && !found[*hit]) {
+                found[*hit] = true;
+                --left;
+            }
+        }
+    }
+    QList<std::pair<QString, QString>> held;
+    QSet<QStringView> said;
+    for (const TTagInfo& tag : tags) {
+        if (tag.Name.isEmpty() || tag.isSeparator())
+            continue;
+        for (const QString* text : {&tag.BeginTag, &tag.EndTag}) {
+            const auto place = order.constFind(*text);
+            if (place != order.cend() && found[*place] && !said.contains(*text)) {
+                said.insert(*text);
+                held.append({*text, tag.Name});
+            }
+        }
+    }
+    return held;
+}
+
 // What an import may unpack, the archive and the files read out of it together.
 UnpackBudget importBudget(qint64 maxUnpacked) {
     return UnpackBudget(maxUnpacked,
@@ -535,7 +590,18 @@ ProjectArchive::ProjectArchive(const QByteArray& bytes, const QString& fileName,
         }
     }
     QList<qsizetype> entryOfCode;
-    project.tags = codeListFromCodebook(file.codes, narrow, earlier, &entryOfCode);
+    project.tags =
+        codeListFromCodebook(file.codes, narrow, earlier, &entryOfCode, &project.warnings);
+    // The note is text anyone may have edited: tags that would not read back as the codings
+    // written with them are made anew.
+    if (!earlier.isEmpty()) {
+        for (const QString& name : retagUnreadableCodes(project.tags, narrow))
+            project.warnings.append(
+                u"The project's code list gives the code \"%1\" tags that would not read back "
+                u"as its codings (empty, alike, or one with another code's tag): it is given "
+                u"the tags %2 and %3."_s.arg(name, tagNamed(project.tags, name).BeginTag,
+                                             tagNamed(project.tags, name).EndTag));
+    }
     QHash<QUuid, qsizetype> tagOfCode;
     for (qsizetype k = 0; k < file.codes.size(); ++k)
         tagOfCode.insert(file.codes[k].guid, entryOfCode[k]);
@@ -582,6 +648,10 @@ ProjectArchive::ProjectArchive(const QByteArray& bytes, const QString& fileName,
                 spans.append({points[s].start, points[s].end, *tag});
             }
         }
+        for (const auto& [tag, code] : tagsHeldBy(plain, project.tags))
+            project.warnings.append(
+                u"The text of the source \"%1\" holds \"%2\", a tag of the code \"%3\": it is "
+                u"kept as it is, and reads as that code's tag."_s.arg(source.name, tag, code));
         project.mergedCodings += mergeOverlaps(spans);
         project.documents.append({documentFileName(source, index, taken), QString(), spans.size(),
                                   sourceMemo(source, file, zip, m->budget, place, usedNotes),

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -57,6 +58,9 @@ struct ImportedProject {
     qsizetype mergedCodings = 0;
     // Everything else left out, in the order of the project file.
     QList<SkippedPart> skippedParts;
+    // What the import changed or found that the user should know, a sentence each: codes
+    // renamed or given new tags, tags that a source's text holds.
+    QStringList warnings;
 };
 
 // One sentence naming how many of each kind the import left out (sources with their names)

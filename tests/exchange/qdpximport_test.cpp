@@ -1,5 +1,7 @@
+#include "exchange/codebooklist.h"
 #include "exchange/positioncounting.h"
 #include "exchange/qdpxreader.h"
+#include "segments/codeddocument.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
@@ -213,6 +215,104 @@ TEST(SourceNames, AnInternalSourceInASubfolderIsRefused) {
                 << error.message().toStdString();
         }
     }
+}
+
+// "name: segment text" of every segment the imported document reads back as.
+QStringList readBack(const ImportedProject& read) {
+    const CodedDocument document =
+        codeDocument(read.tags, u"talk.txt"_s, read.documents.value(0).text);
+    QStringList segments;
+    for (const CodedSegment& segment : document.segments)
+        segments.append(read.tags[segment.code].Name + u": "_s + segmentText(document, segment));
+    return segments;
+}
+
+const QByteArray kCodesAB = kCodeA + "<Code guid=\"aaaaaaaa-0000-0000-0000-000000000002\" "
+                                     "name=\"B\" isCodable=\"true\"/>";
+
+TEST(CodeListNote, TagsThatWouldNotReadBackAreMadeAnew) {
+    const QByteArray text = "my mother said the garden";
+    const QByteArray selections =
+        selection(3, 9, 1) + selection(19, 25, 2, "aaaaaaaa-0000-0000-0000-000000000002");
+    const QStringList expected = {u"A: mother"_s, u"B: garden"_s};
+    const struct {
+        const char* name;
+        QByteArray note;
+        QStringList retagged;
+    } cases[] = {
+        {"empty tags",
+         "[A]\nabbr=A\nbegin=\nend=\n[B]\nabbr=B\nbegin=&lt;B&gt;\nend=&lt;/B&gt;\n",
+         {u"A"_s}},
+        {"two codes' tags alike",
+         "[A]\nabbr=A\nbegin=&lt;X&gt;\nend=&lt;/X&gt;\n[B]\nabbr=B\nbegin=&lt;X&gt;\nend=&lt;/"
+         "X&gt;\n",
+         {u"B"_s}},
+        {"begin and end alike",
+         "[A]\nabbr=A\nbegin=|\nend=|\n[B]\nabbr=B\nbegin=&lt;B&gt;\nend=&lt;/B&gt;\n",
+         {u"A"_s}},
+        {"a tag held in another's",
+         "[A]\nabbr=A\nbegin=&lt;A&gt;\nend=&lt;/A&gt;\n[B]\nabbr=B\nbegin=&lt;A&gt;&gt;\nend=&lt;/"
+         "B&gt;\n",
+         {u"B"_s}},
+    };
+    for (const auto& c : cases) {
+        const ImportedProject read = imported(project(kCodesAB, text, selections, c.note));
+        EXPECT_EQ(readBack(read), expected) << c.name;
+        EXPECT_EQ(read.documents.value(0).codings, 2) << c.name;
+        ASSERT_EQ(read.warnings.size(), c.retagged.size()) << c.name;
+        for (qsizetype i = 0; i < c.retagged.size(); ++i)
+            EXPECT_TRUE(read.warnings[i].contains(
+                u"the code \"%1\" tags that would not read back"_s.arg(c.retagged[i])))
+                << c.name << ": " << read.warnings[i].toStdString();
+    }
+    // Tags that read back are taken as the note gives them.
+    const ImportedProject good = imported(
+        project(kCodesAB, text, selections,
+                "[A]\nabbr=A\nbegin=[mum]\nend=[/mum]\n[B]\nabbr=B\nbegin={g}\nend={/g}\n"));
+    EXPECT_EQ(good.documents.value(0).text, u"my [mum]mother[/mum] said the {g}garden{/g}"_s);
+    EXPECT_TRUE(good.warnings.isEmpty());
+}
+
+TEST(CodeListNote, ATagInTheSourceTextIsNamed) {
+    const QByteArray codes = kCodeA + "<Code guid=\"aaaaaaaa-0000-0000-0000-000000000002\" "
+                                      "name=\"Beta\" isCodable=\"true\"/>";
+    const ImportedProject read =
+        imported(project(codes, "a <Beta>fake</Beta> one", selection(0, 1, 1)));
+    EXPECT_EQ(read.documents.value(0).text, u"<A>a</A> <Beta>fake</Beta> one"_s);
+    ASSERT_EQ(read.warnings.size(), 2);
+    EXPECT_EQ(read.warnings[0], u"The text of the source \"talk\" holds \"<Beta>\", a tag of the "
+                                u"code \"Beta\": it is kept as it is, and reads as that code's "
+                                u"tag."_s);
+    EXPECT_TRUE(read.warnings[1].contains(u"\"</Beta>\""_s));
+    // Text like a tag but no code's is no news.
+    EXPECT_TRUE(imported(project(codes, "a <Bet> b", selection(0, 1, 1))).warnings.isEmpty());
+}
+
+TEST(CodebookNames, EachCodeKeepsItsOwnChildren) {
+    const Codebook codes = {{QUuid(), u"Place"_s, {}, {}, 0, -1},
+                            {QUuid(), u"Home"_s, {}, {}, 0, 0},
+                            {QUuid(), u"Place"_s, {}, {}, 1, -1},
+                            {QUuid(), u"Work"_s, {}, {}, 1, 2},
+                            {QUuid(), u"Place (2)"_s, {}, {}, 2, -1}};
+    QStringList said;
+    const TTagArray tags = codeListFromCodebook(codes, western(), {}, nullptr, &said);
+    QStringList names;
+    for (const TTagInfo& tag : tags) {
+        if (!tag.isSeparator())
+            names.append(tag.Name + u" < "_s + tag.Parent);
+    }
+    EXPECT_EQ(names, QStringList({u"Place < "_s, u"Home < Place"_s, u"Place (3) < "_s,
+                                  u"Work < Place (3)"_s, u"Place (2) < "_s}));
+    EXPECT_EQ(said, QStringList{u"Two codes are named \"Place\": the later one is named "
+                                u"\"Place (3)\"."_s});
+}
+
+TEST(CodebookNames, HalfASurrogatePairIsTheReplacementCharacter) {
+    const QString name = u"Mood "_s + QChar(0xD83D) + u" and "_s + QChar(0xDE00);
+    const TTagArray tags = codeListFromCodebook(
+        {{QUuid(), name, {}, {}, 0, -1}, {QUuid(), u"\U0001F600"_s, {}, {}, 0, -1}}, western());
+    EXPECT_EQ(tags[0].Name, u"Mood \uFFFD and \uFFFD"_s);
+    EXPECT_EQ(tags[1].Name, u"\U0001F600"_s);
 }
 
 } // namespace
