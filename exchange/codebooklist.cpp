@@ -74,17 +74,20 @@ QString usableName(const QString& name, qsizetype position) {
 void makeUnique(QStringList& names, QStringList* said) {
     QSet<QString> taken(names.cbegin(), names.cend());
     QSet<QString> seen;
+    QHash<QString, int> nextNumber; // where the search for a free number goes on, per name
     for (QString& name : names) {
         if (!seen.contains(name)) {
             seen.insert(name);
             continue;
         }
         QString unique;
-        for (int number = 2;; ++number) {
+        int number = nextNumber.value(name, 2);
+        for (;; ++number) {
             unique = u"%1 (%2)"_s.arg(name).arg(number);
             if (!taken.contains(unique))
                 break;
         }
+        nextNumber.insert(name, number + 1);
         if (said)
             said->append(
                 u"Two codes are named \"%1\": the later one is named \"%2\"."_s.arg(name, unique));
@@ -107,85 +110,75 @@ bool isCode(const TTagInfo& tag) {
     return !tag.Name.isEmpty() && !tag.isSeparator();
 }
 
-// The tags of codes, each text with the codes that have it, found in other texts by their
-// substrings of the lengths tags have: a list of many codes is looked through in about
-// linear time.
-class TagTexts {
+// The tags of the codes that keep theirs, to tell whether another tag equals, holds or is held
+// in one of them: tags and their substrings of the lengths tags have are looked up, so that a
+// list of many codes is looked through in about linear time. The texts must outlive it.
+class KeptTags {
 public:
-    // `text` must outlive the lookups.
-    void add(const QString& text, qsizetype code) {
-        if (text.isEmpty())
-            return;
-        m_codes[QStringView(text)].append(code);
-        if (!m_lengths.contains(text.size()))
-            m_lengths.append(text.size());
-    }
+    explicit KeptTags(QList<qsizetype> lengths) : m_lengths(std::move(lengths)) {}
 
-    // Hands `found` every code with a tag equal to or held in `text`.
-    template <typename Found> void within(QStringView text, const Found& found) const {
-        for (const qsizetype length : m_lengths) {
-            for (qsizetype at = 0; at + length <= text.size(); ++at) {
-                if (const auto codes = m_codes.constFind(text.sliced(at, length));
-                    codes != m_codes.cend()) {
-                    for (const qsizetype code : *codes)
-                        found(code);
-                }
-            }
+    void add(const QString& tag) {
+        if (tag.isEmpty())
+            return;
+        m_whole.insert(tag);
+        for (const qsizetype length : std::as_const(m_lengths)) {
+            for (qsizetype at = 0; at + length <= tag.size(); ++at)
+                m_parts.insert(QStringView(tag).sliced(at, length));
         }
     }
 
+    bool clashesWith(QStringView tag) const {
+        if (m_parts.contains(tag))
+            return true;
+        for (const qsizetype length : m_lengths) {
+            for (qsizetype at = 0; at + length <= tag.size(); ++at) {
+                if (m_whole.contains(tag.sliced(at, length)))
+                    return true;
+            }
+        }
+        return false;
+    }
+
 private:
-    QHash<QStringView, QList<qsizetype>> m_codes;
     QList<qsizetype> m_lengths;
+    QSet<QStringView> m_whole;
+    QSet<QStringView> m_parts; // the substrings of kept tags of the lengths tags have
 };
 
 } // namespace
 
 QStringList retagUnreadableCodes(TTagArray& tags, const NarrowCodePage& narrow) {
-    TagTexts texts;
-    for (qsizetype i = 0; i < tags.size(); ++i) {
-        if (isCode(tags[i])) {
-            texts.add(tags[i].BeginTag, i);
-            texts.add(tags[i].EndTag, i);
+    QList<qsizetype> lengths;
+    for (const TTagInfo& tag : std::as_const(tags)) {
+        for (const QString* text : {&tag.BeginTag, &tag.EndTag}) {
+            if (isCode(tag) && !text->isEmpty() && !lengths.contains(text->size()))
+                lengths.append(text->size());
         }
     }
-    // The pairs of codes one of whose tags equals or holds one of the other's.
-    QList<QList<qsizetype>> clashes(tags.size());
-    for (qsizetype i = 0; i < tags.size(); ++i) {
-        if (!isCode(tags[i]))
-            continue;
-        for (const QString* tag : {&tags[i].BeginTag, &tags[i].EndTag}) {
-            texts.within(*tag, [&](qsizetype j) {
-                if (j != i) {
-                    clashes[std::max(i, j)].append(std::min(i, j));
-                }
-            });
-        }
-    }
+    KeptTags kept(lengths);
     QList<bool> retagged(tags.size(), false);
     for (qsizetype i = 0; i < tags.size(); ++i) {
         const TTagInfo& tag = tags[i];
         if (!isCode(tag))
             continue;
         retagged[i] = tag.BeginTag.isEmpty() || tag.EndTag.isEmpty() ||
-                      tag.BeginTag == tag.EndTag ||
-                      std::any_of(clashes[i].cbegin(), clashes[i].cend(),
-                                  [&](qsizetype j) { return !retagged[j]; });
+                      tag.BeginTag == tag.EndTag || kept.clashesWith(tag.BeginTag) ||
+                      kept.clashesWith(tag.EndTag);
+        if (!retagged[i]) {
+            kept.add(tag.BeginTag);
+            kept.add(tag.EndTag);
+        }
     }
     if (!retagged.contains(true))
         return {};
-    // The new abbreviations are free of the list's and of every <...> the kept tags hold, so
-    // that no kept tag holds a new one.
+    // The new abbreviations are free of the kept codes' and of every <...> their tags hold,
+    // so that no kept tag holds a new one.
     Abbreviations abbreviations;
-    TagTexts kept;
     for (qsizetype i = 0; i < tags.size(); ++i) {
-        if (!isCode(tags[i]))
-            continue;
-        if (retagged[i])
+        if (!isCode(tags[i]) || retagged[i])
             continue;
         abbreviations.taken.insert(tags[i].Abbr.toCaseFolded());
         for (const QString* tag : {&tags[i].BeginTag, &tags[i].EndTag}) {
-            kept.add(*tag, i);
             for (qsizetype open = tag->indexOf(u'<'); open >= 0;
                  open = tag->indexOf(u'<', open + 1)) {
                 const qsizetype close = tag->indexOf(u'>', open);
@@ -209,10 +202,7 @@ QStringList retagUnreadableCodes(TTagArray& tags, const NarrowCodePage& narrow) 
             tag.Abbr = uniqueAbbreviation(tag.Name, abbreviations, narrow);
             tag.BeginTag = u'<' + tag.Abbr + u'>';
             tag.EndTag = u"</"_s + tag.Abbr + u'>';
-            bool holds = false;
-            kept.within(tag.BeginTag, [&](qsizetype) { holds = true; });
-            kept.within(tag.EndTag, [&](qsizetype) { holds = true; });
-            if (!holds)
+            if (!kept.clashesWith(tag.BeginTag) && !kept.clashesWith(tag.EndTag))
                 break;
         }
         names.append(tag.Name);
