@@ -129,8 +129,8 @@ QString countingDescription(PositionCounting counting) {
     return {};
 }
 
-std::optional<PositionCounting> detectCounting(QStringView text,
-                                               const QList<PositionRange>& ranges) {
+std::optional<PositionCounting> detectCounting(QStringView text, const QList<PositionRange>& ranges,
+                                               const QList<PositionCounting>& candidates) {
     const bool readingsDiffer = std::any_of(text.begin(), text.end(),
                                             [](QChar c) { return c.isSurrogate() || c == u'\r'; });
     const std::vector<qint64> positions = sortedPositions(ranges);
@@ -140,6 +140,8 @@ std::optional<PositionCounting> detectCounting(QStringView text,
     std::optional<PositionCounting> best;
     qint64 bestScore = -1;
     for (const PositionCounting counting : kCountings) {
+        if (!candidates.isEmpty() && !candidates.contains(counting))
+            continue;
         const std::vector<Place> places = placesOf(text, positions, counting);
         if (!std::all_of(places.begin(), places.end(), [](const Place& p) { return p.inside; }))
             continue;

@@ -31,8 +31,9 @@ struct PositionRange {
 // the earliest of PositionCounting's order. Nothing when no counting has every range inside
 // the text. A text without characters beyond the BMP and without CR LF reads the same under
 // every counting: CodePoints, without looking at the ranges' places.
-std::optional<PositionCounting> detectCounting(QStringView text,
-                                               const QList<PositionRange>& ranges);
+// Only the countings of `candidates` are tried, where it is given.
+std::optional<PositionCounting> detectCounting(QStringView text, const QList<PositionRange>& ranges,
+                                               const QList<PositionCounting>& candidates = {});
 
 // `ranges` as code points of `text`, counted by `counting`, under which each lies inside the
 // text. A boundary between the CR and LF of a line break moves past it (a start after the LF,

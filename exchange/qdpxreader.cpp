@@ -63,6 +63,7 @@ struct ProjectFile {
     QList<std::pair<QUuid, TextSource>> notes;
     qsizetype skippedSelections = 0;
     QList<SkippedPart> skipped;
+    bool ours = false; // written by Tessmark, whose positions are code points
 };
 
 // The last part of a path, as a name for what has none.
@@ -234,6 +235,7 @@ ProjectFile readProjectFile(const QByteArray& bytes, const QString& place) {
         xml.fail(u"this is no REFI-QDA project: its root element is \"%1\", not \"Project\""_s.arg(
             xml.reader().qualifiedName()));
     ProjectFile project;
+    project.ours = xml.reader().attributes().value(u"origin"_s).startsWith(u"Tessmark "_s);
     while (xml.nextChild()) {
         const QStringView name = xml.reader().name();
         if (name == u"CodeBook") {
@@ -628,7 +630,9 @@ ProjectArchive::ProjectArchive(const QByteArray& bytes, const QString& fileName,
             ranges.append({selection.start, selection.end});
         }
         // Tools count positions differently; the counting that fits is the source's.
-        const std::optional<PositionCounting> counting = detectCounting(plain, ranges);
+        const std::optional<PositionCounting> counting =
+            file.ours ? detectCounting(plain, ranges, {PositionCounting::CodePoints})
+                      : detectCounting(plain, ranges);
         if (!counting) {
             for (const Selection& selection : source.selections) {
                 if (selection.end > length)

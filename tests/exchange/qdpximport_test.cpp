@@ -1,6 +1,7 @@
 #include "exchange/codebooklist.h"
 #include "exchange/positioncounting.h"
 #include "exchange/qdpxreader.h"
+#include "exchange/qdpxwriter.h"
 #include "segments/codeddocument.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
@@ -137,6 +138,34 @@ TEST(Countings, ReadingsThatAgreeLeaveTheCodingAsItWas) {
         imported(project(kCodeA, "\xF0\x9F\x98\x80 a b c", selection(2, 3, 1)));
     EXPECT_EQ(tie.documents[0].text, u"\U0001F600 <A>a</A> b c"_s);
     EXPECT_EQ(tie.documents[0].counting, PositionCounting::CodePoints);
+}
+
+TEST(Countings, TessmarksOwnProjectsAreReadInCodePoints) {
+    // Codings inside words after an emoji: counted in UTF-16 units, they would fall on word
+    // boundaries, but Tessmark wrote them, in code points.
+    TTagArray tags(1);
+    tags[0].Name = u"A"_s;
+    tags[0].Abbr = u"A"_s;
+    tags[0].BeginTag = u"<A>"_s;
+    tags[0].EndTag = u"</A>"_s;
+    const QString text = u"\U0001F600 a<A>b </A>cd \U0001F600 e<A>f </A>gh\r\n"_s;
+    const QByteArray archive =
+        projectArchiveBytes(tags, {codeDocument(tags, u"d.txt"_s, text)}, u"p"_s);
+    const ImportedProject read = imported(archive);
+    ASSERT_EQ(read.documents.size(), 1);
+    EXPECT_EQ(read.documents[0].text, text);
+    EXPECT_EQ(read.documents[0].counting, PositionCounting::CodePoints);
+    // The same project from another tool is read as one counting UTF-16 units.
+    ZipReader zip(archive, u"p.qdpx"_s, kMaxUnpackedBytes);
+    QList<ZipEntry> entries;
+    for (const QString& name : zip.names()) {
+        QByteArray bytes = zip.read(name);
+        if (name == u"project.qde")
+            bytes.replace("origin=\"Tessmark ", "origin=\"Other ");
+        entries.append(zipEntry(name, bytes));
+    }
+    const ImportedProject other = imported(zipArchiveBytes(entries, 6));
+    EXPECT_EQ(other.documents.value(0).counting, PositionCounting::Utf16Units);
 }
 
 TEST(Countings, ASourceNoCountingFitsIsRefusedByName) {
