@@ -147,7 +147,7 @@ private:
 
 } // namespace
 
-QStringList retagUnreadableCodes(TTagArray& tags, const NarrowCodePage& narrow) {
+QList<qsizetype> retagUnreadableCodes(TTagArray& tags, const NarrowCodePage& narrow) {
     QList<qsizetype> lengths;
     for (const TTagInfo& tag : std::as_const(tags)) {
         for (const QString* text : {&tag.BeginTag, &tag.EndTag}) {
@@ -191,7 +191,7 @@ QStringList retagUnreadableCodes(TTagArray& tags, const NarrowCodePage& narrow) 
             }
         }
     }
-    QStringList names;
+    QList<qsizetype> entries;
     for (qsizetype i = 0; i < tags.size(); ++i) {
         if (!retagged[i])
             continue;
@@ -205,9 +205,9 @@ QStringList retagUnreadableCodes(TTagArray& tags, const NarrowCodePage& narrow) 
             if (!kept.clashesWith(tag.BeginTag) && !kept.clashesWith(tag.EndTag))
                 break;
         }
-        names.append(tag.Name);
+        entries.append(i);
     }
-    return names;
+    return entries;
 }
 
 TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narrow,

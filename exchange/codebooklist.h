@@ -25,5 +25,5 @@ TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narr
 // abbreviation made from its name as codeListFromCodebook makes one: an empty begin or end
 // tag, begin and end tags alike, or a tag equal to, holding or held in a tag of an earlier
 // code that keeps its own. The new tags hold no kept tag and no kept tag holds them. Returns
-// the names of the codes it gave new tags, in list order.
-QStringList retagUnreadableCodes(TTagArray& tags, const NarrowCodePage& narrow);
+// the entries of the codes it gave new tags, in list order.
+QList<qsizetype> retagUnreadableCodes(TTagArray& tags, const NarrowCodePage& narrow);

@@ -478,11 +478,6 @@ AppError outsideTheSource(const QString& place, const Selection& selection,
                                          : QString()));
 }
 
-const TTagInfo& tagNamed(const TTagArray& tags, const QString& name) {
-    return *std::find_if(tags.cbegin(), tags.cend(),
-                         [&name](const TTagInfo& tag) { return tag.Name == name; });
-}
-
 // The begin and end tags of the codes of `tags` that `text` holds, each once with its code's
 // name, in the order of the list. Only the places of a tag's first character are looked at,
 // with the lengths tags have.
@@ -597,12 +592,13 @@ ProjectArchive::ProjectArchive(const QByteArray& bytes, const QString& fileName,
     // The note is text anyone may have edited: tags that would not read back as the codings
     // written with them are made anew.
     if (!earlier.isEmpty()) {
-        for (const QString& name : retagUnreadableCodes(project.tags, narrow))
+        for (const qsizetype entry : retagUnreadableCodes(project.tags, narrow)) {
+            const TTagInfo& tag = project.tags[entry];
             project.warnings.append(
                 u"The project's code list gives the code \"%1\" tags that would not read back "
                 u"as its codings (empty, alike, or one with another code's tag): it is given "
-                u"the tags %2 and %3."_s.arg(name, tagNamed(project.tags, name).BeginTag,
-                                             tagNamed(project.tags, name).EndTag));
+                u"the tags %2 and %3."_s.arg(tag.Name, tag.BeginTag, tag.EndTag));
+        }
     }
     QHash<QUuid, qsizetype> tagOfCode;
     for (qsizetype k = 0; k < file.codes.size(); ++k)
@@ -639,8 +635,8 @@ ProjectArchive::ProjectArchive(const QByteArray& bytes, const QString& fileName,
                     throw outsideTheSource(place, selection, source, length, true);
             }
         }
-        const QList<PositionRange> points =
-            inCodePoints(plain, ranges, counting.value_or(PositionCounting::CodePoints));
+        const PositionCounting read = counting.value_or(PositionCounting::CodePoints);
+        const QList<PositionRange> points = inCodePoints(plain, ranges, read);
         QList<TagSpan> spans;
         for (qsizetype s = 0; s < source.selections.size(); ++s) {
             for (const CodeReference& coding : source.selections[s].codings) {
@@ -659,7 +655,7 @@ ProjectArchive::ProjectArchive(const QByteArray& bytes, const QString& fileName,
         project.mergedCodings += mergeOverlaps(spans);
         project.documents.append({documentFileName(source, index, taken), QString(), spans.size(),
                                   sourceMemo(source, file, zip, m->budget, place, usedNotes),
-                                  *counting});
+                                  read});
         m->sources.append(index);
         m->spans.append(std::move(spans));
         const qint64 bytes = qint64(plain.size()) * qint64(sizeof(QChar));
