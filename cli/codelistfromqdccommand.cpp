@@ -21,8 +21,11 @@ int runCodelistFromQdc(const QStringList& args, QTextStream& out, QTextStream& e
     try {
         const Codebook codes =
             readCodebookFile(readRegularFileBytes(args[0], u"codebook"_s), args[0]);
-        writeFileAtomically(
-            args[1], codeListFileBytes(codeListFromCodebook(codes, NarrowCodePage::system())));
+        QStringList said;
+        writeFileAtomically(args[1], codeListFileBytes(codeListFromCodebook(
+                                         codes, NarrowCodePage::system(), {}, nullptr, &said)));
+        for (const QString& sentence : std::as_const(said))
+            err << sentence << '\n';
         out << u"%1 codes written to %2\n"_s.arg(codes.size()).arg(args[1]);
     } catch (const AppError& error) {
         err << error.message() << '\n';

@@ -72,12 +72,18 @@ int runFromQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
         for (qsizetype i = 0; i < project.documents.size(); ++i) {
             const ImportedDocument& document = project.documents[i];
             out << QFileInfo(plan.documentPaths[i]).fileName() << '\t' << document.codings
-                << " codings" << (document.memo.isEmpty() ? "" : ", a memo") << '\n';
+                << " codings" << (document.memo.isEmpty() ? "" : ", a memo");
+            // Only a counting other than Tessmark's own is news.
+            if (document.counting != PositionCounting::CodePoints)
+                out << ", " << countingDescription(document.counting);
+            out << '\n';
         }
         out << QFileInfo(plan.projectPath).fileName() << "\tthe project of these documents\n";
         // What was left out is part of the result, so it is said where the result is.
         if (const QString skipped = skippedMessage(project); !skipped.isEmpty())
             out << skipped << '\n';
+        for (const QString& warning : project.warnings)
+            err << warning << '\n';
         if (project.mergedCodings > 0)
             err << u"Joined %1 codings with an overlapping coding of the same code.\n"_s.arg(
                 project.mergedCodings);

@@ -9,6 +9,10 @@
 #include "text/apperror.h"
 #include "text/textfile.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -36,6 +40,30 @@ NamedDocuments namedDocuments(const QStringList& arguments) {
     return named;
 }
 
+// `named` with each document once, at the place it is first named, with the first memo it is
+// given: a document named twice (also through a project that holds it) would be a second
+// source with every coding again. Says so on `err` for each one left out.
+NamedDocuments eachOnce(const NamedDocuments& named, QTextStream& err) {
+    NamedDocuments once;
+    QHash<QString, qsizetype> seen;
+    for (qsizetype i = 0; i < named.paths.size(); ++i) {
+        const QFileInfo file(named.paths[i]);
+        const QString canonical = file.canonicalFilePath();
+        const QString key = canonical.isEmpty() ? file.absoluteFilePath() : canonical;
+        if (const auto first = seen.constFind(key); first != seen.cend()) {
+            if (once.memos[*first].isEmpty())
+                once.memos[*first] = named.memos[i];
+            err << u"\"%1\" is named more than once: it is written once.\n"_s.arg(
+                QDir::toNativeSeparators(named.paths[i]));
+            continue;
+        }
+        seen.insert(key, once.paths.size());
+        once.paths.append(named.paths[i]);
+        once.memos.append(named.memos[i]);
+    }
+    return once;
+}
+
 } // namespace
 
 // tessmark-cli qdpx CODELIST DOCUMENT... OUT.qdpx, where a DOCUMENT may be a project file
@@ -57,7 +85,7 @@ int runQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
         const TTagArray tags = loadCodeListFile(args[0]);
         if (reportsNoCode(tags, args[0], err))
             return 1;
-        const NamedDocuments named = namedDocuments(args.mid(1, args.size() - 2));
+        const NamedDocuments named = eachOnce(namedDocuments(args.mid(1, args.size() - 2)), err);
         if (outputIsAnInput(output, named.paths, err, "OUT.qdpx"))
             return 2;
         const DocumentsArchive archive = documentsArchive(

@@ -53,9 +53,48 @@ QString uniqueAbbreviation(const QString& name, Abbreviations& abbreviations,
     return candidate;
 }
 
-// A name a code list can hold: "-" would be a separator, and an empty one no code.
+// A name a code list can hold: "-" would be a separator, and an empty one no code; half of a
+// surrogate pair, which no file can hold, is U+FFFD.
 QString usableName(const QString& name, qsizetype position) {
-    return name.isEmpty() || name == u"-" ? u"Code %1"_s.arg(position + 1) : name;
+    if (name.isEmpty() || name == u"-")
+        return u"Code %1"_s.arg(position + 1);
+    QString usable = name;
+    for (qsizetype i = 0; i < usable.size(); ++i) {
+        if (usable[i].isHighSurrogate() && i + 1 < usable.size() && usable[i + 1].isLowSurrogate())
+            ++i;
+        else if (usable[i].isSurrogate())
+            usable[i] = QChar::ReplacementCharacter;
+    }
+    return usable;
+}
+
+// `names` each unique: a name an earlier code has gets " (2)", " (3)"... (the first number
+// that is free), so that a code's children, which name their parent, stay with it. Says what
+// it renamed in `said`.
+void makeUnique(QStringList& names, QStringList* said) {
+    QSet<QString> taken(names.cbegin(), names.cend());
+    QSet<QString> seen;
+    QHash<QString, int> nextNumber; // where the search for a free number goes on, per name
+    for (QString& name : names) {
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            continue;
+        }
+        QString unique;
+        int number = nextNumber.value(name, 2);
+        for (;; ++number) {
+            unique = u"%1 (%2)"_s.arg(name).arg(number);
+            if (!taken.contains(unique))
+                break;
+        }
+        nextNumber.insert(name, number + 1);
+        if (said)
+            said->append(
+                u"Two codes are named \"%1\": the later one is named \"%2\"."_s.arg(name, unique));
+        taken.insert(unique);
+        seen.insert(unique);
+        name = unique;
+    }
 }
 
 void takeColorAndDescription(TTagInfo& tag, const CodebookCode& code) {
@@ -67,14 +106,118 @@ void takeColorAndDescription(TTagInfo& tag, const CodebookCode& code) {
     tag.Memo = code.memo;
 }
 
+bool isCode(const TTagInfo& tag) {
+    return !tag.Name.isEmpty() && !tag.isSeparator();
+}
+
+// The tags of the codes that keep theirs, to tell whether another tag equals, holds or is held
+// in one of them: tags and their substrings of the lengths tags have are looked up, so that a
+// list of many codes is looked through in about linear time. The texts must outlive it.
+class KeptTags {
+public:
+    explicit KeptTags(QList<qsizetype> lengths) : m_lengths(std::move(lengths)) {}
+
+    void add(const QString& tag) {
+        if (tag.isEmpty())
+            return;
+        m_whole.insert(tag);
+        for (const qsizetype length : std::as_const(m_lengths)) {
+            for (qsizetype at = 0; at + length <= tag.size(); ++at)
+                m_parts.insert(QStringView(tag).sliced(at, length));
+        }
+    }
+
+    bool clashesWith(QStringView tag) const {
+        if (m_parts.contains(tag))
+            return true;
+        for (const qsizetype length : m_lengths) {
+            for (qsizetype at = 0; at + length <= tag.size(); ++at) {
+                if (m_whole.contains(tag.sliced(at, length)))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QList<qsizetype> m_lengths;
+    QSet<QStringView> m_whole;
+    QSet<QStringView> m_parts; // the substrings of kept tags of the lengths tags have
+};
+
 } // namespace
 
+QList<qsizetype> retagUnreadableCodes(TTagArray& tags, const NarrowCodePage& narrow) {
+    QList<qsizetype> lengths;
+    for (const TTagInfo& tag : std::as_const(tags)) {
+        for (const QString* text : {&tag.BeginTag, &tag.EndTag}) {
+            if (isCode(tag) && !text->isEmpty() && !lengths.contains(text->size()))
+                lengths.append(text->size());
+        }
+    }
+    KeptTags kept(lengths);
+    QList<bool> retagged(tags.size(), false);
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        const TTagInfo& tag = tags[i];
+        if (!isCode(tag))
+            continue;
+        retagged[i] = tag.BeginTag.isEmpty() || tag.EndTag.isEmpty() ||
+                      tag.BeginTag == tag.EndTag || kept.clashesWith(tag.BeginTag) ||
+                      kept.clashesWith(tag.EndTag);
+        if (!retagged[i]) {
+            kept.add(tag.BeginTag);
+            kept.add(tag.EndTag);
+        }
+    }
+    if (!retagged.contains(true))
+        return {};
+    // The new abbreviations are free of the kept codes' and of every <...> their tags hold,
+    // so that no kept tag holds a new one.
+    Abbreviations abbreviations;
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        if (!isCode(tags[i]) || retagged[i])
+            continue;
+        abbreviations.taken.insert(tags[i].Abbr.toCaseFolded());
+        for (const QString* tag : {&tags[i].BeginTag, &tags[i].EndTag}) {
+            for (qsizetype open = tag->indexOf(u'<'); open >= 0;
+                 open = tag->indexOf(u'<', open + 1)) {
+                const qsizetype close = tag->indexOf(u'>', open);
+                if (close < 0)
+                    break;
+                QStringView inner = QStringView(*tag).sliced(open + 1, close - open - 1);
+                if (inner.startsWith(u'/'))
+                    inner = inner.sliced(1);
+                abbreviations.taken.insert(inner.toString().toCaseFolded());
+            }
+        }
+    }
+    QList<qsizetype> entries;
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        if (!retagged[i])
+            continue;
+        TTagInfo& tag = tags[i];
+        // A new tag may still hold a kept one: then the next abbreviation, for a while (a kept
+        // tag "<" is held in every one).
+        for (int tries = 0; tries < 100; ++tries) {
+            tag.Abbr = uniqueAbbreviation(tag.Name, abbreviations, narrow);
+            tag.BeginTag = u'<' + tag.Abbr + u'>';
+            tag.EndTag = u"</"_s + tag.Abbr + u'>';
+            if (!kept.clashesWith(tag.BeginTag) && !kept.clashesWith(tag.EndTag))
+                break;
+        }
+        entries.append(i);
+    }
+    return entries;
+}
+
 TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narrow,
-                               const TTagArray& earlier, QList<qsizetype>* entryOfCode) {
+                               const TTagArray& earlier, QList<qsizetype>* entryOfCode,
+                               QStringList* said) {
     QStringList names;
     names.reserve(codes.size());
     for (qsizetype i = 0; i < codes.size(); ++i)
         names.append(usableName(codes[i].name, i));
+    makeUnique(names, said);
     const auto parentName = [&](qsizetype i) {
         return codes[i].parent < 0 ? QString() : names[codes[i].parent];
     };

@@ -3,6 +3,7 @@
 #include "codelist/codelistini.h"
 #include "exchange/codebooklist.h"
 #include "exchange/codebookxml.h"
+#include "exchange/positioncounting.h"
 #include "exchange/qdpxwriter.h"
 #include "exchange/tagwriter.h"
 #include "exchange/xmlinput.h"
@@ -62,6 +63,7 @@ struct ProjectFile {
     QList<std::pair<QUuid, TextSource>> notes;
     qsizetype skippedSelections = 0;
     QList<SkippedPart> skipped;
+    bool ours = false; // written by Tessmark, whose positions are code points
 };
 
 // The last part of a path, as a name for what has none.
@@ -233,6 +235,7 @@ ProjectFile readProjectFile(const QByteArray& bytes, const QString& place) {
         xml.fail(u"this is no REFI-QDA project: its root element is \"%1\", not \"Project\""_s.arg(
             xml.reader().qualifiedName()));
     ProjectFile project;
+    project.ours = xml.reader().attributes().value(u"origin"_s).startsWith(u"Tessmark "_s);
     while (xml.nextChild()) {
         const QStringView name = xml.reader().name();
         if (name == u"CodeBook") {
@@ -459,6 +462,72 @@ qsizetype mergeOverlaps(QList<TagSpan>& spans) {
     return merged;
 }
 
+// The error for a selection outside its source's text of `length` code points; `anyCounting`
+// when no counting of positions puts it inside.
+AppError outsideTheSource(const QString& place, const Selection& selection,
+                          const TextSource& source, qint64 length, bool anyCounting = false) {
+    return xmlError(place, selection.line,
+                    u"the selection %1..%2 lies outside the source \"%3\", which has %4 "
+                    u"characters%5"_s.arg(selection.start)
+                        .arg(selection.end)
+                        .arg(source.name)
+                        .arg(length)
+                        .arg(anyCounting ? u"; no counting of its positions (characters or UTF-16 "
+                                           u"units, CR LF as two or as one) puts every selection "
+                                           u"inside it"_s
+                                         : QString()));
+}
+
+// The begin and end tags of the codes of `tags` that `text` holds, each once with its code's
+// name, in the order of the list. Only the places of a tag's first character are looked at,
+// with the lengths tags have.
+QList<std::pair<QString, QString>> tagsHeldBy(QStringView text, const TTagArray& tags) {
+    QHash<QStringView, qsizetype> order;
+    QList<qsizetype> lengths;
+    QSet<char16_t> firsts;
+    for (const TTagInfo& tag : tags) {
+        if (tag.Name.isEmpty() || tag.isSeparator())
+            continue;
+        for (const QString* text : {&tag.BeginTag, &tag.EndTag}) {
+            if (text->isEmpty() || order.contains(*text))
+                continue;
+            order.insert(*text, order.size());
+            firsts.insert(text->front().unicode());
+            if (!lengths.contains(text->size()))
+                lengths.append(text->size());
+        }
+    }
+    QList<bool> found(order.size(), false);
+    qsizetype left = order.size();
+    for (qsizetype at = 0; at < text.size() && left > 0; ++at) {
+        if (!firsts.contains(text[at].unicode()))
+            continue;
+        for (const qsizetype length : std::as_const(lengths)) {
+            if (at + length > text.size())
+                continue;
+            const auto hit = order.constFind(text.sliced(at, length));
+            if (hit != order.cend() && !found[*hit]) {
+                found[*hit] = true;
+                --left;
+            }
+        }
+    }
+    QList<std::pair<QString, QString>> held;
+    QSet<QStringView> said;
+    for (const TTagInfo& tag : tags) {
+        if (tag.Name.isEmpty() || tag.isSeparator())
+            continue;
+        for (const QString* text : {&tag.BeginTag, &tag.EndTag}) {
+            const auto place = order.constFind(*text);
+            if (place != order.cend() && found[*place] && !said.contains(*text)) {
+                said.insert(*text);
+                held.append({*text, tag.Name});
+            }
+        }
+    }
+    return held;
+}
+
 // What an import may unpack, the archive and the files read out of it together.
 UnpackBudget importBudget(qint64 maxUnpacked) {
     return UnpackBudget(maxUnpacked,
@@ -518,7 +587,19 @@ ProjectArchive::ProjectArchive(const QByteArray& bytes, const QString& fileName,
         }
     }
     QList<qsizetype> entryOfCode;
-    project.tags = codeListFromCodebook(file.codes, narrow, earlier, &entryOfCode);
+    project.tags =
+        codeListFromCodebook(file.codes, narrow, earlier, &entryOfCode, &project.warnings);
+    // The note is text anyone may have edited: tags that would not read back as the codings
+    // written with them are made anew.
+    if (!earlier.isEmpty()) {
+        for (const qsizetype entry : retagUnreadableCodes(project.tags, narrow)) {
+            const TTagInfo& tag = project.tags[entry];
+            project.warnings.append(
+                u"The project's code list gives the code \"%1\" tags that would not read back "
+                u"as its codings (empty, alike, or one with another code's tag): it is given "
+                u"the tags %2 and %3."_s.arg(tag.Name, tag.BeginTag, tag.EndTag));
+        }
+    }
     QHash<QUuid, qsizetype> tagOfCode;
     for (qsizetype k = 0; k < file.codes.size(); ++k)
         tagOfCode.insert(file.codes[k].guid, entryOfCode[k]);
@@ -537,27 +618,44 @@ ProjectArchive::ProjectArchive(const QByteArray& bytes, const QString& fileName,
         // Read to be checked; unless it is kept, it is read again when it is written.
         QString plain = sourceText(source, zip, m->budget, place, readRichText);
         const qint64 length = codePointCount(plain);
-        QList<TagSpan> spans;
+        QList<PositionRange> ranges;
+        ranges.reserve(source.selections.size());
         for (const Selection& selection : source.selections) {
-            if (selection.start < 0 || selection.start > selection.end || selection.end > length)
-                throw xmlError(place, selection.line,
-                               u"the selection %1..%2 lies outside the source \"%3\", which has "
-                               u"%4 characters"_s.arg(selection.start)
-                                   .arg(selection.end)
-                                   .arg(source.name)
-                                   .arg(length));
-            for (const CodeReference& coding : selection.codings) {
+            if (selection.start < 0 || selection.start > selection.end)
+                throw outsideTheSource(place, selection, source, length);
+            ranges.append({selection.start, selection.end});
+        }
+        // Tools count positions differently; the counting that fits is the source's.
+        const std::optional<PositionCounting> counting =
+            file.ours ? detectCounting(plain, ranges, {PositionCounting::CodePoints})
+                      : detectCounting(plain, ranges);
+        if (!counting) {
+            for (const Selection& selection : source.selections) {
+                if (selection.end > length)
+                    throw outsideTheSource(place, selection, source, length, true);
+            }
+        }
+        const PositionCounting read = counting.value_or(PositionCounting::CodePoints);
+        const QList<PositionRange> points = inCodePoints(plain, ranges, read);
+        QList<TagSpan> spans;
+        for (qsizetype s = 0; s < source.selections.size(); ++s) {
+            for (const CodeReference& coding : source.selections[s].codings) {
                 const auto tag = tagOfCode.constFind(coding.code);
                 if (tag == tagOfCode.cend() || coding.code.isNull())
                     throw xmlError(place, coding.line,
                                    u"the coding refers to the code \"%1\", which the codebook "
                                    u"lacks"_s.arg(coding.code.toString(QUuid::WithoutBraces)));
-                spans.append({selection.start, selection.end, *tag});
+                spans.append({points[s].start, points[s].end, *tag});
             }
         }
+        for (const auto& [tag, code] : tagsHeldBy(plain, project.tags))
+            project.warnings.append(
+                u"The text of the source \"%1\" holds \"%2\", a tag of the code \"%3\": it is "
+                u"kept as it is, and reads as that code's tag."_s.arg(source.name, tag, code));
         project.mergedCodings += mergeOverlaps(spans);
         project.documents.append({documentFileName(source, index, taken), QString(), spans.size(),
-                                  sourceMemo(source, file, zip, m->budget, place, usedNotes)});
+                                  sourceMemo(source, file, zip, m->budget, place, usedNotes),
+                                  read});
         m->sources.append(index);
         m->spans.append(std::move(spans));
         const qint64 bytes = qint64(plain.size()) * qint64(sizeof(QChar));

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "codelist/taginfo.h"
+#include "exchange/positioncounting.h"
 #include "zip/ziparchive.h" // kMaxUnpackedBytes
 
 #include <QByteArray>
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -19,6 +21,8 @@ struct ImportedDocument {
     QString text;
     qsizetype codings = 0;
     QString memo;
+    // How the project counted its selections' positions (see detectCounting).
+    PositionCounting counting = PositionCounting::CodePoints;
 };
 
 // The kinds of a project's parts that Tessmark does not take.
@@ -54,6 +58,9 @@ struct ImportedProject {
     qsizetype mergedCodings = 0;
     // Everything else left out, in the order of the project file.
     QList<SkippedPart> skippedParts;
+    // What the import changed or found that the user should know, a sentence each: codes
+    // renamed or given new tags, tags that a source's text holds.
+    QStringList warnings;
 };
 
 // One sentence naming how many of each kind the import left out (sources with their names)
@@ -104,12 +111,14 @@ private:
 // folder, or a path inside the archive with or without "sources/" before it; its text is
 // UTF-8 with or without a signature; a source without a name takes its file's. A source with
 // only a rich text file is read by `readRichText` where it knows the file, its paragraphs
-// apart by LF for the selections' positions, and skipped otherwise. Throws
+// apart by LF for the selections' positions, and skipped otherwise. A source's positions
+// are read in the counting under which its selections fit its text (see detectCounting and
+// inCodePoints). Throws
 // AppError, naming the file and where possible the line of "project.qde", for a damaged
 // archive, one whose files (with those of the Word and OpenDocument files in it) unpack
 // to more than `maxUnpacked` bytes together, malformed XML or a
 // DOCTYPE, a source that is missing, outside the archive or not UTF-8, a selection outside
-// its text, or a coding of a code the codebook lacks.
+// its text under every counting, or a coding of a code the codebook lacks.
 ImportedProject readProjectArchive(const QByteArray& bytes, const QString& fileName,
                                    const NarrowCodePage& narrow,
                                    qint64 maxUnpacked = kMaxUnpackedBytes,

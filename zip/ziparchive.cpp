@@ -566,14 +566,28 @@ QStringList ZipReader::names() const {
     return names;
 }
 
+namespace {
+
+// The index of the file at `name`: the one of exactly that name, else one that differs in
+// letter case only, so that "x.txt" and "X.TXT" side by side are each read as named; -1 for
+// none.
+zip_int64_t locate(zip* archive, const QString& name) {
+    const QByteArray bytes = name.toUtf8();
+    const zip_int64_t exact = zip_name_locate(archive, bytes.constData(), 0);
+    return exact >= 0 ? exact : zip_name_locate(archive, bytes.constData(), ZIP_FL_NOCASE);
+}
+
+} // namespace
+
 bool ZipReader::contains(const QString& name) const {
-    return zip_name_locate(m_archive.get(), name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
+    return locate(m_archive.get(), name) >= 0;
 }
 
 qint64 ZipReader::statedSize(const QString& name) const {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat(m_archive.get(), name.toUtf8().constData(), ZIP_FL_NOCASE, &stat) != 0 ||
+    const zip_int64_t index = locate(m_archive.get(), name);
+    if (index < 0 || zip_stat_index(m_archive.get(), zip_uint64_t(index), 0, &stat) != 0 ||
         !(stat.valid & ZIP_STAT_SIZE) || stat.size > zip_uint64_t(INT64_MAX))
         return -1;
     return qint64(stat.size);
@@ -590,8 +604,7 @@ QByteArray ZipReader::read(const QString& name) {
 }
 
 void ZipReader::read(const QString& name, const std::function<void(QByteArrayView)>& piece) {
-    const zip_int64_t index =
-        zip_name_locate(m_archive.get(), name.toUtf8().constData(), ZIP_FL_NOCASE);
+    const zip_int64_t index = locate(m_archive.get(), name);
     if (index < 0)
         throw AppError(u"\"%1\" holds no file \"%2\""_s.arg(m_fileName, name));
     const auto tooLarge = [&] { return AppError(m_budget->exceededMessage(m_fileName, name)); };

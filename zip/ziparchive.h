@@ -95,14 +95,16 @@ public:
     // The paths of every file in the archive, in archive order.
     QStringList names() const;
 
-    // True when the archive holds a file at `name` (letter case ignored).
+    // True when the archive holds a file at `name` (letter case ignored where no file has
+    // exactly that name).
     bool contains(const QString& name) const;
 
     // What the archive states the file at `name` unpacks to, which may be a lie; -1 when it
     // holds no such file or does not say.
     qint64 statedSize(const QString& name) const;
 
-    // The content of the file at `name` (letter case ignored). Throws AppError when there is
+    // The content of the file at `name`: the one of exactly that name, else one that differs
+    // in letter case only. Throws AppError when there is
     // none, when it is damaged, or when the files read so far would unpack to more than the
     // cap.
     QByteArray read(const QString& name);

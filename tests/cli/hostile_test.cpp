@@ -1121,6 +1121,73 @@ const QList<Row>& rows() {
              e.errHas = {QDir::toNativeSeparators(output), u"No space left on device"_s};
              return e;
          }},
+        // Other tools' projects: codes alike, a note whose tags clash, positions no counting
+        // fits.
+        {"ImportOfFiftyThousandCodesOfOneName",
+         [](const TempFolder& f) {
+             QByteArray codes;
+             for (int i = 0; i < 50'000; ++i)
+                 codes += "<Code guid=\"aaaaaaaa-0000-0000-0000-" +
+                          QByteArray::number(i + 1).rightJustified(12, '0') +
+                          "\" name=\"Place\" isCodable=\"true\"/>";
+             const QByteArray qde =
+                 "<Project xmlns=\"urn:QDA-XML:project:1.0\" name=\"p\"><CodeBook><Codes>" +
+                 codes + "</Codes></CodeBook></Project>";
+             Expected e = fromQdpx(f, zipArchiveBytes({zipEntry(u"project.qde"_s, qde)}, 1),
+                                   f.path(u"out/codes.ini"_s));
+             e.errHas = {u"the later one is named \"Place (50000)\""_s};
+             e.check = [list = f.path(u"out/codes.ini"_s)](const QByteArray&, const QString& out) {
+                 EXPECT_TRUE(TempFolder::read(list).contains("[Place (50000)]"));
+                 EXPECT_TRUE(out.startsWith(u"codes.ini\t50000 codes\n"_s)) << out.toStdString();
+             };
+             return e;
+         }},
+        {"ImportOfANoteGivingTwentyThousandCodesOneTag",
+         [](const TempFolder& f) {
+             QByteArray codes;
+             QByteArray note;
+             for (int i = 0; i < 20'000; ++i) {
+                 const QByteArray n = QByteArray::number(i + 1);
+                 codes += "<Code guid=\"aaaaaaaa-0000-0000-0000-" + n.rightJustified(12, '0') +
+                          "\" name=\"C" + n + "\" isCodable=\"true\"/>";
+                 note += "[C" + n + "]\nabbr=C\nbegin=&lt;C&gt;\nend=&lt;/C&gt;\n";
+             }
+             const QByteArray qde =
+                 "<Project xmlns=\"urn:QDA-XML:project:1.0\" name=\"p\"><CodeBook><Codes>" +
+                 codes +
+                 "</Codes></CodeBook><Notes><Note guid=\"99999999-0000-0000-0000-000000000001\" "
+                 "name=\"Tessmark code list\"><PlainTextContent>" +
+                 note + "</PlainTextContent></Note></Notes></Project>";
+             Expected e = fromQdpx(f, zipArchiveBytes({zipEntry(u"project.qde"_s, qde)}, 1),
+                                   f.path(u"out/codes.ini"_s));
+             e.errHas = {u"the code \"C20000\" tags that would not read back"_s};
+             e.check = [path = f.path(u"out/codes.ini"_s)](const QByteArray&, const QString&) {
+                 const QString list = QString::fromUtf8(TempFolder::read(path));
+                 // Each of the 19,999 codes given new tags has tags of its own.
+                 QSet<QString> begins;
+                 for (const QString& line : list.split(u'\n')) {
+                     if (line.startsWith(u"begin="_s))
+                         begins.insert(line.trimmed());
+                 }
+                 EXPECT_EQ(begins.size(), 20'000);
+             };
+             return e;
+         }},
+        {"ImportOfSelectionsNoCountingFits",
+         [](const TempFolder& f) {
+             // Under any counting the text has at most 3 positions, the coding ends at 4.
+             Expected e = fromQdpx(f,
+                                   projectArchive({{u"talk"_s, u"t.txt"_s}},
+                                                  {zipEntry(u"sources/t.txt"_s,
+                                                            "\r\nh")}),
+                                   f.path(u"out/codes.ini"_s));
+             e.status = 2;
+             e.errHas = {u"lies outside the source \"talk\""_s, u"no counting of its positions"_s};
+             e.check = [out = f.path(u"out"_s)](const QByteArray&, const QString&) {
+                 EXPECT_FALSE(QFileInfo::exists(out)) << "something was written";
+             };
+             return e;
+         }},
         {"OutOfMemory",
          [](const TempFolder& f) {
              // 30 MB of text needs more than the 200 MB of address space left to it.
