@@ -191,7 +191,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QString edited = copies[0].text;
     for (const TagEdit& edit : codingEdits(tags, copies[0], merged)) {
         if (edit.from < 0 || edit.to < edit.from || edit.to > edited.size())
-            fail("Merge Coding From edits outside the copy");
+            fail("Merge Coding From edits outside the copy:",
+                 u"%1..%2 of %3 units\n%4"_s.arg(edit.from)
+                     .arg(edit.to)
+                     .arg(edited.size())
+                     .arg(copies[0].text));
         edited.replace(edit.from, edit.to - edit.from, edit.text);
     }
     checkMerged("Merge Coding From", tags, edited, text, shared, shared.leftoverCounts[0]);
