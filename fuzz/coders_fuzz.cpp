@@ -12,6 +12,7 @@
 #include "agreement/sharedcoding.h"
 #include "exchange/tagwriter.h"
 #include "segments/codeddocument.h"
+#include "segments/leftovertags.h"
 #include "text/apperror.h"
 
 #include <QByteArray>
@@ -184,6 +185,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (shared.characters != codePointCount(text))
         fail("the shared text's length is wrong:", QString::number(shared.characters));
     checkFigures(shared);
+    // Taking a tag out of the middle of another's characters can leave a tag in the shared
+    // text, which then reads as one: such a text has no coding to compare.
+    const CodedDocument plain = codeDocument(tags, u"shared"_s, text);
+    if (!plain.tags.isEmpty() || !leftoverTags(tags, plain).isEmpty())
+        return 0;
 
     const QList<TagSpan> merged = mergedCoding(shared);
     checkMerged("merge", tags, textWithTags(text, merged, tags), text, shared, 0);
