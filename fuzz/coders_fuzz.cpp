@@ -1,12 +1,13 @@
 // libFuzzer target: coders' copies of one text. Input: the codes as UTF-8 lines "BEGIN END"
 // (a line without a space is the name X of the tags <X> and </X>; at most four, two plain
 // ones when there are none), then a NUL byte, then two or three copies apart by NUL bytes.
-// Oracles: copies are lined up exactly when their shared texts are the same, else refused
-// with an AppError; the agreement figures add up and lie in their ranges; the merged coding
-// written as tags (as the command line's merge writes it) and the copy edited with it (as the
-// window's Merge Coding From edits it) each read again as the shared text, each code covering
-// exactly what any coder coded with it, and the edited copy keeps its tags that open or close
-// no segment.
+// Tags that can be read in the characters around each other are left out (see
+// tagsStandApart). Oracles: copies are lined up exactly when their shared texts are the
+// same, else refused with an AppError; the agreement figures add up and lie in their ranges;
+// the merged coding written as tags (as the command line's merge writes it) and the copy
+// edited with it (as the window's Merge Coding From edits it) each read again as the shared
+// text, each code covering exactly what any coder coded with it, and the edited copy keeps
+// its tags that open or close no segment.
 #include "agreement/figures.h"
 #include "agreement/mergecoding.h"
 #include "agreement/sharedcoding.h"
@@ -63,6 +64,34 @@ TTagArray codesOf(const QByteArray& header) {
         }
     }
     return tags;
+}
+
+// Whether no tag can be read in the characters around another, whatever the text beside
+// them: each is written, each first character of a tag is none of the others of any tag, and
+// no tag holds another one. Tags that fail this (<AA and A>, or CC beside a text ending in C)
+// are read otherwise by any reader; a code list's tags (<ABC>, [D], (/FUT)) pass it. Two
+// codes may share a tag.
+bool tagsStandApart(const TTagArray& tags) {
+    QStringList all;
+    for (const TTagInfo& tag : tags)
+        all << tag.BeginTag << tag.EndTag;
+    QString firsts;
+    for (const QString& tag : all) {
+        if (tag.isEmpty())
+            return false;
+        firsts += tag.front();
+    }
+    for (const QString& tag : all) {
+        for (qsizetype i = 1; i < tag.size(); ++i) {
+            if (firsts.contains(tag[i]))
+                return false;
+        }
+        for (const QString& other : all) {
+            if (other != tag && other.contains(tag))
+                return false;
+        }
+    }
+    return true;
 }
 
 QString describe(const QList<Stretch>& stretches) {
@@ -160,6 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (parts.size() < 3)
         return 0;
     const TTagArray tags = codesOf(parts[0]);
+    if (!tagsStandApart(tags))
+        return 0;
     QList<CodedDocument> copies;
     try {
         for (qsizetype i = 1; i < parts.size() && i <= 3; ++i)
