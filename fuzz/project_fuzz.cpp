@@ -61,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const AppError&) {
         return 0; // a refusal is an answer
     }
+    if (first.shownNames().size() != first.documentCount())
+        fail("the list shows another number of documents than the project has");
     try {
         first.write();
         const QByteArray written = fileBytes(path);
