@@ -774,6 +774,20 @@ private:
             else
                 part.skip();
         }
+        // A cut after the root's end put a piece's paragraphs where reading at once stops:
+        // the root's end must be the one its piece closes with.
+        try {
+            for (;;) {
+                const QXmlStreamReader::TokenType token = part.next();
+                if (token == QXmlStreamReader::EndDocument)
+                    return;
+                if (token == QXmlStreamReader::StartElement ||
+                    (token == QXmlStreamReader::Characters && !part.reader().isWhitespace()))
+                    throw NotCuttable{};
+            }
+        } catch (const AppError&) {
+            throw NotCuttable{};
+        }
     }
 
     // The state the body's blocks hand on, as it is before the first.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the fuzz preset: clang, ASan, UBSan) and runs each for
-# SECONDS (default 600), two at a time, on a copy of its seed corpus from fuzz/corpus/.
+# SECONDS (default 600), JOBS at a time (default 2), on a copy of its seed corpus from
+# fuzz/corpus/; TARGET... runs only those (default: all).
 # Prints for each target the executions, the coverage of libFuzzer's last report and any
 # crash with the path of its reproducer. The work folder (corpora grown, logs, crashes)
 # is kept; its path is printed.
@@ -9,14 +10,22 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
 seconds=${1:-600}
-targets=(ini regex template rtf qdpx officedoc)
+jobs=${2:-2}
+targets=(ini regex template rtf qdpx officedoc officeparts coders codebook project)
+if [ $# -gt 2 ]; then
+    targets=("${@:3}")
+fi
+if ! [[ $seconds =~ ^[0-9]+$ && $jobs =~ ^[1-9][0-9]*$ ]]; then
+    echo "usage: scripts/fuzz.sh [SECONDS [JOBS [TARGET...]]]" >&2
+    exit 2
+fi
 
 ./scripts/dev.sh install clang libclang-rt-dev
 [ -f build-fuzz/CMakeCache.txt ] || cmake --preset fuzz
 cmake --build --preset fuzz --target "${targets[@]/%/_fuzz}"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessmark-fuzz.XXXXXX")
-echo "Fuzzing each target for ${seconds} s in $work"
+echo "Fuzzing each target for ${seconds} s, ${jobs} at a time, in $work"
 
 run_target() {
     local target=$1 dir=$work/$1
@@ -32,7 +41,7 @@ run_target() {
 
 running=0
 for target in "${targets[@]}"; do
-    if [ "$running" -ge 2 ]; then
+    if [ "$running" -ge "$jobs" ]; then
         wait -n
         running=$((running - 1))
     fi
@@ -42,7 +51,7 @@ done
 wait
 
 status=0
-printf '%-10s %12s %8s %8s  %s\n' target executions cov ft result
+printf '%-11s %12s %8s %8s  %s\n' target executions cov ft result
 for target in "${targets[@]}"; do
     dir=$work/$target
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log" | tail -1)
@@ -57,7 +66,7 @@ for target in "${targets[@]}"; do
         result="CRASH $found ($summary)"
         status=1
     fi
-    printf '%-10s %12s %8s %8s  %s\n' "$target" "${executions:-?}" "${cov:-?}" "${ft:-?}" "$result"
+    printf '%-11s %12s %8s %8s  %s\n' "$target" "${executions:-?}" "${cov:-?}" "${ft:-?}" "$result"
 done
 echo "Logs: $work/<target>/log"
 exit "$status"

@@ -227,6 +227,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "<w:document " + kWordNs + "><w:body>" + paragraphs(10) + "</w:body><w:body>" +
                          paragraphs(10, "second") + "</w:body></w:document>"}}),
             false},
+        // What follows the root's end is not read at once, so no piece may read it.
+        PiecesRow{"paragraphsAfterTheRootsEnd",
+                  zipped({{u"word/document.xml"_s, "<w:document " + kWordNs + "><w:body>" +
+                                                       paragraphs(10) + "</w:body></w:document>" +
+                                                       paragraphs(10, "after") +
+                                                       "</w:body></w:document>"}}),
+                  false},
         PiecesRow{
             "bodyDeclaringNamespacesWordAsDefault",
             zipped({{u"word/document.xml"_s,
