@@ -457,7 +457,8 @@ TForm1::SaveAnswer TForm1::askToSave() {
         return SaveAnswer::NothingToSave;
     switch (askQuestion(u"Save the file?"_s)) {
     case Answer::Yes:
-        return saveDocumentAs() ? SaveAnswer::Saved : SaveAnswer::NotSaved;
+        // Where the document came from, so the project and its counts see the coding.
+        return saveToOwnFile(true) ? SaveAnswer::Saved : SaveAnswer::NotSaved;
     case Answer::No:
         return SaveAnswer::Discarded;
     case Answer::Closed:
@@ -498,6 +499,9 @@ void TForm1::openDocument(const QString& path) {
         const OpenedDocument opened =
             LoadDocument(rdtText->rich(), path, NarrowCodePage::system(), *m_runner);
         m_documentFormat = opened.format;
+        m_textFormat = opened.format == SaveFormat::Rtf ? std::nullopt : opened.format;
+        m_lineEnd = opened.lineEnd;
+        m_fromBackup = false;
         if (!Tags.isEmpty() && coloursOnOpening(path))
             colourDocument();
         m_documentPath = path;
@@ -506,7 +510,7 @@ void TForm1::openDocument(const QString& path) {
         m_modified = !opened.format;
         if (!opened.format) {
             m_saveFilter = int(SaveFormat::Rtf) - 1;
-            m_saveName = QFileInfo(path).completeBaseName() + u".rtf"_s;
+            m_saveName = QFileInfo(officeCopyPath(path)).fileName();
         }
         m_changesGivenUp = false;
         showDocumentState();
@@ -863,6 +867,7 @@ bool TForm1::offerRecovery(const QDateTime& lastCleanEnd) {
         m_modified = true;
         m_changesGivenUp = false;
         m_documentFormat.reset();
+        offerFormatOf(source);
         showDocumentState();
         showOpenCommandDone();
         setSaveEnabled(true);
@@ -892,10 +897,48 @@ void TForm1::btnSaveAsClick() {
     saveDocumentAs();
 }
 
+namespace {
+
+// The place of `format` among the save dialog's filters; UTF-8 is the fourth, shown for a
+// document read as UTF-8.
+int filterIndex(SaveFormat format) {
+    switch (format) {
+    case SaveFormat::Rtf:
+    case SaveFormat::UnicodeText:
+    case SaveFormat::AnsiText:
+        return int(format) - 1;
+    case SaveFormat::Utf8Text:
+    case SaveFormat::Utf8TextWithSignature:
+        return 3;
+    }
+    return 0;
+}
+
+bool isUtf8(std::optional<SaveFormat> format) {
+    return format == SaveFormat::Utf8Text || format == SaveFormat::Utf8TextWithSignature;
+}
+
+} // namespace
+
 void TForm1::quickSaveClick() {
-    if (m_documentPath.isEmpty() || !m_documentFormat) {
-        saveDocumentAs();
-        return;
+    saveToOwnFile(false);
+}
+
+QString TForm1::officeCopyPath(const QString& path) {
+    const QFileInfo office(path);
+    return office.dir().filePath(office.completeBaseName() + u".rtf"_s);
+}
+
+bool TForm1::saveToOwnFile(bool copyBeside) {
+    if (m_documentPath.isEmpty() || m_fromBackup)
+        return saveDocumentAs();
+    if (!m_documentFormat) {
+        // A Word or OpenDocument file is never written: its coding goes to the RTF copy
+        // beside it, unless a file is there already, which the dialog asks about.
+        const QString copy = officeCopyPath(m_documentPath);
+        if (!copyBeside || !opensAsWordDocument(m_documentPath) || QFileInfo::exists(copy))
+            return saveDocumentAs();
+        return writeDocument(copy, SaveFormat::Rtf);
     }
     // A character the code page lacks would be lost without a word: the user chooses a
     // format that keeps it.
@@ -904,10 +947,60 @@ void TForm1::quickSaveClick() {
         showMessage(MessageKind::Plain,
                     u"The document holds characters that ANSI text cannot keep. Choose a "
                     u"format that keeps them."_s);
-        saveDocumentAs();
+        return saveDocumentAs();
+    }
+    return writeDocument(m_documentPath, *m_documentFormat);
+}
+
+void TForm1::offerFormatOf(const QString& source) {
+    m_fromBackup = true;
+    m_textFormat.reset();
+    m_lineEnd = LineEnd::CrLf;
+    if (source.isEmpty())
+        return;
+    if (opensAsWordDocument(source)) {
+        m_saveFilter = filterIndex(SaveFormat::Rtf);
+        m_saveName = QFileInfo(officeCopyPath(source)).fileName();
         return;
     }
-    writeDocument(m_documentPath, *m_documentFormat);
+    // The backup is RTF whatever the file was: the file itself says what it was.
+    const std::optional<OpenedDocument> had = documentFormatOf(source, NarrowCodePage::system());
+    if (!had || !had->format)
+        return;
+    m_saveFilter = filterIndex(*had->format);
+    m_saveName = QFileInfo(source).fileName();
+    m_lineEnd = had->lineEnd;
+    if (*had->format != SaveFormat::Rtf)
+        m_textFormat = had->format;
+}
+
+void TForm1::replaceInProject(const QString& original, const QString& copy) {
+    const QString from = QFileInfo(original).absoluteFilePath();
+    const QString to = QFileInfo(copy).absoluteFilePath();
+    const QString copyName = QFileInfo(copy).fileName();
+    const QString originalName = QFileInfo(original).fileName();
+    if (!m_project || m_project->indexOf(from) < 0 || m_project->indexOf(to) >= 0) {
+        showNote(u"Saved as \u201C%1\u201D beside \u201C%2\u201D, which Tessmark does not "
+                 u"write"_s.arg(copyName, originalName));
+        return;
+    }
+    guarded([this] { saveMemo(); }); // what was typed for the document, under its old name
+    try {
+        *m_project = Project::update(m_project->path(), [&from, &to](Project& project) {
+            const qsizetype index = project.indexOf(from);
+            if (index < 0 || project.indexOf(to) >= 0)
+                return false;
+            project.replaceDocument(index, to);
+            return true;
+        });
+    } catch (const AppError& error) {
+        // The coding is saved; only the project does not list the copy.
+        showMessage(MessageKind::Error, error.message());
+        return;
+    }
+    listProjectDocuments();
+    showNote(u"Saved as \u201C%1\u201D, which the project now lists in place of \u201C%2\u201D"_s
+                 .arg(copyName, originalName));
 }
 
 void TForm1::setSaveEnabled(bool enabled) {
@@ -930,15 +1023,28 @@ bool TForm1::saveDocumentAs() {
     const QStringList filters{u"Rich Text Format (*.rft) (*.rtf)"_s,
                               u"Unicode Text Format (*.txt) (*.txt)"_s,
                               u"ANSI Text Format (*.txt) (*.txt)"_s};
-    SaveDialog1->setNameFilters(filters);
-    SaveDialog1->selectNameFilter(filters.value(m_saveFilter));
+    QStringList shown = filters;
+    // A document read as UTF-8 can be saved so again, with or without its signature as read.
+    if (isUtf8(m_textFormat))
+        shown.append(u"UTF-8 Text Format (*.txt)"_s);
+    SaveDialog1->setNameFilters(shown);
+    SaveDialog1->selectNameFilter(shown.value(m_saveFilter, shown.first()));
     if (!m_saveName.isEmpty())
         SaveDialog1->selectFile(m_saveName);
     if (!runDialog(*SaveDialog1))
         return false;
     const QString chosen = SaveDialog1->selectedFiles().value(0);
-    const SaveFormat format = chosenSaveFormat(filters, SaveDialog1->selectedNameFilter(), chosen);
-    m_saveFilter = int(format) - 1;
+    SaveFormat format = chosenSaveFormat(filters, SaveDialog1->selectedNameFilter(), chosen);
+    if (shown.size() > filters.size() && SaveDialog1->selectedNameFilter() == shown.last())
+        format = *m_textFormat;
+    // A name typed with the other format's extension keeps it and takes that format.
+    const SaveFormat textFormat =
+        m_textFormat && (m_textFormat != SaveFormat::AnsiText ||
+                         narrowHoldsAll(rdtText->rich().text(), NarrowCodePage::system()))
+            ? *m_textFormat
+            : SaveFormat::UnicodeText;
+    format = typedSaveFormat(format, chosen, textFormat);
+    m_saveFilter = filterIndex(format);
     m_saveName = QFileInfo(chosen).fileName();
     const QString path = EnsureExtension(chosen, format == SaveFormat::Rtf ? u".rtf"_s : u".txt"_s);
     // The dialog does not ask itself: the name it saw may still gain an extension here.
@@ -952,16 +1058,27 @@ bool TForm1::saveDocumentAs() {
 bool TForm1::writeDocument(const QString& path, SaveFormat format) {
     bool written = false;
     guarded([&] {
-        writeDocumentFile(rdtText->rich(), path, format, NarrowCodePage::system(), *m_runner);
+        writeDocumentFile(rdtText->rich(), path, format, NarrowCodePage::system(), *m_runner,
+                          m_lineEnd);
         written = true;
     });
     if (!written)
         return false;
     setStatusWord(u"Saved"_s);
     removeBackup();
+    const QString before = m_documentPath;
+    // A Word or OpenDocument document has no format: it was never written.
+    const bool officeCopy = !m_documentFormat && opensAsWordDocument(before) &&
+                            QFileInfo(path).absoluteFilePath() ==
+                                QFileInfo(officeCopyPath(before)).absoluteFilePath();
     m_documentPath = path;
     m_documentFormat = format;
+    if (format != SaveFormat::Rtf)
+        m_textFormat = format;
+    m_fromBackup = false;
     m_modified = false;
+    if (officeCopy)
+        replaceInProject(before, path);
     showDocumentState();
     countProjectDocuments(); // its counts may have changed
     return true;

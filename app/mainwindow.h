@@ -191,6 +191,17 @@ private:
     // Colours the document with the code list and puts the caret at its start, in focus.
     void colourDocument();
     bool saveDocumentAs();
+    // Saves the document where Quick Save does: its own file in its format, a Word or
+    // OpenDocument document as the RTF copy beside it; the Save dialog where neither is known.
+    // `copyBeside` false: a Word or OpenDocument document gets the dialog, proposing the copy.
+    bool saveToOwnFile(bool copyBeside);
+    // After a recovery: the save dialog offers the format and name of the file at `source`.
+    void offerFormatOf(const QString& source);
+    // The RTF copy a Word or OpenDocument document is saved as: its name with ".rtf", beside it.
+    static QString officeCopyPath(const QString& path);
+    // After `copy` was written of the Word or OpenDocument document at `original`: the copy
+    // takes the document's place in the open project, its memo with it.
+    void replaceInProject(const QString& original, const QString& copy);
     bool mayDiscardChanges();
     enum class SaveAnswer { NothingToSave, Saved, NotSaved, Discarded, Kept };
     SaveAnswer askToSave();
@@ -323,7 +334,12 @@ private:
     QString m_saveName;
     // The format the document was opened or last saved in; none: Quick Save asks.
     std::optional<SaveFormat> m_documentFormat;
+    // The text format the document's file had (also for one recovered from a backup, whose
+    // own format is none), which a typed ".txt" and the save dialog's UTF-8 entry take.
+    std::optional<SaveFormat> m_textFormat;
+    LineEnd m_lineEnd = LineEnd::CrLf; // how the lines of the document's file end
     bool m_changesGivenUp = false; // "No" at the close prompt
+    bool m_fromBackup = false;     // recovered, not yet saved: saving asks where
     // The editor takes input and coding: set by the first code list load, which enables it.
     bool m_editorEnabled = false;
     QString m_codeListPath;   // the code list loaded last, empty before the first

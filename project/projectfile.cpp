@@ -256,10 +256,17 @@ QString Project::editedFileText() const {
             if (!std::exchange(codeListWritten, true) && !m_codeList.isEmpty())
                 out.append(u"%1=%2"_s.arg(kCodeListKey, m_codeList));
         } else if (named(section, kDocumentsSection) && valueOf(line, kDocumentKey)) {
-            const qsizetype index = indexOfStored(*valueOf(line, kDocumentKey));
+            const QString value = *valueOf(line, kDocumentKey);
+            qsizetype index = indexOfStored(value);
+            // A replaced document keeps its line, which names its new file.
+            const QString replacement = m_replaced.value(stored(absolute(fromFile(value))));
+            if (index < 0 && !replacement.isEmpty())
+                index = m_documents.indexOf(replacement);
             if (index >= 0 && !listed[index]) {
                 listed[index] = true;
-                out.append(line);
+                out.append(indexOfStored(value) == index
+                               ? line
+                               : u"%1=%2"_s.arg(kDocumentKey, m_documents[index]));
                 lastDocumentsEnd = out.size();
             }
         } else {
@@ -339,6 +346,14 @@ qsizetype Project::addDocuments(const QStringList& absolutePaths) {
         ++added;
     }
     return added;
+}
+
+void Project::replaceDocument(qsizetype index, const QString& absolutePath) {
+    if (index < 0 || index >= m_documents.size())
+        return;
+    const QString now = stored(absolutePath);
+    m_replaced.insert(m_documents[index], now);
+    m_documents[index] = now;
 }
 
 void Project::removeDocument(qsizetype index) {
