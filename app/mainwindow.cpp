@@ -999,8 +999,9 @@ void TForm1::replaceInProject(const QString& original, const QString& copy) {
         return;
     }
     listProjectDocuments();
-    showNote(u"Saved as \u201C%1\u201D, which the project now lists in place of \u201C%2\u201D"_s
-                 .arg(copyName, originalName));
+    showNote(
+        u"Saved as \u201C%1\u201D, which the project now lists in place of \u201C%2\u201D"_s.arg(
+            copyName, originalName));
 }
 
 void TForm1::setSaveEnabled(bool enabled) {
@@ -1068,9 +1069,9 @@ bool TForm1::writeDocument(const QString& path, SaveFormat format) {
     removeBackup();
     const QString before = m_documentPath;
     // A Word or OpenDocument document has no format: it was never written.
-    const bool officeCopy = !m_documentFormat && opensAsWordDocument(before) &&
-                            QFileInfo(path).absoluteFilePath() ==
-                                QFileInfo(officeCopyPath(before)).absoluteFilePath();
+    const bool officeCopy =
+        !m_documentFormat && opensAsWordDocument(before) &&
+        QFileInfo(path).absoluteFilePath() == QFileInfo(officeCopyPath(before)).absoluteFilePath();
     m_documentPath = path;
     m_documentFormat = format;
     if (format != SaveFormat::Rtf)

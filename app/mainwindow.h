@@ -338,8 +338,8 @@ private:
     // own format is none), which a typed ".txt" and the save dialog's UTF-8 entry take.
     std::optional<SaveFormat> m_textFormat;
     LineEnd m_lineEnd = LineEnd::CrLf; // how the lines of the document's file end
-    bool m_changesGivenUp = false; // "No" at the close prompt
-    bool m_fromBackup = false;     // recovered, not yet saved: saving asks where
+    bool m_changesGivenUp = false;     // "No" at the close prompt
+    bool m_fromBackup = false;         // recovered, not yet saved: saving asks where
     // The editor takes input and coding: set by the first code list load, which enables it.
     bool m_editorEnabled = false;
     QString m_codeListPath;   // the code list loaded last, empty before the first

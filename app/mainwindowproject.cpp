@@ -130,8 +130,9 @@ void TForm1::buildProjectPane() {
         const qint32 code = m_retrievalPane->firstCode();
         m_projectPane->setCountedCode(code, code >= 0 ? Tags[code].Name : QString());
     });
+    // The path is copied: saving the open document first may list the documents anew.
     connect(m_projectPane, &ProjectPane::openRequested, this,
-            [this](const QString& path) { guarded([this, &path] { openFromProject(path); }); });
+            [this](const QString& path) { guarded([this, path] { openFromProject(path); }); });
     // A memo is written to the project a moment after the typing pauses.
     m_memoTimer = new QTimer(this);
     m_memoTimer->setSingleShot(true);

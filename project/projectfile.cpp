@@ -217,12 +217,20 @@ QString Project::editedFileText() const {
             if (const std::optional<QString> value = valueOf(line, kDocumentKey))
                 document = *value;
         }
-        const qsizetype index = document ? indexOfStored(*document) : -1;
+        qsizetype index = document ? indexOfStored(*document) : -1;
+        // A replaced document's memo stays where it was, naming the new file.
+        const QString replacement =
+            document ? m_replaced.value(stored(absolute(fromFile(*document)))) : QString();
+        const bool replaced = index < 0 && !replacement.isEmpty();
+        if (replaced)
+            index = m_documents.indexOf(replacement);
         if (index >= 0 && !memoWritten[index] && !m_memos[index].isEmpty()) {
             memoWritten[index] = true;
             bool textWritten = false;
             for (const QString& line : std::as_const(memoLines)) {
-                if (valueOf(line, kTextKey)) {
+                if (replaced && valueOf(line, kDocumentKey)) {
+                    out.append(u"%1=%2"_s.arg(kDocumentKey, m_documents[index]));
+                } else if (valueOf(line, kTextKey)) {
                     if (!std::exchange(textWritten, true))
                         out.append(u"%1=%2"_s.arg(kTextKey, escapedMemo(m_memos[index])));
                 } else {
