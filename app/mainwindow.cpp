@@ -359,12 +359,14 @@ void TForm1::buildWindow() {
     m_statusNote = new QLabel(status);
     m_statusNote->setObjectName(u"StatusNote"_s);
     m_statusNote->setMaximumWidth(320);
-    m_statusNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A click shows the whole note, which may be cut to fit.
+    m_statusNote->setCursor(Qt::PointingHandCursor);
+    m_statusNote->installEventFilter(this);
     status->addPermanentWidget(m_statusNote);
     m_noteTimer = new QTimer(this);
     m_noteTimer->setSingleShot(true);
     m_noteTimer->setInterval(30000);
-    connect(m_noteTimer, &QTimer::timeout, m_statusNote, &QLabel::clear);
+    connect(m_noteTimer, &QTimer::timeout, this, [this] { clearNote(); });
     setStatusBar(status);
     buildProjectPane();
     buildAgreementPane();
@@ -517,8 +519,16 @@ void TForm1::openDocument(const QString& path) {
         showOpenCommandDone();
         if (m_modified)
             setStatusWord(u"Unsaved"_s);
-        if (!opened.note.isEmpty())
-            showNote(opened.note);
+        // What an earlier document left out is no note of this one.
+        if (m_documentNote)
+            clearNote();
+        if (!opened.note.isEmpty()) {
+            // The file's name shows where the whole path would be cut.
+            QString shown = opened.note;
+            shown.replace(path, QFileInfo(path).fileName());
+            showNote(opened.note, shown);
+            m_documentNote = true;
+        }
     });
 }
 
@@ -675,6 +685,15 @@ void TForm1::removeCodingClick(qsizetype code) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_statusNote) {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !m_noteText.isEmpty()) {
+            const QString note = m_noteText;
+            showMessage(MessageKind::Plain, note);
+            return true;
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::MouseButtonDblClick || watched->parent() != tbrTag ||
         static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
         return QMainWindow::eventFilter(watched, event);
@@ -1208,13 +1227,23 @@ void TForm1::exportProjectClick() {
     showNote(u"Project written to %1"_s.arg(QDir::toNativeSeparators(path)));
 }
 
-void TForm1::showNote(const QString& note) {
+void TForm1::showNote(const QString& note, const QString& shown) {
     // Shortened in the middle, so the start ("Report written to") and the file's name show;
-    // the whole path is in the tooltip.
-    m_statusNote->setText(m_statusNote->fontMetrics().elidedText(note, Qt::ElideMiddle,
-                                                                 m_statusNote->maximumWidth()));
+    // the whole note is in the tooltip, and a click shows it.
+    m_statusNote->setText(m_statusNote->fontMetrics().elidedText(
+        shown.isEmpty() ? note : shown, Qt::ElideMiddle, m_statusNote->maximumWidth()));
     m_statusNote->setToolTip(note);
+    m_noteText = note;
+    m_documentNote = false;
     m_noteTimer->start();
+}
+
+void TForm1::clearNote() {
+    m_noteTimer->stop();
+    m_statusNote->clear();
+    m_statusNote->setToolTip(QString());
+    m_noteText.clear();
+    m_documentNote = false;
 }
 
 void TForm1::btnStatClick() {

@@ -181,8 +181,10 @@ private:
     void guarded(const std::function<void()>& handler);
     void setPanelText(int panel, const QString& text);
     void setStatusWord(const QString& word);
-    // Shows `note` at the right of the status line for a while (where a file was written).
-    void showNote(const QString& note);
+    // Shows `note` at the right of the status line for a while (where a file was written), as
+    // `shown` where that is given (shorter), cut to fit; its tooltip and a click show it whole.
+    void showNote(const QString& note, const QString& shown = {});
+    void clearNote();
     void setSaveEnabled(bool enabled);
     bool writeDocument(const QString& path, SaveFormat format);
     void addRemoveCodingItems();
@@ -289,6 +291,8 @@ private:
     QAction* m_removeCodingItem;
     QLabel* m_statusNote;
     QTimer* m_noteTimer;
+    QString m_noteText;          // the note shown, whole
+    bool m_documentNote = false; // it says what the open document's file left out
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
     QFileDialog* ExportDialog1;
