@@ -1185,10 +1185,19 @@ void TForm1::addExportMenu() {
     // The click stays the report; the arrow holds the report again and the exports.
     QMenu* menu = attachMenu(btnStat, u"mnuStat"_s);
     addMenuItem(menu, u"miStatReport"_s, u"Statistics Report"_s, &TForm1::btnStatClick);
+    // Each report is written where the program keeps its files and overwritten the next
+    // time; its Save As writes one to keep, where the user chooses.
+    addMenuItem(menu, u"miSaveStatReport"_s, u"Save Statistics Report As\u2026"_s,
+                &TForm1::saveStatisticsReportClick);
     m_projectItems.append(addMenuItem(menu, u"miProjectStatReport"_s,
                                       u"Project Statistics Report"_s,
                                       &TForm1::projectStatisticsClick));
+    m_projectItems.append(addMenuItem(menu, u"miSaveProjectStatReport"_s,
+                                      u"Save Project Statistics Report As\u2026"_s,
+                                      &TForm1::saveProjectStatisticsClick));
     addMenuItem(menu, u"miCodeTreeReport"_s, u"Code Tree Report"_s, &TForm1::codeTreeReportClick);
+    addMenuItem(menu, u"miSaveCodeTreeReport"_s, u"Save Code Tree Report As\u2026"_s,
+                &TForm1::saveCodeTreeReportClick);
     addMenuItem(menu, u"miCompareCoding"_s, u"Compare Coding\u2026"_s, &TForm1::compareCodingClick);
     addMenuItem(menu, u"miMergeCoding"_s, u"Merge Coding From\u2026"_s, &TForm1::mergeCodingClick);
     menu->addSeparator();
@@ -1247,10 +1256,37 @@ void TForm1::clearNote() {
 }
 
 void TForm1::btnStatClick() {
+    writeStatisticsReport(programDataPath(reportFileName()));
+}
+
+QString TForm1::chooseReportPath(const QString& kind) {
+    // Named after what it counts, where that is: the project's folder, else the document's.
+    const QString counted = m_project ? m_project->path() : m_documentPath;
+    const QFileInfo where(counted);
+    ExportDialog1->setNameFilter(u"Web page (*.htm)"_s);
+    ExportDialog1->setDefaultSuffix(u"htm"_s);
+    ExportDialog1->setDirectory(counted.isEmpty() ? QDir::homePath() : where.path());
+    ExportDialog1->selectFile((counted.isEmpty() ? u"Untitled"_s : where.completeBaseName()) +
+                              u'-' + kind + u".htm"_s);
+    if (!runDialog(*ExportDialog1))
+        return {};
+    return EnsureExtension(ExportDialog1->selectedFiles().value(0), u".htm"_s);
+}
+
+void TForm1::saveStatisticsReportClick() {
+    if (const QString path = chooseReportPath(u"statistics"_s); !path.isEmpty())
+        writeStatisticsReport(path);
+}
+
+void TForm1::saveCodeTreeReportClick() {
+    if (const QString path = chooseReportPath(u"codetree"_s); !path.isEmpty())
+        writeCodeTreeReportTo(path);
+}
+
+void TForm1::writeStatisticsReport(const QString& report) {
     QElapsedTimer ticks;
     ticks.start();
     const WindowDisabled disabled(this);
-    const QString report = programDataPath(reportFileName());
     bool written = false;
     {
         const BusyIndicator busy(statusBar());
@@ -1273,8 +1309,17 @@ void TForm1::btnStatClick() {
 }
 
 void TForm1::codeTreeReportClick() {
+    writeCodeTreeReportTo(programDataPath(u"codetree.htm"_s));
+}
+
+void TForm1::writeCodeTreeReportTo(const QString& report) {
     const WindowDisabled disabled(this);
-    const QString report = programDataPath(u"codetree.htm"_s);
+    // The counts are the open document's, as the editor holds it: the page says which.
+    QString counted = m_documentPath.isEmpty()
+                          ? u"Counted in the open document, which has no file yet"_s
+                          : u"Counted in %1"_s.arg(QFileInfo(m_documentPath).fileName());
+    if (m_modified)
+        counted += u", with its unsaved changes"_s;
     {
         const BusyIndicator busy(statusBar());
         const QStringList texts{rdtText->rich().text()};
@@ -1286,7 +1331,7 @@ void TForm1::codeTreeReportClick() {
             TStatArray stats;
             ComputeStatistics(table, texts, stats);
             AtomicFileWriter file(report);
-            writeCodeTreeReport(file.device(), table, stats, title);
+            writeCodeTreeReport(file.device(), table, stats, title, counted);
             file.commit();
         });
     }

@@ -90,6 +90,10 @@ public:
     void btnStatClick();
     // The codes in tree order with the open document's counts, opened in the browser.
     void codeTreeReportClick();
+    // The reports written to a file the user chooses (then opened), to keep.
+    void saveStatisticsReportClick();
+    void saveCodeTreeReportClick();
+    void saveProjectStatisticsClick();
     void exportSegmentsClick();
     void exportProjectClick();
     void btnSearchClick();
@@ -251,7 +255,14 @@ private:
     QList<qsizetype> retrievalDocuments() const;
     // Writes what the retrieval view lists as CSV, or as the code report (then opened).
     void exportRetrieval(bool report);
-    void writeProjectReport(std::vector<SegmentCounts>& counts, int unread);
+    // The project report of `counts` to `report`; `unread` flags the documents not counted.
+    void writeProjectReport(std::vector<SegmentCounts>& counts, const std::vector<char>& unread,
+                            const QString& report);
+    void projectStatistics(const QString& report);
+    void writeStatisticsReport(const QString& report);
+    void writeCodeTreeReportTo(const QString& report);
+    // The file a report is saved to, named after what it counts and `kind`; empty: cancelled.
+    QString chooseReportPath(const QString& kind);
     void runProjectSearch();
     void goToProjectHit(const ProjectHit& hit);
     // A menu arrow on a toolbar command, and the items in it.

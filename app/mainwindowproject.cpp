@@ -732,6 +732,17 @@ void TForm1::exportRetrieval(bool report) {
 }
 
 void TForm1::projectStatisticsClick() {
+    projectStatistics(programDataPath(reportFileName()));
+}
+
+void TForm1::saveProjectStatisticsClick() {
+    if (!m_project || m_reportCounting)
+        return;
+    if (const QString path = chooseReportPath(u"statistics"_s); !path.isEmpty())
+        projectStatistics(path);
+}
+
+void TForm1::projectStatistics(const QString& report) {
     if (!m_project || m_reportCounting)
         return;
     const DocumentTexts texts = documentTexts();
@@ -747,7 +758,7 @@ void TForm1::projectStatisticsClick() {
     // Each document is counted and let go on a core of its own; the counts are added in
     // document order once all are in.
     auto counts = std::make_shared<std::vector<SegmentCounts>>(size_t(texts.paths.size()));
-    auto unread = std::make_shared<std::atomic<int>>(0);
+    auto unread = std::make_shared<std::vector<char>>(size_t(texts.paths.size()), 0);
     m_reportCounting = std::make_unique<BackgroundWork>(
         [this, texts, tags, counts, unread, progress](const std::atomic<bool>& cancelled) {
             std::atomic<int> done = 0;
@@ -758,7 +769,7 @@ void TForm1::projectStatisticsClick() {
                 try {
                     (*counts)[size_t(i)] = CountSegments(tags, texts.text(i));
                 } catch (const AppError&) {
-                    ++*unread; // the document list says why
+                    (*unread)[size_t(i)] = 1; // the document list says why
                 }
                 const int now = ++done;
                 QMetaObject::invokeMethod(
@@ -767,7 +778,7 @@ void TForm1::projectStatisticsClick() {
         });
     connect(progress, &QProgressDialog::canceled, m_reportCounting.get(), &BackgroundWork::cancel);
     connect(m_reportCounting.get(), &BackgroundWork::finished, this,
-            [this, progress, counts, unread] {
+            [this, progress, counts, unread, report] {
                 const bool cancelled = progress->wasCanceled();
                 progress->deleteLater();
                 // What failed is shown once this returns (see startBeside), and no report
@@ -776,24 +787,43 @@ void TForm1::projectStatisticsClick() {
                 m_reportCounting.release()->deleteLater();
                 if (cancelled || failed || !m_project)
                     return;
-                guarded([this, &counts, &unread] { writeProjectReport(*counts, *unread); });
+                guarded([this, &counts, &unread, &report] {
+                    writeProjectReport(*counts, *unread, report);
+                });
             });
     startBeside(*m_reportCounting, u"Project Statistics Report"_s);
 }
 
-void TForm1::writeProjectReport(std::vector<SegmentCounts>& counts, int unread) {
+void TForm1::writeProjectReport(std::vector<SegmentCounts>& counts,
+                                const std::vector<char>& unreadDocuments, const QString& report) {
     SegmentCounts total;
     for (SegmentCounts& one : counts)
         AddSegmentCounts(total, std::move(one));
     TStatArray stats;
     StatisticsFromCounts(Tags, total, stats);
-    const QString report = programDataPath(reportFileName());
+    // The page names the project and each document it counted, and those it could not read.
+    const QStringList names = m_project->shownNames();
+    QStringList items;
+    int unread = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const bool missed = size_t(i) < unreadDocuments.size() && unreadDocuments[size_t(i)];
+        unread += missed ? 1 : 0;
+        items.append(missed ? names[i] + u" (could not be read: not counted)"_s : names[i]);
+    }
+    const qsizetype counted = names.size() - unread;
+    const QString scope = reportScopeHtml(
+        u"Project \u201C%1\u201D (%2): %3"_s.arg(
+            QFileInfo(m_project->path()).completeBaseName(),
+            QDir::toNativeSeparators(m_project->path()),
+            counted == 1 ? u"1 document counted"_s : u"%1 documents counted"_s.arg(counted)),
+        items);
     bool written = false;
     {
         const BusyIndicator busy(statusBar());
         const QString templatePath = reportTemplatePath();
-        m_runner->beside(
-            [&] { written = WriteReport(stats, templatePath, report, NarrowCodePage::system()); });
+        m_runner->beside([&] {
+            written = WriteReport(stats, templatePath, report, NarrowCodePage::system(), scope);
+        });
     }
     if (!written) {
         showMessage(MessageKind::Plain, u"Failed!"_s);

@@ -39,6 +39,11 @@ QString reportFileName();
 // Writes the report of `stats` from the template at `templatePath` to `reportPath` as
 // UTF-16 LE with signature. False, and nothing written, when `stats` is empty or there is
 // no file at `templatePath`; throws AppError when a file cannot be read or written (an
-// earlier report then stays as it was).
+// earlier report then stays as it was). `scope`, when given, is HTML saying what was counted,
+// put in after the line that opens the page's body (at the start when there is none).
 bool WriteReport(const TStatArray& stats, const QString& templatePath, const QString& reportPath,
-                 const NarrowCodePage& narrow);
+                 const NarrowCodePage& narrow, const QString& scope = {});
+
+// What a report counted, as HTML for WriteReport's `scope`: `heading`, then `items` as a list
+// (both escaped).
+QString reportScopeHtml(const QString& heading, const QStringList& items);
