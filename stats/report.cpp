@@ -110,9 +110,16 @@ bool WriteReport(const TStatArray& stats, const QString& templatePath, const QSt
         return false;
     QStringList lines = fillReportTemplate(readReportTemplate(templatePath, narrow), stats);
     if (!scope.isEmpty()) {
+        // Under the page's heading where it has one, else at the top of its body.
         qsizetype at = 0;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (lines[i].contains(u"<body"_s, Qt::CaseInsensitive)) {
+                at = i + 1;
+                break;
+            }
+        }
+        for (qsizetype i = at; i < lines.size(); ++i) {
+            if (lines[i].contains(u"</h1>"_s, Qt::CaseInsensitive)) {
                 at = i + 1;
                 break;
             }

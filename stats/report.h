@@ -40,7 +40,8 @@ QString reportFileName();
 // UTF-16 LE with signature. False, and nothing written, when `stats` is empty or there is
 // no file at `templatePath`; throws AppError when a file cannot be read or written (an
 // earlier report then stays as it was). `scope`, when given, is HTML saying what was counted,
-// put in after the line that opens the page's body (at the start when there is none).
+// put in on a line of its own after the body's first heading (the line that ends it), else
+// after the line that opens the body, else at the start.
 bool WriteReport(const TStatArray& stats, const QString& templatePath, const QString& reportPath,
                  const NarrowCodePage& narrow, const QString& scope = {});
 

@@ -94,7 +94,7 @@ TEST_F(ReportsTest, TheProjectReportListsWhatItCounted) {
     EXPECT_TRUE(shown.contains(u"2 documents counted"_s)) << shown.toStdString();
     EXPECT_TRUE(shown.contains(u"<li>anna.txt</li><li>ben.txt</li>"_s)) << shown.toStdString();
     EXPECT_TRUE(shown.contains(u"<li>gone.txt (could not be read: not counted)</li>"_s));
-    EXPECT_LT(shown.indexOf(u"<body"_s), shown.indexOf(u"Project \u201Cstudy\u201D"_s));
+    EXPECT_LT(shown.indexOf(u"</h1>"_s), shown.indexOf(u"Project \u201Cstudy\u201D"_s));
 
     const QString kept = folder.path(u"kept.htm"_s);
     chooseInTheDialog(kept);

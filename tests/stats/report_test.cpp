@@ -97,7 +97,7 @@ TEST_F(WriteReportTest, CopiesTheTemplateWithCrLfLineBreaks) {
     EXPECT_EQ(write("", one), QByteArray("\xFF\xFE"));
 }
 
-// What the project report counted stands at the top of the page's body; without it the
+// What the project report counted stands under the page's heading; without it the
 // report is the template's alone, as the Statistics command writes it.
 TEST_F(WriteReportTest, TheScopeGoesAfterTheBodyTagOnly) {
     const QString scope =
@@ -107,7 +107,11 @@ TEST_F(WriteReportTest, TheScopeGoesAfterTheBodyTagOnly) {
     const QString tpl = folder.write(u"result.tpl"_s, "<html>\n<BODY class=\"x\">\n<h1>T</h1>\n");
     ASSERT_TRUE(WriteReport(one, tpl, report(), western, scope));
     EXPECT_EQ(TempFolder::read(report()),
-              utf16(u"<html>\r\n<BODY class=\"x\">\r\n"_s + scope + u"\r\n<h1>T</h1>\r\n"_s));
+              utf16(u"<html>\r\n<BODY class=\"x\">\r\n<h1>T</h1>\r\n"_s + scope + u"\r\n"_s));
+    const QString noHeading = folder.write(u"plain.tpl"_s, "<title>a</title>\n<body>\n<p>\n");
+    ASSERT_TRUE(WriteReport(one, noHeading, report(), western, u"<p>s</p>"_s));
+    EXPECT_EQ(TempFolder::read(report()),
+              utf16(u"<title>a</title>\r\n<body>\r\n<p>s</p>\r\n<p>\r\n"_s));
     const QString bare = folder.write(u"bare.tpl"_s, "{@item}\n");
     ASSERT_TRUE(WriteReport(one, bare, report(), western, u"<p>s</p>"_s));
     EXPECT_EQ(TempFolder::read(report()), utf16(u"<p>s</p>\r\n1\r\n"_s));
