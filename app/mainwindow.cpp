@@ -1259,9 +1259,8 @@ void TForm1::btnStatClick() {
     writeStatisticsReport(programDataPath(reportFileName()));
 }
 
-QString TForm1::chooseReportPath(const QString& kind) {
-    // Named after what it counts, where that is: the project's folder, else the document's.
-    const QString counted = m_project ? m_project->path() : m_documentPath;
+QString TForm1::chooseReportPath(const QString& counted, const QString& kind) {
+    // Named after what it counts (the project, or the document), in its folder.
     const QFileInfo where(counted);
     ExportDialog1->setNameFilter(u"Web page (*.htm)"_s);
     ExportDialog1->setDefaultSuffix(u"htm"_s);
@@ -1274,12 +1273,12 @@ QString TForm1::chooseReportPath(const QString& kind) {
 }
 
 void TForm1::saveStatisticsReportClick() {
-    if (const QString path = chooseReportPath(u"statistics"_s); !path.isEmpty())
+    if (const QString path = chooseReportPath(m_documentPath, u"statistics"_s); !path.isEmpty())
         writeStatisticsReport(path);
 }
 
 void TForm1::saveCodeTreeReportClick() {
-    if (const QString path = chooseReportPath(u"codetree"_s); !path.isEmpty())
+    if (const QString path = chooseReportPath(m_documentPath, u"codetree"_s); !path.isEmpty())
         writeCodeTreeReportTo(path);
 }
 

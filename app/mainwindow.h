@@ -261,8 +261,9 @@ private:
     void projectStatistics(const QString& report);
     void writeStatisticsReport(const QString& report);
     void writeCodeTreeReportTo(const QString& report);
-    // The file a report is saved to, named after what it counts and `kind`; empty: cancelled.
-    QString chooseReportPath(const QString& kind);
+    // The file a report is saved to, proposed beside `counted` (the project's file or the
+    // document's) and named after it and `kind`; empty: cancelled.
+    QString chooseReportPath(const QString& counted, const QString& kind);
     void runProjectSearch();
     void goToProjectHit(const ProjectHit& hit);
     // A menu arrow on a toolbar command, and the items in it.

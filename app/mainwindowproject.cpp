@@ -738,7 +738,7 @@ void TForm1::projectStatisticsClick() {
 void TForm1::saveProjectStatisticsClick() {
     if (!m_project || m_reportCounting)
         return;
-    if (const QString path = chooseReportPath(u"statistics"_s); !path.isEmpty())
+    if (const QString path = chooseReportPath(m_project->path(), u"statistics"_s); !path.isEmpty())
         projectStatistics(path);
 }
 

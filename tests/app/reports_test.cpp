@@ -102,6 +102,12 @@ TEST_F(ReportsTest, TheProjectReportListsWhatItCounted) {
     EXPECT_EQ(proposed, u"study-statistics.htm"_s);
     ASSERT_TRUE(openedInTheBrowser(kept));
     EXPECT_TRUE(page(kept).contains(u"<li>anna.txt</li>"_s));
+
+    // The one document's report is named after the document, project or not.
+    open(folder.path(u"anna.txt"_s));
+    chooseInTheDialog(folder.path(u"one.htm"_s));
+    item(u"miSaveStatReport"_s)->trigger();
+    EXPECT_EQ(proposed, u"anna-statistics.htm"_s);
 }
 
 } // namespace
