@@ -104,7 +104,9 @@ TEST_F(ReportsTest, TheProjectReportListsWhatItCounted) {
     EXPECT_TRUE(page(kept).contains(u"<li>anna.txt</li>"_s));
 
     // The one document's report is named after the document, project or not.
-    open(folder.path(u"anna.txt"_s));
+    chooseInTheDialog(folder.path(u"anna.txt"_s));
+    button(u"btnOpen"_s)->click();
+    ASSERT_EQ(form.panelText(2), folder.path(u"anna.txt"_s));
     chooseInTheDialog(folder.path(u"one.htm"_s));
     item(u"miSaveStatReport"_s)->trigger();
     EXPECT_EQ(proposed, u"anna-statistics.htm"_s);
