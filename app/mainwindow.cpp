@@ -365,12 +365,14 @@ void TForm1::buildWindow() {
     m_statusNote = new QLabel(status);
     m_statusNote->setObjectName(u"StatusNote"_s);
     m_statusNote->setMaximumWidth(320);
-    m_statusNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A click shows the whole note, which may be cut to fit.
+    m_statusNote->setCursor(Qt::PointingHandCursor);
+    m_statusNote->installEventFilter(this);
     status->addPermanentWidget(m_statusNote);
     m_noteTimer = new QTimer(this);
     m_noteTimer->setSingleShot(true);
     m_noteTimer->setInterval(30000);
-    connect(m_noteTimer, &QTimer::timeout, m_statusNote, &QLabel::clear);
+    connect(m_noteTimer, &QTimer::timeout, this, [this] { clearNote(); });
     setStatusBar(status);
     buildProjectPane();
     buildAgreementPane();
@@ -467,7 +469,8 @@ TForm1::SaveAnswer TForm1::askToSave() {
         return SaveAnswer::NothingToSave;
     switch (askQuestion(u"Save the file?"_s)) {
     case Answer::Yes:
-        return saveDocumentAs() ? SaveAnswer::Saved : SaveAnswer::NotSaved;
+        // Where the document came from, so the project and its counts see the coding.
+        return saveToOwnFile(true) ? SaveAnswer::Saved : SaveAnswer::NotSaved;
     case Answer::No:
         return SaveAnswer::Discarded;
     case Answer::Closed:
@@ -512,6 +515,9 @@ void TForm1::openDocument(const QString& path) {
             LoadDocument(rdtText->rich(), path, NarrowCodePage::system(), *m_runner);
         m_diskState = DiskState::after(before, path);
         m_documentFormat = opened.format;
+        m_textFormat = opened.format == SaveFormat::Rtf ? std::nullopt : opened.format;
+        m_lineEnd = opened.lineEnd;
+        m_fromBackup = false;
         if (!Tags.isEmpty() && coloursOnOpening(path))
             colourDocument();
         m_documentPath = path;
@@ -520,15 +526,23 @@ void TForm1::openDocument(const QString& path) {
         m_modified = !opened.format;
         if (!opened.format) {
             m_saveFilter = int(SaveFormat::Rtf) - 1;
-            m_saveName = QFileInfo(path).completeBaseName() + u".rtf"_s;
+            m_saveName = QFileInfo(officeCopyPath(path)).fileName();
         }
         m_changesGivenUp = false;
         showDocumentState();
         showOpenCommandDone();
         if (m_modified)
             setStatusWord(u"Unsaved"_s);
-        if (!opened.note.isEmpty())
-            showNote(opened.note);
+        // What an earlier document left out is no note of this one.
+        if (m_documentNote)
+            clearNote();
+        if (!opened.note.isEmpty()) {
+            // The file's name shows where the whole path would be cut.
+            QString shown = opened.note;
+            shown.replace(path, QFileInfo(path).fileName());
+            showNote(opened.note, shown);
+            m_documentNote = true;
+        }
         tellOfOtherWindow(path, u"document"_s);
     });
 }
@@ -761,6 +775,15 @@ void TForm1::removeCodingClick(qsizetype code) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_statusNote) {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !m_noteText.isEmpty()) {
+            const QString note = m_noteText;
+            showMessage(MessageKind::Plain, note);
+            return true;
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::MouseButtonDblClick || watched->parent() != tbrTag ||
         static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
         return QMainWindow::eventFilter(watched, event);
@@ -983,6 +1006,7 @@ bool TForm1::offerRecovery(const QDateTime& lastCleanEnd) {
         m_changesGivenUp = false;
         m_documentFormat.reset();
         m_diskState.reset();
+        offerFormatOf(source);
         showDocumentState();
         showOpenCommandDone();
         setSaveEnabled(true);
@@ -1034,10 +1058,48 @@ void TForm1::btnSaveAsClick() {
     saveDocumentAs();
 }
 
+namespace {
+
+// The place of `format` among the save dialog's filters; UTF-8 is the fourth, shown for a
+// document read as UTF-8.
+int filterIndex(SaveFormat format) {
+    switch (format) {
+    case SaveFormat::Rtf:
+    case SaveFormat::UnicodeText:
+    case SaveFormat::AnsiText:
+        return int(format) - 1;
+    case SaveFormat::Utf8Text:
+    case SaveFormat::Utf8TextWithSignature:
+        return 3;
+    }
+    return 0;
+}
+
+bool isUtf8(std::optional<SaveFormat> format) {
+    return format == SaveFormat::Utf8Text || format == SaveFormat::Utf8TextWithSignature;
+}
+
+} // namespace
+
 void TForm1::quickSaveClick() {
-    if (m_documentPath.isEmpty() || !m_documentFormat) {
-        saveDocumentAs();
-        return;
+    saveToOwnFile(false);
+}
+
+QString TForm1::officeCopyPath(const QString& path) {
+    const QFileInfo office(path);
+    return office.dir().filePath(office.completeBaseName() + u".rtf"_s);
+}
+
+bool TForm1::saveToOwnFile(bool copyBeside) {
+    if (m_documentPath.isEmpty() || m_fromBackup)
+        return saveDocumentAs();
+    if (!m_documentFormat) {
+        // A Word or OpenDocument file is never written: its coding goes to the RTF copy
+        // beside it, unless a file is there already, which the dialog asks about.
+        const QString copy = officeCopyPath(m_documentPath);
+        if (!copyBeside || !opensAsWordDocument(m_documentPath) || QFileInfo::exists(copy))
+            return saveDocumentAs();
+        return writeDocument(copy, SaveFormat::Rtf);
     }
     // A character the code page lacks would be lost without a word: the user chooses a
     // format that keeps it.
@@ -1046,10 +1108,61 @@ void TForm1::quickSaveClick() {
         showMessage(MessageKind::Plain,
                     u"The document holds characters that ANSI text cannot keep. Choose a "
                     u"format that keeps them."_s);
-        saveDocumentAs();
+        return saveDocumentAs();
+    }
+    return writeDocument(m_documentPath, *m_documentFormat);
+}
+
+void TForm1::offerFormatOf(const QString& source) {
+    m_fromBackup = true;
+    m_textFormat.reset();
+    m_lineEnd = LineEnd::CrLf;
+    if (source.isEmpty())
+        return;
+    if (opensAsWordDocument(source)) {
+        m_saveFilter = filterIndex(SaveFormat::Rtf);
+        m_saveName = QFileInfo(officeCopyPath(source)).fileName();
         return;
     }
-    writeDocument(m_documentPath, *m_documentFormat);
+    // The backup is RTF whatever the file was: the file itself says what it was.
+    const std::optional<OpenedDocument> had = documentFormatOf(source, NarrowCodePage::system());
+    if (!had || !had->format)
+        return;
+    m_saveFilter = filterIndex(*had->format);
+    m_saveName = QFileInfo(source).fileName();
+    m_lineEnd = had->lineEnd;
+    if (*had->format != SaveFormat::Rtf)
+        m_textFormat = had->format;
+}
+
+void TForm1::replaceInProject(const QString& original, const QString& copy) {
+    const QString from = QFileInfo(original).absoluteFilePath();
+    const QString to = QFileInfo(copy).absoluteFilePath();
+    const QString copyName = QFileInfo(copy).fileName();
+    const QString originalName = QFileInfo(original).fileName();
+    if (!m_project || m_project->indexOf(from) < 0 || m_project->indexOf(to) >= 0) {
+        showNote(u"Saved as \u201C%1\u201D beside \u201C%2\u201D, which Tessmark does not "
+                 u"write"_s.arg(copyName, originalName));
+        return;
+    }
+    guarded([this] { saveMemo(); }); // what was typed for the document, under its old name
+    try {
+        *m_project = Project::update(m_project->path(), [&from, &to](Project& project) {
+            const qsizetype index = project.indexOf(from);
+            if (index < 0 || project.indexOf(to) >= 0)
+                return false;
+            project.replaceDocument(index, to);
+            return true;
+        });
+    } catch (const AppError& error) {
+        // The coding is saved; only the project does not list the copy.
+        showMessage(MessageKind::Error, error.message());
+        return;
+    }
+    listProjectDocuments();
+    showNote(
+        u"Saved as \u201C%1\u201D, which the project now lists in place of \u201C%2\u201D"_s.arg(
+            copyName, originalName));
 }
 
 void TForm1::setSaveEnabled(bool enabled) {
@@ -1072,15 +1185,28 @@ bool TForm1::saveDocumentAs() {
     // Each caption ends in its pattern, which the dialog then shows once.
     const QStringList filters{u"Rich Text Format (*.rtf)"_s, u"Unicode Text Format (*.txt)"_s,
                               u"ANSI Text Format (*.txt)"_s};
-    SaveDialog1->setNameFilters(filters);
-    SaveDialog1->selectNameFilter(filters.value(m_saveFilter));
+    QStringList shown = filters;
+    // A document read as UTF-8 can be saved so again, with or without its signature as read.
+    if (isUtf8(m_textFormat))
+        shown.append(u"UTF-8 Text Format (*.txt)"_s);
+    SaveDialog1->setNameFilters(shown);
+    SaveDialog1->selectNameFilter(shown.value(m_saveFilter, shown.first()));
     if (!m_saveName.isEmpty())
         SaveDialog1->selectFile(m_saveName);
     if (!runDialog(*SaveDialog1))
         return false;
     const QString chosen = SaveDialog1->selectedFiles().value(0);
-    const SaveFormat format = chosenSaveFormat(filters, SaveDialog1->selectedNameFilter(), chosen);
-    m_saveFilter = int(format) - 1;
+    SaveFormat format = chosenSaveFormat(filters, SaveDialog1->selectedNameFilter(), chosen);
+    if (shown.size() > filters.size() && SaveDialog1->selectedNameFilter() == shown.last())
+        format = *m_textFormat;
+    // A name typed with the other format's extension keeps it and takes that format.
+    const SaveFormat textFormat =
+        m_textFormat && (m_textFormat != SaveFormat::AnsiText ||
+                         narrowHoldsAll(rdtText->rich().text(), NarrowCodePage::system()))
+            ? *m_textFormat
+            : SaveFormat::UnicodeText;
+    format = typedSaveFormat(format, chosen, textFormat);
+    m_saveFilter = filterIndex(format);
     m_saveName = QFileInfo(chosen).fileName();
     const QString path = EnsureExtension(chosen, format == SaveFormat::Rtf ? u".rtf"_s : u".txt"_s);
     // The dialog does not ask itself: the name it saw may still gain an extension here. The
@@ -1097,7 +1223,8 @@ bool TForm1::writeDocument(const QString& path, SaveFormat format) {
         return false;
     bool written = false;
     guarded([&] {
-        writeDocumentFile(rdtText->rich(), path, format, NarrowCodePage::system(), *m_runner);
+        writeDocumentFile(rdtText->rich(), path, format, NarrowCodePage::system(), *m_runner,
+                          m_lineEnd);
         written = true;
     });
     if (!written)
@@ -1105,9 +1232,19 @@ bool TForm1::writeDocument(const QString& path, SaveFormat format) {
     setStatusWord(u"Saved"_s);
     removeBackup(m_slot);
     m_diskState = DiskState::of(path);
+    const QString before = m_documentPath;
+    // A Word or OpenDocument document has no format: it was never written.
+    const bool officeCopy =
+        !m_documentFormat && opensAsWordDocument(before) &&
+        QFileInfo(path).absoluteFilePath() == QFileInfo(officeCopyPath(before)).absoluteFilePath();
     m_documentPath = path;
     m_documentFormat = format;
+    if (format != SaveFormat::Rtf)
+        m_textFormat = format;
+    m_fromBackup = false;
     m_modified = false;
+    if (officeCopy)
+        replaceInProject(before, path);
     showDocumentState();
     countProjectDocuments(); // its counts may have changed
     return true;
@@ -1202,11 +1339,22 @@ void TForm1::addExportMenu() {
     QMenu* menu = attachMenu(btnStat, u"mnuStat"_s);
     m_documentItems.append(
         addMenuItem(menu, u"miStatReport"_s, u"Statistics Report"_s, &TForm1::btnStatClick));
+    // Each report is written where the program keeps its files and overwritten the next
+    // time; its Save As writes one to keep, where the user chooses.
+    m_documentItems.append(addMenuItem(menu, u"miSaveStatReport"_s,
+                                       u"Save Statistics Report As\u2026"_s,
+                                       &TForm1::saveStatisticsReportClick));
     m_projectItems.append(addMenuItem(menu, u"miProjectStatReport"_s,
                                       u"Project Statistics Report"_s,
                                       &TForm1::projectStatisticsClick));
+    m_projectItems.append(addMenuItem(menu, u"miSaveProjectStatReport"_s,
+                                      u"Save Project Statistics Report As\u2026"_s,
+                                      &TForm1::saveProjectStatisticsClick));
     m_documentItems.append(addMenuItem(menu, u"miCodeTreeReport"_s, u"Code Tree Report"_s,
                                        &TForm1::codeTreeReportClick));
+    m_documentItems.append(addMenuItem(menu, u"miSaveCodeTreeReport"_s,
+                                       u"Save Code Tree Report As\u2026"_s,
+                                       &TForm1::saveCodeTreeReportClick));
     m_documentItems.append(addMenuItem(menu, u"miCompareCoding"_s, u"Compare Coding\u2026"_s,
                                        &TForm1::compareCodingClick));
     m_documentItems.append(addMenuItem(menu, u"miMergeCoding"_s, u"Merge Coding From\u2026"_s,
@@ -1255,20 +1403,56 @@ void TForm1::exportProjectClick() {
     showNote(u"Project written to %1"_s.arg(QDir::toNativeSeparators(path)));
 }
 
-void TForm1::showNote(const QString& note) {
+void TForm1::showNote(const QString& note, const QString& shown) {
     // Shortened in the middle, so the start ("Report written to") and the file's name show;
-    // the whole path is in the tooltip.
-    m_statusNote->setText(m_statusNote->fontMetrics().elidedText(note, Qt::ElideMiddle,
-                                                                 m_statusNote->maximumWidth()));
+    // the whole note is in the tooltip, and a click shows it.
+    m_statusNote->setText(m_statusNote->fontMetrics().elidedText(
+        shown.isEmpty() ? note : shown, Qt::ElideMiddle, m_statusNote->maximumWidth()));
     m_statusNote->setToolTip(note);
+    m_noteText = note;
+    m_documentNote = false;
     m_noteTimer->start();
 }
 
+void TForm1::clearNote() {
+    m_noteTimer->stop();
+    m_statusNote->clear();
+    m_statusNote->setToolTip(QString());
+    m_noteText.clear();
+    m_documentNote = false;
+}
+
 void TForm1::btnStatClick() {
+    writeStatisticsReport(programDataPath(reportFileName()));
+}
+
+QString TForm1::chooseReportPath(const QString& counted, const QString& kind) {
+    // Named after what it counts (the project, or the document), in its folder.
+    const QFileInfo where(counted);
+    ExportDialog1->setNameFilter(u"Web page (*.htm)"_s);
+    ExportDialog1->setDefaultSuffix(u"htm"_s);
+    ExportDialog1->setDirectory(counted.isEmpty() ? QDir::homePath() : where.path());
+    ExportDialog1->selectFile((counted.isEmpty() ? u"Untitled"_s : where.completeBaseName()) +
+                              u'-' + kind + u".htm"_s);
+    if (!runDialog(*ExportDialog1))
+        return {};
+    return EnsureExtension(ExportDialog1->selectedFiles().value(0), u".htm"_s);
+}
+
+void TForm1::saveStatisticsReportClick() {
+    if (const QString path = chooseReportPath(m_documentPath, u"statistics"_s); !path.isEmpty())
+        writeStatisticsReport(path);
+}
+
+void TForm1::saveCodeTreeReportClick() {
+    if (const QString path = chooseReportPath(m_documentPath, u"codetree"_s); !path.isEmpty())
+        writeCodeTreeReportTo(path);
+}
+
+void TForm1::writeStatisticsReport(const QString& report) {
     QElapsedTimer ticks;
     ticks.start();
     const WindowDisabled disabled(this);
-    const QString report = programDataPath(reportFileName());
     bool written = false;
     {
         const BusyIndicator busy(statusBar());
@@ -1291,8 +1475,17 @@ void TForm1::btnStatClick() {
 }
 
 void TForm1::codeTreeReportClick() {
+    writeCodeTreeReportTo(programDataPath(u"codetree.htm"_s));
+}
+
+void TForm1::writeCodeTreeReportTo(const QString& report) {
     const WindowDisabled disabled(this);
-    const QString report = programDataPath(u"codetree.htm"_s);
+    // The counts are the open document's, as the editor holds it: the page says which.
+    QString counted = m_documentPath.isEmpty()
+                          ? u"Counted in the open document, which has no file yet"_s
+                          : u"Counted in %1"_s.arg(QFileInfo(m_documentPath).fileName());
+    if (m_modified)
+        counted += u", with its unsaved changes"_s;
     {
         const BusyIndicator busy(statusBar());
         const QStringList texts{rdtText->rich().text()};
@@ -1304,7 +1497,7 @@ void TForm1::codeTreeReportClick() {
             TStatArray stats;
             ComputeStatistics(table, texts, stats);
             AtomicFileWriter file(report);
-            writeCodeTreeReport(file.device(), table, stats, title);
+            writeCodeTreeReport(file.device(), table, stats, title, counted);
             file.commit();
         });
     }

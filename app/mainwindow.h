@@ -94,6 +94,10 @@ public:
     void btnStatClick();
     // The codes in tree order with the open document's counts, opened in the browser.
     void codeTreeReportClick();
+    // The reports written to a file the user chooses (then opened), to keep.
+    void saveStatisticsReportClick();
+    void saveCodeTreeReportClick();
+    void saveProjectStatisticsClick();
     void exportSegmentsClick();
     void exportProjectClick();
     void btnSearchClick();
@@ -196,8 +200,10 @@ private:
     void guarded(const std::function<void()>& handler);
     void setPanelText(int panel, const QString& text);
     void setStatusWord(const QString& word);
-    // Shows `note` at the right of the status line for a while (where a file was written).
-    void showNote(const QString& note);
+    // Shows `note` at the right of the status line for a while (where a file was written), as
+    // `shown` where that is given (shorter), cut to fit; its tooltip and a click show it whole.
+    void showNote(const QString& note, const QString& shown = {});
+    void clearNote();
     void setSaveEnabled(bool enabled);
     bool writeDocument(const QString& path, SaveFormat format);
     // Whether `path` is the document's own file and changed on disk since this window opened
@@ -219,6 +225,17 @@ private:
     // Colours the document with the code list and puts the caret at its start, in focus.
     void colourDocument();
     bool saveDocumentAs();
+    // Saves the document where Quick Save does: its own file in its format, a Word or
+    // OpenDocument document as the RTF copy beside it; the Save dialog where neither is known.
+    // `copyBeside` false: a Word or OpenDocument document gets the dialog, proposing the copy.
+    bool saveToOwnFile(bool copyBeside);
+    // After a recovery: the save dialog offers the format and name of the file at `source`.
+    void offerFormatOf(const QString& source);
+    // The RTF copy a Word or OpenDocument document is saved as: its name with ".rtf", beside it.
+    static QString officeCopyPath(const QString& path);
+    // After `copy` was written of the Word or OpenDocument document at `original`: the copy
+    // takes the document's place in the open project, its memo with it.
+    void replaceInProject(const QString& original, const QString& copy);
     bool mayDiscardChanges();
     enum class SaveAnswer { NothingToSave, Saved, NotSaved, Discarded, Kept };
     SaveAnswer askToSave();
@@ -280,8 +297,15 @@ private:
     void exportProjectDocuments(const QString& path);
     // Writes what the retrieval view lists as CSV, or as the code report (then opened).
     void exportRetrieval(bool report);
-    // `unread`: the shown names of the documents that could not be read.
-    void writeProjectReport(std::vector<SegmentCounts>& counts, const QStringList& unread);
+    // The project report of `counts` to `report`; `unread` flags the documents not counted.
+    void writeProjectReport(std::vector<SegmentCounts>& counts, const std::vector<char>& unread,
+                            const QString& report);
+    void projectStatistics(const QString& report);
+    void writeStatisticsReport(const QString& report);
+    void writeCodeTreeReportTo(const QString& report);
+    // The file a report is saved to, proposed beside `counted` (the project's file or the
+    // document's) and named after it and `kind`; empty: cancelled.
+    QString chooseReportPath(const QString& counted, const QString& kind);
     void runProjectSearch();
     void goToProjectHit(const ProjectHit& hit);
     // A menu arrow on a toolbar command, and the items in it.
@@ -325,6 +349,8 @@ private:
     QAction* m_removeCodingItem;
     QLabel* m_statusNote;
     QTimer* m_noteTimer;
+    QString m_noteText;          // the note shown, whole
+    bool m_documentNote = false; // it says what the open document's file left out
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
     QFileDialog* ExportDialog1;
@@ -379,7 +405,12 @@ private:
     QString m_saveName;
     // The format the document was opened or last saved in; none: Quick Save asks.
     std::optional<SaveFormat> m_documentFormat;
-    bool m_changesGivenUp = false; // "No" at the close prompt
+    // The text format the document's file had (also for one recovered from a backup, whose
+    // own format is none), which a typed ".txt" and the save dialog's UTF-8 entry take.
+    std::optional<SaveFormat> m_textFormat;
+    LineEnd m_lineEnd = LineEnd::CrLf; // how the lines of the document's file end
+    bool m_changesGivenUp = false;     // "No" at the close prompt
+    bool m_fromBackup = false;         // recovered, not yet saved: saving asks where
     // The document's file as this window last read or wrote it; none for a recovered one.
     std::optional<DiskState> m_diskState;
     std::unique_ptr<SessionRecord> m_session; // null: no session (slot 0's files)

@@ -155,8 +155,9 @@ void TForm1::buildProjectPane() {
         const qint32 code = m_retrievalPane->firstCode();
         m_projectPane->setCountedCode(code, code >= 0 ? Tags[code].Name : QString());
     });
+    // The path is copied: saving the open document first may list the documents anew.
     connect(m_projectPane, &ProjectPane::openRequested, this,
-            [this](const QString& path) { guarded([this, &path] { openFromProject(path); }); });
+            [this](const QString& path) { guarded([this, path] { openFromProject(path); }); });
     // A memo is written to the project a moment after the typing pauses.
     m_memoTimer = new QTimer(this);
     m_memoTimer->setSingleShot(true);
@@ -915,6 +916,17 @@ void TForm1::exportProjectDocuments(const QString& path) {
 }
 
 void TForm1::projectStatisticsClick() {
+    projectStatistics(programDataPath(reportFileName()));
+}
+
+void TForm1::saveProjectStatisticsClick() {
+    if (!m_project || m_reportCounting)
+        return;
+    if (const QString path = chooseReportPath(m_project->path(), u"statistics"_s); !path.isEmpty())
+        projectStatistics(path);
+}
+
+void TForm1::projectStatistics(const QString& report) {
     if (!m_project || m_reportCounting)
         return;
     const DocumentTexts texts = documentTexts();
@@ -949,40 +961,54 @@ void TForm1::projectStatisticsClick() {
             });
         });
     connect(progress, &QProgressDialog::canceled, m_reportCounting.get(), &BackgroundWork::cancel);
-    connect(
-        m_reportCounting.get(), &BackgroundWork::finished, this, [this, progress, counts, unread] {
-            const bool cancelled = progress->wasCanceled();
-            progress->deleteLater();
-            // What failed is shown once this returns (see startBeside), and no report
-            // is written of the documents counted before it.
-            const bool failed = m_reportCounting->hasFailed();
-            m_reportCounting.release()->deleteLater();
-            if (cancelled || failed || !m_project)
-                return;
-            QStringList unreadNames;
-            const QStringList names = m_project->shownNames();
-            for (size_t i = 0; i < unread->size(); ++i) {
-                if ((*unread)[i])
-                    unreadNames.append(names.value(qsizetype(i)));
-            }
-            guarded([this, &counts, &unreadNames] { writeProjectReport(*counts, unreadNames); });
-        });
+    connect(m_reportCounting.get(), &BackgroundWork::finished, this,
+            [this, progress, counts, unread, report] {
+                const bool cancelled = progress->wasCanceled();
+                progress->deleteLater();
+                // What failed is shown once this returns (see startBeside), and no report
+                // is written of the documents counted before it.
+                const bool failed = m_reportCounting->hasFailed();
+                m_reportCounting.release()->deleteLater();
+                if (cancelled || failed || !m_project)
+                    return;
+                guarded([this, &counts, &unread, &report] {
+                    writeProjectReport(*counts, *unread, report);
+                });
+            });
     startBeside(*m_reportCounting, u"Project Statistics Report"_s);
 }
 
-void TForm1::writeProjectReport(std::vector<SegmentCounts>& counts, const QStringList& unread) {
+void TForm1::writeProjectReport(std::vector<SegmentCounts>& counts,
+                                const std::vector<char>& unreadDocuments, const QString& report) {
     SegmentCounts total;
     for (SegmentCounts& one : counts)
         AddSegmentCounts(total, std::move(one));
     TStatArray stats;
     StatisticsFromCounts(Tags, total, stats);
-    const QString report = programDataPath(reportFileName());
+    // The page names the project and each document it counted, and those it could not read.
+    const QStringList names = m_project->shownNames();
+    QStringList items;
+    QStringList unread;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const bool missed = size_t(i) < unreadDocuments.size() && unreadDocuments[size_t(i)];
+        if (missed)
+            unread.append(names[i]);
+        items.append(missed ? names[i] + u" (could not be read: not counted)"_s : names[i]);
+    }
+    const qsizetype counted = names.size() - unread.size();
+    const QString scope = reportScopeHtml(
+        u"Project \u201C%1\u201D (%2): %3"_s.arg(
+            QFileInfo(m_project->path()).completeBaseName(),
+            QDir::toNativeSeparators(m_project->path()),
+            counted == 1 ? u"1 document counted"_s : u"%1 documents counted"_s.arg(counted)),
+        items);
     bool written = false;
     {
         const BusyIndicator busy(statusBar());
         const QString templatePath = reportTemplatePath();
-        m_runner->beside(
-            [&] { written = WriteReport(stats, templatePath, report, NarrowCodePage::system()); });
+        m_runner->beside([&] {
+            written = WriteReport(stats, templatePath, report, NarrowCodePage::system(), scope);
+        });
     }
     if (!written) {
         showMessage(MessageKind::Plain, u"Failed!"_s);

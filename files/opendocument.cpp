@@ -5,6 +5,7 @@
 #include "files/rtffile.h"
 #include "officedoc/officedocument.h"
 #include "rtf/rtfreader.h"
+#include "text/apperror.h"
 #include "text/lines.h"
 #include "text/textdecode.h"
 #include "text/textfile.h"
@@ -18,6 +19,10 @@ using namespace Qt::StringLiterals;
 
 bool opensAsPlainText(const QString& path) {
     return path.contains(u".txt", Qt::CaseSensitive) && !opensAsOfficeDocument(path);
+}
+
+bool opensAsWordDocument(const QString& path) {
+    return opensAsOfficeDocument(path);
 }
 
 bool coloursOnOpening(const QString& path) {
@@ -41,14 +46,18 @@ OpenedDocument LoadDocument(RichText& editor, const QString& path, const NarrowC
         document.setUndoRedoEnabled(false);
         insertOfficeText(read, document);
         document.setUndoRedoEnabled(undo);
-        return {std::nullopt, leftOutNote(read, path)};
+        return {std::nullopt, LineEnd::CrLf, leftOutNote(read, path)};
     }
     if (opensAsPlainText(path)) {
         // Read and decoded beside the window's events: a large file takes a while.
         QStringList lines;
         TextEncoding encoding = TextEncoding::Narrow;
-        runner.beside(
-            [&] { lines = splitLines(decodeText(readDocumentBytes(path), narrow, &encoding)); });
+        LineEnd lineEnd = LineEnd::CrLf;
+        runner.beside([&] {
+            const QString text = decodeText(readDocumentBytes(path), narrow, &encoding);
+            lineEnd = lineEndOf(text);
+            lines = splitLines(text);
+        });
         editor.clear();
         editor.setDefaultColor(0);
         // In parts of about a quarter of a million characters, so the window repaints between them;
@@ -64,7 +73,7 @@ OpenedDocument LoadDocument(RichText& editor, const QString& path, const NarrowC
             if (from < lines.size() && turns.due())
                 turns.take(true);
         }
-        return {textSaveFormat(encoding), {}};
+        return {textSaveFormat(encoding), lineEnd, {}};
     } else {
         QByteArray bytes;
         runner.beside([&] { bytes = readDocumentBytes(path); });
@@ -72,8 +81,27 @@ OpenedDocument LoadDocument(RichText& editor, const QString& path, const NarrowC
         editor.setDefaultColor(0);
         std::optional<TextEncoding> readAsText;
         loadRtfBytes(editor, bytes, narrow, &readAsText);
-        return {readAsText ? textSaveFormat(*readAsText) : SaveFormat::Rtf, {}};
+        if (!readAsText)
+            return {SaveFormat::Rtf, LineEnd::CrLf, {}};
+        // CR and LF are those bytes in every encoding but UTF-16, whose save has CR LF.
+        return {textSaveFormat(*readAsText), lineEndOf(QLatin1StringView(bytes)), {}};
     }
+}
+
+std::optional<OpenedDocument> documentFormatOf(const QString& path, const NarrowCodePage& narrow) {
+    if (opensAsOfficeDocument(path))
+        return std::nullopt;
+    QByteArray bytes;
+    try {
+        bytes = readDocumentBytes(path);
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
+    if (!opensAsPlainText(path) && looksLikeRtf(bytes))
+        return OpenedDocument{SaveFormat::Rtf, LineEnd::CrLf, {}};
+    TextEncoding encoding = TextEncoding::Narrow;
+    const QString text = decodeText(bytes, narrow, &encoding);
+    return OpenedDocument{textSaveFormat(encoding), lineEndOf(text), {}};
 }
 
 QString readDocumentText(const QString& path, const NarrowCodePage& narrow, QString* note,

@@ -16,6 +16,10 @@ class RichText;
 // content: "x.TXT" is read as RTF, "a.txt/b.rtf" as text, "a.txt.docx" as a Word document.
 bool opensAsPlainText(const QString& path);
 
+// Whether the file at `path` opens as a Word or OpenDocument document (by its name's ending),
+// which the program reads but never writes.
+bool opensAsWordDocument(const QString& path);
+
 // Whether opening the file at `path` colours its coded segments with the code list: plain
 // text, and Word and OpenDocument files, which hold no colours of the program's; RTF keeps
 // the colours it was saved with.
@@ -26,6 +30,9 @@ struct OpenedDocument {
     // The format that writes the document back as it was read; none for a Word or
     // OpenDocument file, which the program never writes: saving it asks for a new name.
     std::optional<SaveFormat> format;
+    // How the file's lines end, for a save that keeps them (see keepsLineEnds); CR LF for
+    // RTF, Word and OpenDocument files.
+    LineEnd lineEnd = LineEnd::CrLf;
     // What the file holds that was not read, in one sentence (headers, footnotes, comments
     // and the like); empty when there is nothing.
     QString note;
@@ -40,6 +47,12 @@ struct OpenedDocument {
 // (a Word or OpenDocument file also unpacked and parsed) beside them.
 OpenedDocument LoadDocument(RichText& editor, const QString& path, const NarrowCodePage& narrow,
                             WorkRunner& runner = serialRunner());
+
+// The format and line ends LoadDocument would give for the file at `path` as it is now, read
+// from its bytes without loading it: for a document whose file was not read, such as one
+// recovered from a backup. Nothing when the file cannot be read, or for a Word or
+// OpenDocument file.
+std::optional<OpenedDocument> documentFormatOf(const QString& path, const NarrowCodePage& narrow);
 
 // The text the window shows after opening the file at `path` (see LoadDocument): every
 // paragraph break as CR LF, no RTF markup. Usable on any thread, on several at once:

@@ -9,18 +9,30 @@
 #include "text/textfile.h"
 #include "text/workrunner.h"
 
+bool keepsLineEnds(SaveFormat format) {
+    switch (format) {
+    case SaveFormat::Utf8Text:
+    case SaveFormat::Utf8TextWithSignature:
+    case SaveFormat::AnsiText:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void writeTextFile(const QString& text, const QString& path, SaveFormat format,
-                   const NarrowCodePage& narrow) {
+                   const NarrowCodePage& narrow, LineEnd lineEnd) {
     switch (format) {
     case SaveFormat::UnicodeText:
         writeFileAtomically(path, unicodeTextBytes(text));
         return;
     case SaveFormat::Utf8Text:
     case SaveFormat::Utf8TextWithSignature:
-        writeFileAtomically(path, utf8TextBytes(text, format == SaveFormat::Utf8TextWithSignature));
+        writeFileAtomically(
+            path, utf8TextBytes(text, format == SaveFormat::Utf8TextWithSignature, lineEnd));
         return;
     case SaveFormat::AnsiText:
-        writeFileAtomically(path, ansiTextBytes(text, narrow));
+        writeFileAtomically(path, ansiTextBytes(text, narrow, lineEnd));
         return;
     default:
         return;
@@ -28,7 +40,7 @@ void writeTextFile(const QString& text, const QString& path, SaveFormat format,
 }
 
 void writeDocumentFile(const RichText& editor, const QString& path, SaveFormat format,
-                       const NarrowCodePage& narrow, WorkRunner& runner) {
+                       const NarrowCodePage& narrow, WorkRunner& runner, LineEnd lineEnd) {
     // What needs the document is taken here; encoding and writing a copy go on beside
     // the window's events, since a large document takes a while to reach the disk.
     switch (format) {
@@ -40,7 +52,7 @@ void writeDocumentFile(const RichText& editor, const QString& path, SaveFormat f
     case SaveFormat::Utf8TextWithSignature:
     case SaveFormat::AnsiText: {
         const QString text = editor.text();
-        runner.beside([&] { writeTextFile(text, path, format, narrow); });
+        runner.beside([&] { writeTextFile(text, path, format, narrow, lineEnd); });
         return;
     }
     default:
@@ -91,4 +103,12 @@ SaveFormat chosenSaveFormat(const QStringList& filters, const QString& selectedF
     if (chosenName.endsWith(u".txt", Qt::CaseInsensitive))
         return SaveFormat::UnicodeText;
     return SaveFormat::Rtf;
+}
+
+SaveFormat typedSaveFormat(SaveFormat chosen, const QString& name, SaveFormat textFormat) {
+    if (chosen == SaveFormat::Rtf && name.endsWith(u".txt"))
+        return textFormat;
+    if (chosen != SaveFormat::Rtf && name.endsWith(u".rtf"))
+        return SaveFormat::Rtf;
+    return chosen;
 }

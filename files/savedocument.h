@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/textsave.h"
 #include "text/workrunner.h"
 
 #include <QString>
@@ -29,18 +30,25 @@ SaveFormat textSaveFormat(TextEncoding encoding);
 // nothing.
 bool narrowHoldsAll(const QString& text, const NarrowCodePage& narrow);
 
-// Writes the editor's content to `path` in `format`; a value outside the enumeration writes
-// nothing. Throws AppError naming the file and the system's reason when it cannot be written;
-// an earlier file of that name is then left whole. The owner of `runner` gets its turns while a
-// large document is written, and the writing goes on beside them.
+// Whether a save in `format` writes the line ends it is given: UTF-8 and ANSI text do; RTF
+// and Unicode text (always CR LF) do not.
+bool keepsLineEnds(SaveFormat format);
+
+// Writes the editor's content to `path` in `format`, its lines ending in `lineEnd` where the
+// format keeps line ends (see keepsLineEnds), else as the format always has them; a value
+// outside the enumeration writes nothing. Throws AppError naming the file and the system's
+// reason when it cannot be written; an earlier file of that name is then left whole. The
+// owner of `runner` gets its turns while a large document is written, and the writing goes on
+// beside them.
 void writeDocumentFile(const RichText& editor, const QString& path, SaveFormat format,
-                       const NarrowCodePage& narrow, WorkRunner& runner = serialRunner());
+                       const NarrowCodePage& narrow, WorkRunner& runner = serialRunner(),
+                       LineEnd lineEnd = LineEnd::CrLf);
 
 // Writes `text` to `path` as writeDocumentFile writes a document's text in the text format
 // `format`; RTF or a value outside the enumeration writes nothing. Throws AppError as
 // writeDocumentFile does.
 void writeTextFile(const QString& text, const QString& path, SaveFormat format,
-                   const NarrowCodePage& narrow);
+                   const NarrowCodePage& narrow, LineEnd lineEnd = LineEnd::CrLf);
 
 // writeDocumentFile for callers that only need to know whether it worked: true when the write
 // completed (or wrote nothing); false on any failure, and `failure`, when given, then receives
@@ -54,3 +62,9 @@ bool SaveDocument(const RichText& editor, const QString& path, SaveFormat format
 // the lossy ANSI one); else RTF.
 SaveFormat chosenSaveFormat(const QStringList& filters, const QString& selectedFilter,
                             const QString& chosenName);
+
+// The format a save in `chosen` takes for the name `name` the user typed: a name ending in
+// ".txt" saved as RTF takes `textFormat`, one ending in ".rtf" saved as text takes RTF (both
+// compared case-sensitively, as opening tells them apart), so the name gains no second
+// extension; otherwise `chosen`.
+SaveFormat typedSaveFormat(SaveFormat chosen, const QString& name, SaveFormat textFormat);

@@ -220,12 +220,20 @@ QString Project::editedFileText() const {
             if (const std::optional<QString> value = valueOf(line, kDocumentKey))
                 document = *value;
         }
-        const qsizetype index = document ? indexOfStored(*document) : -1;
+        qsizetype index = document ? indexOfStored(*document) : -1;
+        // A replaced document's memo stays where it was, naming the new file.
+        const QString replacement =
+            document ? m_replaced.value(stored(absolute(fromFile(*document)))) : QString();
+        const bool replaced = index < 0 && !replacement.isEmpty();
+        if (replaced)
+            index = m_documents.indexOf(replacement);
         if (index >= 0 && !memoWritten[index] && !m_memos[index].isEmpty()) {
             memoWritten[index] = true;
             bool textWritten = false;
             for (const QString& line : std::as_const(memoLines)) {
-                if (const std::optional<QString> text = valueOf(line, kTextKey)) {
+                if (replaced && valueOf(line, kDocumentKey)) {
+                    out.append(u"%1=%2"_s.arg(kDocumentKey, pathValue(m_documents[index])));
+                } else if (const std::optional<QString> text = valueOf(line, kTextKey)) {
                     // A line that reads as the memo stays as it was written.
                     if (std::exchange(textWritten, true))
                         continue;
@@ -264,10 +272,17 @@ QString Project::editedFileText() const {
             if (!std::exchange(codeListWritten, true) && !m_codeList.isEmpty())
                 out.append(u"%1=%2"_s.arg(kCodeListKey, pathValue(m_codeList)));
         } else if (named(section, kDocumentsSection) && valueOf(line, kDocumentKey)) {
-            const qsizetype index = indexOfStored(*valueOf(line, kDocumentKey));
+            const QString value = *valueOf(line, kDocumentKey);
+            qsizetype index = indexOfStored(value);
+            // A replaced document keeps its line, which names its new file.
+            const QString replacement = m_replaced.value(stored(absolute(fromFile(value))));
+            if (index < 0 && !replacement.isEmpty())
+                index = m_documents.indexOf(replacement);
             if (index >= 0 && !listed[index]) {
                 listed[index] = true;
-                out.append(line);
+                out.append(indexOfStored(value) == index
+                               ? line
+                               : u"%1=%2"_s.arg(kDocumentKey, pathValue(m_documents[index])));
                 lastDocumentsEnd = out.size();
             }
         } else {
@@ -347,6 +362,14 @@ qsizetype Project::addDocuments(const QStringList& absolutePaths) {
         ++added;
     }
     return added;
+}
+
+void Project::replaceDocument(qsizetype index, const QString& absolutePath) {
+    if (index < 0 || index >= m_documents.size())
+        return;
+    const QString now = stored(absolutePath);
+    m_replaced.insert(m_documents[index], now);
+    m_documents[index] = now;
 }
 
 void Project::removeDocument(qsizetype index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -73,6 +74,10 @@ public:
     // Takes the document at `index` out of the project, with its memo; its file stays.
     void removeDocument(qsizetype index);
 
+    // Makes the file at `absolutePath` the document at `index`, in its place in the list and
+    // the file and with its memo (a coded copy saved of a file the program does not write).
+    void replaceDocument(qsizetype index, const QString& absolutePath);
+
     // The memo of the document at `index` (lines apart by LF), empty when it has none.
     QString memo(qsizetype index) const;
     void setMemo(qsizetype index, const QString& memo);
@@ -95,4 +100,6 @@ private:
     QStringList m_documents; // as stored
     QStringList m_memos;     // one per document
     QStringList m_fileLines; // the file as read, which write() changes only where it must
+    // Documents replaced since the file was read: as stored then, and as stored now.
+    QHash<QString, QString> m_replaced;
 };

@@ -59,11 +59,13 @@ QList<CodeTreeRow> codeTreeRows(const TTagArray& tags, const TStatArray& stats) 
 }
 
 void writeCodeTreeReport(QIODevice& out, const TTagArray& tags, const TStatArray& stats,
-                         const QString& title) {
+                         const QString& title, const QString& counted) {
     const QList<CodeTreeRow> rows = codeTreeRows(tags, stats);
     QString page = u"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>"_s +
                    escapeHtml(title) + u"</title>\n"_s + QString::fromUtf8(kStyle) +
                    u"</head>\n<body>\n<h1>"_s + escapeHtml(title) + u"</h1>\n"_s;
+    if (!counted.isEmpty())
+        page += u"<p class=\"scope\">"_s + escapeHtml(counted) + u"</p>\n"_s;
     page += u"<table>\n<tr><th>Code</th><th>Tags</th><th class=\"f\">Segments</th>"
             u"<th class=\"co\">Texts</th><th class=\"s\">Segments with its sub-codes</th>"
             u"<th>Texts and counts</th></tr>\n"_s;

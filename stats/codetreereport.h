@@ -25,6 +25,7 @@ QList<CodeTreeRow> codeTreeRows(const TTagArray& tags, const TStatArray& stats);
 // The code tree report as one HTML page, UTF-8 with its style inline: a row per code in tree
 // order, indented under its parent, with its tag in its colour, its segments and different
 // texts, for a parent a column of its segments with its sub-codes' (never mixed with its
-// own), and its texts. `title` heads the page. Throws AppError when the device refuses it.
+// own), and its texts. `title` heads the page, and `counted`, when given, says under it what
+// was counted (the document's name). Throws AppError when the device refuses it.
 void writeCodeTreeReport(QIODevice& out, const TTagArray& tags, const TStatArray& stats,
-                         const QString& title);
+                         const QString& title, const QString& counted = {});

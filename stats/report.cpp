@@ -105,10 +105,37 @@ QString reportFileName() {
 }
 
 bool WriteReport(const TStatArray& stats, const QString& templatePath, const QString& reportPath,
-                 const NarrowCodePage& narrow) {
+                 const NarrowCodePage& narrow, const QString& scope) {
     if (stats.isEmpty() || !QFileInfo::exists(templatePath))
         return false;
-    const QStringList lines = fillReportTemplate(readReportTemplate(templatePath, narrow), stats);
+    QStringList lines = fillReportTemplate(readReportTemplate(templatePath, narrow), stats);
+    if (!scope.isEmpty()) {
+        // Under the page's heading where it has one, else at the top of its body.
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].contains(u"<body"_s, Qt::CaseInsensitive)) {
+                at = i + 1;
+                break;
+            }
+        }
+        for (qsizetype i = at; i < lines.size(); ++i) {
+            if (lines[i].contains(u"</h1>"_s, Qt::CaseInsensitive)) {
+                at = i + 1;
+                break;
+            }
+        }
+        lines.insert(at, scope);
+    }
     saveTextLinesUtf16(reportPath, lines);
     return true;
+}
+
+QString reportScopeHtml(const QString& heading, const QStringList& items) {
+    QString html = u"<p class=\"scope\">"_s + escapeHtml(heading) + u"</p>"_s;
+    if (items.isEmpty())
+        return html;
+    html += u"<ol class=\"scope\">"_s;
+    for (const QString& item : items)
+        html += u"<li>"_s + escapeHtml(item) + u"</li>"_s;
+    return html + u"</ol>"_s;
 }

@@ -39,6 +39,12 @@ QString reportFileName();
 // Writes the report of `stats` from the template at `templatePath` to `reportPath` as
 // UTF-16 LE with signature. False, and nothing written, when `stats` is empty or there is
 // no file at `templatePath`; throws AppError when a file cannot be read or written (an
-// earlier report then stays as it was).
+// earlier report then stays as it was). `scope`, when given, is HTML saying what was counted,
+// put in on a line of its own after the body's first heading (the line that ends it), else
+// after the line that opens the body, else at the start.
 bool WriteReport(const TStatArray& stats, const QString& templatePath, const QString& reportPath,
-                 const NarrowCodePage& narrow);
+                 const NarrowCodePage& narrow, const QString& scope = {});
+
+// What a report counted, as HTML for WriteReport's `scope`: `heading`, then `items` as a list
+// (both escaped).
+QString reportScopeHtml(const QString& heading, const QStringList& items);

@@ -197,6 +197,9 @@ SegmentCounts CountSegments(const TTagArray& tags, const QString& text) {
 }
 
 void AddSegmentCounts(SegmentCounts& total, SegmentCounts&& more) {
+    // Nothing counted: a document that could not be read adds no code's table.
+    if (more.codes.isEmpty())
+        return;
     if (total.codes.isEmpty()) {
         total = std::move(more);
         return;

@@ -61,7 +61,8 @@ struct SegmentCounts {
 // whose pattern is malformed.
 SegmentCounts CountSegments(const TTagArray& tags, const QString& text);
 
-// Adds `more`, counted with the same code table, to `total`.
+// Adds `more`, counted with the same code table, to `total`; an empty `more` (nothing was
+// counted) adds nothing.
 void AddSegmentCounts(SegmentCounts& total, SegmentCounts&& more);
 
 // Empties `stats` and fills it with the statistics of every named code of `tags` from the

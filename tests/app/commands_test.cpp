@@ -63,8 +63,14 @@ TEST_F(CommandsTest, SaveWritesTheChosenFormatWithItsExtension) {
     EXPECT_EQ(TempFolder::read(folder.path(u"plain.txt"_s)), QByteArray("I think at home\r\n"));
     save(folder.path(u"caps.RTF"_s), 0);
     EXPECT_TRUE(QFile::exists(folder.path(u"caps.RTF.rtf"_s)));
-    save(folder.path(u"was.rtf"_s), 1); // a text format appends ".txt" even after ".rtf"
-    EXPECT_TRUE(QFile::exists(folder.path(u"was.rtf.txt"_s)));
+    // A name typed with the other format's extension keeps it and takes its format.
+    save(folder.path(u"was.rtf"_s), 1);
+    EXPECT_FALSE(QFile::exists(folder.path(u"was.rtf.txt"_s)));
+    EXPECT_TRUE(TempFolder::read(folder.path(u"was.rtf"_s)).startsWith("{\\rtf1"));
+    save(folder.path(u"typed.txt"_s), 0); // as the document was read: ANSI text
+    EXPECT_FALSE(QFile::exists(folder.path(u"typed.txt.rtf"_s)));
+    EXPECT_EQ(TempFolder::read(folder.path(u"typed.txt"_s)), QByteArray("I think at home\r\n"));
+    EXPECT_EQ(form.panelText(2), folder.path(u"typed.txt"_s));
 }
 
 TEST_F(CommandsTest, FailedSaveChangesNothing) {
@@ -109,10 +115,15 @@ TEST_F(CommandsTest, ClosePromptOutcomes) {
     rich().setText(u"changed"_s);
     answers = {Answer::Closed};
     EXPECT_FALSE(form.close());
-    answers = {Answer::Yes}; // the save dialog is cancelled; the window stays open
-    choice.reset();
+    // Yes writes the document back to its file; a write that fails keeps the window open.
+    const QString path = folder.path(u"doc.txt"_s);
+    QFile::remove(path);
+    QDir().mkdir(path); // a folder in the file's place cannot be replaced
+    dialogFilters.clear();
+    answers = {Answer::Yes};
     EXPECT_FALSE(form.close());
-    EXPECT_EQ(dialogFilters.last().left(16), u"Rich Text Format"_s);
+    EXPECT_EQ(messages.size(), 1) << "the failed write says why";
+    EXPECT_TRUE(dialogFilters.isEmpty()) << "no save dialog for a document with its own file";
     answers = {Answer::No};
     EXPECT_TRUE(form.close());
     EXPECT_EQ(questions, QStringList(3, u"Save the file?"_s));
@@ -122,10 +133,11 @@ TEST_F(CommandsTest, SaveFromThePromptThenCloseAsksNothing) {
     ready("text");
     rich().setText(u"changed"_s);
     answers = {Answer::Yes};
-    choice = folder.path(u"saved"_s);
-    filterChoice = 0;
+    dialogFilters.clear();
     EXPECT_FALSE(form.close());
-    EXPECT_TRUE(QFile::exists(folder.path(u"saved.rtf"_s)));
+    EXPECT_EQ(TempFolder::read(folder.path(u"doc.txt"_s)), QByteArray("changed\r\n"))
+        << "written back to its own file, as it was read";
+    EXPECT_TRUE(dialogFilters.isEmpty());
     EXPECT_TRUE(form.close());
     EXPECT_EQ(questions.size(), 1);
 }

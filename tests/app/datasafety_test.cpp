@@ -74,9 +74,9 @@ TEST_F(DataSafetyTest, FailedFirstCodeListStillGuardsTheEdits) {
 struct OpenPromptRow {
     std::string name;
     Answer answer;
-    bool saveChosen; // with Yes: the save dialog is answered (else cancelled)
+    bool writeFails; // with Yes: the document's own file cannot be written
     bool opens;      // the other document replaces the edited one
-    bool saved;      // the edited document was written
+    bool saved;      // the edited document was written back to its file
 };
 
 class OpenPromptTest : public DataSafetyTest, public testing::WithParamInterface<OpenPromptRow> {};
@@ -85,25 +85,26 @@ TEST_P(OpenPromptTest, ModifiedDocumentIsSavedDiscardedOrKept) {
     const OpenPromptRow& row = GetParam();
     ready();
     type(u" edited"_s);
+    const QString own = folder.path(u"doc.txt"_s);
+    if (row.writeFails) {
+        QFile::remove(own);
+        QDir().mkdir(own); // a folder in its place cannot be replaced
+    }
     const QString other = folder.write(u"other.txt"_s, "other document");
-    const QString saveTo = folder.path(u"edited.rtf"_s);
     answers = {row.answer};
-    // The Open command's dialogs: first the save dialog (when Yes), then the open dialog.
-    QStringList choices;
-    if (row.answer == Answer::Yes && row.saveChosen)
-        choices.append(saveTo);
-    choices.append(other);
+    // Yes saves where the document came from: the only dialog is the Open command's own.
+    QStringList dialogs;
     TForm1::setDialogRunner([&](QFileDialog& dialog) {
-        if (choices.isEmpty() || (row.answer == Answer::Yes && !row.saveChosen &&
-                                  dialog.acceptMode() == QFileDialog::AcceptSave))
-            return false;
-        dialog.selectFile(choices.takeFirst());
+        dialogs.append(dialog.acceptMode() == QFileDialog::AcceptSave ? u"save"_s : u"open"_s);
+        dialog.selectFile(other);
         return true;
     });
     button(u"btnOpen"_s)->click();
     EXPECT_EQ(questions, QStringList({u"Save the file?"_s}));
+    EXPECT_EQ(dialogs, row.opens ? QStringList{u"open"_s} : QStringList());
     EXPECT_EQ(rich().text().startsWith(u"other document"_s), row.opens);
-    EXPECT_EQ(QFile::exists(saveTo), row.saved);
+    EXPECT_EQ(!row.writeFails && TempFolder::read(own) == "I think\r\n edited\r\n", row.saved);
+    EXPECT_FALSE(QFile::exists(folder.path(u"doc.rtf"_s))) << "nothing saved beside it";
     if (!row.opens) {
         EXPECT_EQ(rich().text(), u"I think\r\n edited"_s);
         EXPECT_TRUE(form.panelText(2).endsWith(u'*'));
@@ -114,8 +115,8 @@ TEST_P(OpenPromptTest, ModifiedDocumentIsSavedDiscardedOrKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, OpenPromptTest,
-    testing::Values(OpenPromptRow{"yesAndSaved", Answer::Yes, true, true, true},
-                    OpenPromptRow{"yesButSaveCancelled", Answer::Yes, false, false, false},
+    testing::Values(OpenPromptRow{"yesWritesItsOwnFile", Answer::Yes, false, true, true},
+                    OpenPromptRow{"yesButTheWriteFails", Answer::Yes, true, false, false},
                     OpenPromptRow{"no", Answer::No, false, true, false},
                     OpenPromptRow{"escape", Answer::Closed, false, false, false}),
     CaseName());

@@ -401,17 +401,20 @@ protected:
     bool askAndSeeYes(Question question) {
         ready(Start::DocumentAndCodes);
         const QString saved = folder.path(u"kept.rtf"_s);
+        const QString documentPath = folder.path(u"doc.txt"_s);
         choice = saved; // every file dialog from here on is answered with it, as RTF
         filterChoice = 0;
         switch (question) {
         case Question::OpenOverEdits:
             type(u" edited"_s);
+            choice = documentPath; // opened again once saved
             run(u"btnOpen"_s);
-            return QFile::exists(saved);
+            return TempFolder::read(documentPath).contains(" edited");
         case Question::CloseOverEdits: {
             type(u" edited"_s);
             const bool closed = form.close();
-            return !closed && QFile::exists(saved); // saved, and the window stays
+            // Saved to its own file, and the window stays.
+            return !closed && TempFolder::read(documentPath).contains(" edited");
         }
         case Question::ReplaceFile:
             type(u"!"_s);

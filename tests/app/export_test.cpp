@@ -29,7 +29,9 @@ TEST_F(ExportTest, StatisticsButtonKeepsItsClickAndGainsAMenu) {
         texts.append(action->isSeparator() ? u"-"_s : action->text());
     EXPECT_EQ(
         texts,
-        QStringList({u"Statistics Report"_s, u"Project Statistics Report"_s, u"Code Tree Report"_s,
+        QStringList({u"Statistics Report"_s, u"Save Statistics Report As\u2026"_s,
+                     u"Project Statistics Report"_s, u"Save Project Statistics Report As\u2026"_s,
+                     u"Code Tree Report"_s, u"Save Code Tree Report As\u2026"_s,
                      u"Compare Coding\u2026"_s, u"Merge Coding From\u2026"_s, u"-"_s,
                      u"Export Segments (CSV)\u2026"_s, u"Export REFI-QDA Project\u2026"_s}));
 }

@@ -5,8 +5,10 @@
 #include "tests/officedoc/officedocxml.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTest>
 
 using namespace officexml;
 
@@ -48,6 +50,36 @@ TEST_F(OfficeDocumentWindow, OpensUnsavedAndSavesOnlyUnderANewName) {
     EXPECT_EQ(TempFolder::read(path), word) << "the original is never written";
     EXPECT_TRUE(TempFolder::read(saved).startsWith("{\\rtf1"));
     EXPECT_EQ(panels(), (QStringList{u"Saved"_s, u"codes.ini"_s, saved}));
+}
+
+// What a Word file left out is its own note: the file's name shows however long its path,
+// the whole note is a click away, and the next document does not inherit it.
+TEST_F(OfficeDocumentWindow, EachDocumentHasItsOwnNoteReadableWhole) {
+    const QString deep = u"transcripts of the second round of interviews/spring/Berlin"_s;
+    QDir(folder.path(QString())).mkpath(deep);
+    const QString path = folder.write(
+        deep + u"/interview-11.docx"_s,
+        docx("<w:p><w:r><w:t>text</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r>"
+             "<w:r><w:endnoteReference w:id=\"1\"/></w:r>"
+             "<w:r><w:commentReference w:id=\"0\"/></w:r></w:p>"));
+    open(path);
+    auto* label = find<QLabel>(u"StatusNote"_s);
+    const QString whole = note();
+    ASSERT_TRUE(whole.contains(path)) << whole.toStdString();
+    EXPECT_TRUE(label->text().contains(u"interview-11.docx"_s)) << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->maximumWidth());
+
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{whole}) << "a click shows the note whole";
+
+    answers = {Answer::No}; // the Word document is unsaved until saved under a new name
+    open(folder.write(u"plain.txt"_s, "nothing left out"));
+    ASSERT_EQ(form.panelText(2), folder.path(u"plain.txt"_s));
+    EXPECT_EQ(label->text(), QString()) << "the Word file's note stays with it";
+    EXPECT_EQ(note(), QString());
+    messages.clear();
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(OfficeDocumentWindow, ChoosingTheOriginalNameStillWritesANewFile) {

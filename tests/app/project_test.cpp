@@ -565,15 +565,12 @@ TEST_F(RetrievalTest, TheWholeWorkflowWithRealEvents) {
     QTreeWidget* rows = retrieval()->list();
     QTreeWidgetItem* debts = rows->topLevelItem(2);
     ASSERT_EQ(debts->text(4), u"debts and a plan"_s);
-    answers = {Answer::Yes, Answer::Yes}; // save it, replacing the file
-    choice = folder.path(u"anna.txt"_s);
-    filterChoice = 1; // Unicode text
+    answers = {Answer::Yes}; // save it: back to anna.txt, as it was read
+    choice.reset();          // no dialog is expected
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(debts).center());
-    EXPECT_EQ(questions.value(questions.size() - 2), u"Save the file?"_s);
-    const QByteArray saved = TempFolder::read(folder.path(u"anna.txt"_s));
-    EXPECT_TRUE(
-        QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.constData()), saved.size() / 2)
-            .contains(u"<H>lost my job</H>"_s));
+    EXPECT_EQ(questions.value(questions.size() - 1), u"Save the file?"_s);
+    EXPECT_EQ(TempFolder::read(folder.path(u"anna.txt"_s)),
+              QByteArray("I <H>lost my job</H> and <O>found another</O>\n"));
     EXPECT_EQ(QFileInfo(form.panelText(2)).fileName(), u"ben.txt"_s);
     EXPECT_EQ(view().selText(), u"debts <O>and a plan</O>"_s) << "the segment as the editor has it";
 

@@ -79,6 +79,90 @@ INSTANTIATE_TEST_SUITE_P(
                      "K\xC3\xB6ln\r\n"}),
     CaseName());
 
+struct LineEndRow {
+    std::string name;
+    const char* file;
+    QByteArray bytes;       // the file as opened
+    QByteArray writtenBack; // after it was opened, edited at its end and written back
+};
+
+class LineEndTest : public SaveDocumentTest, public testing::WithParamInterface<LineEndRow> {};
+
+// A file kept in version control changes only where the user changed it: its line ends come
+// back as they were wherever the format can hold them.
+TEST_P(LineEndTest, WrittenBackWithTheLineEndsItHad) {
+    const LineEndRow& row = GetParam();
+    const QString path = folder.write(QString::fromUtf8(row.file), row.bytes);
+    const OpenedDocument opened = LoadDocument(rich, path, cyrillic);
+    rich.appendLines({u"new"_s});
+    writeDocumentFile(rich, path, opened.format.value(), cyrillic, serialRunner(), opened.lineEnd);
+    EXPECT_EQ(TempFolder::read(path), row.writtenBack);
+    // What the file says now is what was opened: a recovered document is saved so too.
+    const std::optional<OpenedDocument> now = documentFormatOf(path, cyrillic);
+    ASSERT_TRUE(now);
+    if (keepsLineEnds(*opened.format)) {
+        EXPECT_EQ(int(now->lineEnd), int(opened.lineEnd));
+    }
+    EXPECT_EQ(int(now->format.value()), int(opened.format.value()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LineEndTest,
+    testing::Values(
+        LineEndRow{"utf8Lf", "a.txt", "K\xC3\xB6ln\nzwei\n", "K\xC3\xB6ln\nzwei\nnew\n"},
+        LineEndRow{"utf8SignedCr", "b.txt", "\xEF\xBB\xBFK\xC3\xB6ln\rzwei",
+                   "\xEF\xBB\xBFK\xC3\xB6ln\rzwei\rnew\r"},
+        LineEndRow{"ansiLf", "c.txt", "\xC6\xF3\xEA\n", "\xC6\xF3\xEA\nnew\n"},
+        LineEndRow{"crLfStays", "d.txt", "a\r\nb\r\n", "a\r\nb\r\nnew\r\n"},
+        // Mixed: the most used wins, so only the lines that had another change.
+        LineEndRow{"mostlyLf", "e.txt", "a\r\nb\nc\nd\n", "a\nb\nc\nd\nnew\n"},
+        LineEndRow{"noLineEndIsCrLf", "f.txt", "one line", "one line\r\nnew\r\n"},
+        // UTF-16 text has always been written with CR LF, and stays so.
+        LineEndRow{"utf16Lf", "g.txt", encodeUtf16LeWithSignature(u"a\nb\n"_s),
+                   encodeUtf16LeWithSignature(u"a\r\nb\r\nnew\r\n"_s)},
+        // Text that the RTF path reads by its signature keeps its line ends as well.
+        LineEndRow{"textNamedRtf", "h.rtf", "K\xC3\xB6ln\nzwei\n", "K\xC3\xB6ln\nzwei\nnew\n"}),
+    CaseName());
+
+TEST(LineEndOf, MostUsedThenFirst) {
+    struct Row {
+        QString text;
+        LineEnd expected;
+    };
+    const Row rows[] = {
+        {QString(), LineEnd::CrLf},      {u"x"_s, LineEnd::CrLf},
+        {u"a\nb"_s, LineEnd::Lf},        {u"a\rb"_s, LineEnd::Cr},
+        {u"a\r\nb\nc\n"_s, LineEnd::Lf}, {u"a\nb\r\nc\r\n"_s, LineEnd::CrLf},
+        {u"a\nb\r\n"_s, LineEnd::Lf},    {u"a\r\nb\n"_s, LineEnd::CrLf}, // a tie: the first
+        {u"a\n\rb\n\r"_s, LineEnd::Lf}, // LF CR is two breaks, not one
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(int(lineEndOf(row.text)), int(row.expected)) << row.text.toStdString();
+        EXPECT_EQ(int(lineEndOf(QLatin1StringView(row.text.toLatin1()))), int(row.expected));
+    }
+}
+
+TEST(TypedSaveFormat, ATypedExtensionOfTheOtherFormatIsKept) {
+    struct Row {
+        SaveFormat chosen;
+        QString name;
+        SaveFormat expected;
+    };
+    const Row rows[] = {
+        {SaveFormat::Rtf, u"interview-11.txt"_s, SaveFormat::Utf8Text},
+        {SaveFormat::AnsiText, u"a.rtf"_s, SaveFormat::Rtf},
+        {SaveFormat::UnicodeText, u"a.txt"_s, SaveFormat::UnicodeText},
+        {SaveFormat::Rtf, u"a.rtf"_s, SaveFormat::Rtf},
+        {SaveFormat::Rtf, u"a"_s, SaveFormat::Rtf},
+        {SaveFormat::Rtf, u"a.TXT"_s, SaveFormat::Rtf}, // opening reads it as RTF too
+        {SaveFormat::Rtf, u"a.txt/b"_s, SaveFormat::Rtf},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(int(typedSaveFormat(row.chosen, row.name, SaveFormat::Utf8Text)),
+                  int(row.expected))
+            << row.name.toStdString();
+}
+
 TEST(NarrowHoldsAll, OnlyWhatTheCodePageHas) {
     const NarrowCodePage western(u"windows-1252"_s);
     EXPECT_TRUE(narrowHoldsAll(u"Köln"_s, western));

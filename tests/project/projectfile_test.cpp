@@ -199,6 +199,28 @@ TEST(ProjectFile, ALinkedProjectFileFindsItsDocumentsBesideTheRealFile) {
     EXPECT_TRUE(TempFolder::read(real).contains("\ndocument=b.txt\n"));
 }
 
+// A Word document's coded RTF copy takes its place: its line and its memo's section are
+// rewritten where they stand, every other line is as it was.
+TEST(ProjectFile, AReplacedDocumentKeepsItsPlaceAndItsMemo) {
+    TempFolder folder;
+    const QByteArray before = "\xEF\xBB\xBF; study\n[Project]\ncodelist=codes.ini\n[Documents]\n"
+                              "document=anna.txt\ndocument=ben.docx\ndocument=cleo.txt\n"
+                              "[Memo]\ndocument=ben.docx\n; by phone\ntext=Short.\n"
+                              "[Memo]\ndocument=cleo.txt\ntext=Long.\n";
+    const QString path = folder.write(u"study.tessmark"_s, before);
+    const Project changed = Project::update(path, [&folder](Project& project) {
+        project.replaceDocument(1, folder.path(u"ben.rtf"_s));
+        return true;
+    });
+    QByteArray expected = before;
+    expected.replace("ben.docx", "ben.rtf");
+    EXPECT_EQ(TempFolder::read(path), expected);
+    EXPECT_EQ(changed.documentPaths(),
+              (QStringList{folder.path(u"anna.txt"_s), folder.path(u"ben.rtf"_s),
+                           folder.path(u"cleo.txt"_s)}));
+    EXPECT_EQ(changed.memo(1), u"Short."_s);
+}
+
 TEST(ProjectFile, SharedNamesAreToldApartByTheirFolder) {
     TempFolder folder;
     const QString root = folder.path({});

@@ -58,8 +58,9 @@ TEST(CodeTreeReport, RowsInTreeOrderWithTheSubCodesAddedApart) {
 TEST(CodeTreeReport, PageIndentsEachCodeUnderItsParentAndEscapesNames) {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    writeCodeTreeReport(out, kTags, statsOf(kText), u"Tree & more"_s);
+    writeCodeTreeReport(out, kTags, statsOf(kText), u"Tree & more"_s, u"Counted in a&b.txt"_s);
     const QString page = QString::fromUtf8(out.data());
+    EXPECT_TRUE(page.contains(u"</h1>\n<p class=\"scope\">Counted in a&amp;b.txt</p>\n<table>"_s));
     EXPECT_TRUE(page.contains(u"<title>Tree &amp; more</title>"_s));
     EXPECT_TRUE(page.contains(u"<th class=\"s\">Segments with its sub-codes</th>"_s));
     const qsizetype family = page.indexOf(u">Family</td>"_s);

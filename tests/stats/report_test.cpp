@@ -97,6 +97,27 @@ TEST_F(WriteReportTest, CopiesTheTemplateWithCrLfLineBreaks) {
     EXPECT_EQ(write("", one), QByteArray("\xFF\xFE"));
 }
 
+// What the project report counted stands under the page's heading; without it the
+// report is the template's alone, as the Statistics command writes it.
+TEST_F(WriteReportTest, TheScopeGoesAfterTheBodyTagOnly) {
+    const QString scope =
+        reportScopeHtml(u"Project \u201Cs&t\u201D"_s, {u"a<b>.txt"_s, u"c.txt"_s});
+    EXPECT_EQ(scope, u"<p class=\"scope\">Project \u201Cs&amp;t\u201D</p><ol class=\"scope\">"
+                     u"<li>a&lt;b&gt;.txt</li><li>c.txt</li></ol>"_s);
+    const QString tpl = folder.write(u"result.tpl"_s, "<html>\n<BODY class=\"x\">\n<h1>T</h1>\n");
+    ASSERT_TRUE(WriteReport(one, tpl, report(), western, scope));
+    EXPECT_EQ(TempFolder::read(report()),
+              utf16(u"<html>\r\n<BODY class=\"x\">\r\n<h1>T</h1>\r\n"_s + scope + u"\r\n"_s));
+    const QString noHeading = folder.write(u"plain.tpl"_s, "<title>a</title>\n<body>\n<p>\n");
+    ASSERT_TRUE(WriteReport(one, noHeading, report(), western, u"<p>s</p>"_s));
+    EXPECT_EQ(TempFolder::read(report()),
+              utf16(u"<title>a</title>\r\n<body>\r\n<p>s</p>\r\n<p>\r\n"_s));
+    const QString bare = folder.write(u"bare.tpl"_s, "{@item}\n");
+    ASSERT_TRUE(WriteReport(one, bare, report(), western, u"<p>s</p>"_s));
+    EXPECT_EQ(TempFolder::read(report()), utf16(u"<p>s</p>\r\n1\r\n"_s));
+    EXPECT_EQ(reportScopeHtml(u"x"_s, {}), u"<p class=\"scope\">x</p>"_s);
+}
+
 TEST_F(WriteReportTest, ReadsTheTemplateBySignature) {
     // Without a signature: UTF-8 when the bytes are UTF-8, else the code page.
     EXPECT_EQ(write("caf\xC3\xA9", one), utf16(u"caf\u00E9\r\n"_s));

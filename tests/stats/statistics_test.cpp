@@ -154,11 +154,12 @@ TEST(Statistics, CountsAddedPerTextInAnyOrderEqualTheWholeRun) {
     ASSERT_EQ(whole.size(), 4);
     ASSERT_EQ(whole[0].Frequency, 9);
 
-    std::vector<int> order{0, 1, 2, 3};
+    // 4: a document that could not be read, which adds no counts wherever it comes.
+    std::vector<int> order{0, 1, 2, 3, 4};
     do {
         SegmentCounts total;
         for (const int i : order)
-            AddSegmentCounts(total, CountSegments(tags, texts[i]));
+            AddSegmentCounts(total, i < 4 ? CountSegments(tags, texts[i]) : SegmentCounts());
         TStatArray merged;
         StatisticsFromCounts(tags, total, merged);
         ASSERT_EQ(merged.size(), whole.size());
