@@ -11,6 +11,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -55,9 +56,12 @@ void readCode(XmlInput& xml, Codebook& codes, QSet<QUuid>& guids, qsizetype pare
     }
     const qsizetype index = codes.size();
     codes.append(code);
+    bool described = false;
     while (xml.nextChild()) {
         const QStringView name = xml.reader().name();
-        if (name == u"Description") {
+        // A code has one description: a second would replace the first's line but not its
+        // memo, and the two would no longer say the same.
+        if (name == u"Description" && !std::exchange(described, true)) {
             QString text = xml.elementText().trimmed();
             codes[index].description = oneLine(text);
             if (text.contains(u'\n') || text.contains(u'\r'))

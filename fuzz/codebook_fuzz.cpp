@@ -9,6 +9,7 @@
 #include "text/codepage.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QStringList>
 
 #include <cstddef>
@@ -60,11 +61,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (again.size() != read.size())
         fail("written and read again, the number of codes changed:",
              u"%1 instead of %2"_s.arg(again.size()).arg(read.size()));
+    // The code list names each code once: a name it cannot hold, or one an earlier code has,
+    // is made anew there, and the codebook written from it carries that name.
+    QStringList listNames;
+    for (const TTagInfo& tag : tags) {
+        if (!tag.isSeparator())
+            listNames.append(tag.Name);
+    }
+    if (listNames.size() != read.size())
+        fail("the code list holds another number of codes than the codebook");
+    if (QSet<QString>(listNames.begin(), listNames.end()).size() != listNames.size())
+        fail("two codes of the code list have one name");
     for (qsizetype i = 0; i < read.size(); ++i) {
         CodebookCode expected = read[i];
-        // What the code list makes of a name it cannot hold, and of a missing colour.
         if (expected.name.isEmpty() || expected.name == u"-")
             expected.name = u"Code %1"_s.arg(i + 1);
+        else if (listNames[i] != expected.name && !listNames[i].startsWith(expected.name + u" ("_s))
+            fail("the code list renamed a code it could hold:", listNames[i]);
+        expected.name = listNames[i];
         if (expected.colorText.isEmpty())
             expected.colorText = again[i].colorText;
         expected.guid = again[i].guid;

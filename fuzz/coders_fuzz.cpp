@@ -4,10 +4,10 @@
 // Tags that can be read in the characters around each other are left out (see
 // tagsStandApart). Oracles: copies are lined up exactly when their shared texts are the
 // same, else refused with an AppError; the agreement figures add up and lie in their ranges;
-// the merged coding written as tags (as the command line's merge writes it) and the copy
-// edited with it (as the window's Merge Coding From edits it) each read again as the shared
-// text, each code covering exactly what any coder coded with it, and the edited copy keeps
-// its tags that open or close no segment.
+// the merged coding written as tags and the first copy edited with it (as the command line's
+// merge and the window's Merge Coding From both edit it) each read again as the shared text,
+// each code covering exactly what any coder coded with it, with no tag that opens or closes no
+// segment left; the command's text and the window's edits are the same.
 #include "agreement/figures.h"
 #include "agreement/mergecoding.h"
 #include "agreement/sharedcoding.h"
@@ -235,6 +235,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      .arg(copies[0].text));
         edited.replace(edit.from, edit.to - edit.from, edit.text);
     }
-    checkMerged("Merge Coding From", tags, edited, text, shared, shared.leftoverCounts[0]);
+    checkMerged("Merge Coding From", tags, edited, text, shared, 0);
+    if (editedText(copies[0].text, mergeCopies(tags, copies[0], shared).edits) != edited)
+        fail("merge and Merge Coding From give other texts:", edited);
     return 0;
 }

@@ -103,10 +103,7 @@ Project Project::read(const QString& path) {
         decodeText(readRegularFileBytes(absolutePath, u"project"_s), NarrowCodePage::system());
     const std::vector<IniSection> sections = parseIniText(text);
     Project project(absolutePath);
-    project.m_fileLines = splitLines(text);
-    // A last line break gives no line of its own.
-    if (!project.m_fileLines.isEmpty() && project.m_fileLines.last().isEmpty())
-        project.m_fileLines.removeLast();
+    project.m_fileLines = splitLines(text); // a last line break gives no line of its own
     bool isProject = false;
     QList<std::pair<QString, QString>> memos;
     for (const IniSection& section : sections) {

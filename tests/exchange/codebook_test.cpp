@@ -135,6 +135,20 @@ TEST(Codebook, ImportFlattensNestedCodesWithASeparatorBetweenGroups) {
     EXPECT_EQ(tags[0].Description, u"Feelings named"_s);
 }
 
+TEST(Codebook, ACodesFirstDescriptionIsItsDescriptionAndMemo) {
+    const QByteArray codebook =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<CodeBook xmlns=\"urn:QDA-XML:codebook:1.0\" origin=\"x\"><Codes>"
+        "<Code guid=\"00000000-0000-0000-0000-000000000001\" name=\"Kin\" isCodable=\"true\">"
+        "<Description>Relatives\nparents and siblings</Description>"
+        "<Description>Second</Description></Code></Codes></CodeBook>";
+    const TTagArray tags =
+        codeListFromCodebook(readCodebookFile(codebook, u"two.qdc"_s), western());
+    ASSERT_EQ(tags.size(), 1);
+    EXPECT_EQ(tags[0].Description, u"Relatives parents and siblings"_s);
+    EXPECT_EQ(tags[0].Memo, u"Relatives\nparents and siblings"_s);
+}
+
 TEST(Codebook, ImportTakesNestingAsParents) {
     const TTagArray tags =
         codeListFromCodebook(readCodebookFile(kNestedCodebook, u"nested.qdc"_s), western());

@@ -342,3 +342,15 @@ TEST(ProjectFile, AFileThatIsNoLongerAProjectIsNotOverwritten) {
 }
 
 } // namespace
+// A blank last line is a line of the file like any other: written again, it stays, and a
+// file written twice is the same both times.
+TEST(ProjectFile, ABlankLastLineStays) {
+    TempFolder folder;
+    const QString path =
+        folder.write(u"p.tessmark"_s, "; notes\n[Project]\n[Documents]\ndocument=a.txt\n\n");
+    Project::read(path).write();
+    const QByteArray once = TempFolder::read(path);
+    EXPECT_TRUE(once.endsWith("document=a.txt\n\n")) << once.data();
+    Project::read(path).write();
+    EXPECT_EQ(TempFolder::read(path), once);
+}
