@@ -2,6 +2,7 @@
 
 #include "text/apperror.h"
 #include "text/codepage.h"
+#include "text/hexdigit.h"
 #include "text/inireader.h"
 #include "text/lines.h"
 
@@ -45,24 +46,13 @@ bool escapedAsHex(char16_t c) {
     return c <= 0x20;
 }
 
-int hexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // The character of a "\xHH" at `at` in `value` that escapeValue writes, or nothing: other
 // codes stay as written, as they read before there were such escapes.
 std::optional<QChar> hexEscape(QStringView value, qsizetype at) {
     if (at + 3 >= value.size() || value[at + 1] != u'x')
         return std::nullopt;
-    const int high = hexDigit(value[at + 2]);
-    const int low = hexDigit(value[at + 3]);
+    const int high = hexDigitValue(value[at + 2].unicode());
+    const int low = hexDigitValue(value[at + 3].unicode());
     if (high < 0 || low < 0 || !escapedAsHex(char16_t(high * 16 + low)))
         return std::nullopt;
     return QChar(char16_t(high * 16 + low));
