@@ -74,10 +74,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fail("two codes of the code list have one name");
     for (qsizetype i = 0; i < read.size(); ++i) {
         CodebookCode expected = read[i];
+        // Half of a surrogate pair, which no file can hold, is U+FFFD in the code list.
+        for (qsizetype c = 0; c < expected.name.size(); ++c) {
+            const bool pairedHigh = expected.name[c].isHighSurrogate() &&
+                                    c + 1 < expected.name.size() &&
+                                    expected.name[c + 1].isLowSurrogate();
+            if (pairedHigh)
+                ++c;
+            else if (expected.name[c].isSurrogate())
+                expected.name[c] = QChar::ReplacementCharacter;
+        }
         if (expected.name.isEmpty() || expected.name == u"-")
             expected.name = u"Code %1"_s.arg(i + 1);
         else if (listNames[i] != expected.name && !listNames[i].startsWith(expected.name + u" ("_s))
-            fail("the code list renamed a code it could hold:", listNames[i]);
+            fail("the code list renamed a code it could hold:",
+                 u"%1\ninstead of\n%2"_s.arg(listNames[i], expected.name));
         expected.name = listNames[i];
         if (expected.colorText.isEmpty())
             expected.colorText = again[i].colorText;

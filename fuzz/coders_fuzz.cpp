@@ -3,11 +3,12 @@
 // ones when there are none), then a NUL byte, then two or three copies apart by NUL bytes.
 // Tags that can be read in the characters around each other are left out (see
 // tagsStandApart). Oracles: copies are lined up exactly when their shared texts are the
-// same, else refused with an AppError; the agreement figures add up and lie in their ranges;
-// the merged coding written as tags and the first copy edited with it (as the command line's
-// merge and the window's Merge Coding From both edit it) each read again as the shared text,
-// each code covering exactly what any coder coded with it, with no tag that opens or closes no
-// segment left; the command's text and the window's edits are the same.
+// same, one final line break that only some end with apart, else refused with an AppError; the
+// agreement figures add up and lie in their ranges; the merged coding written as tags and the first
+// copy edited with it (as the command line's merge and the window's Merge Coding From both edit it)
+// each read again as the shared text, each code covering exactly what any coder coded with it, with
+// no tag that opens or closes no segment left; the command's text and the window's edits are the
+// same.
 #include "agreement/figures.h"
 #include "agreement/mergecoding.h"
 #include "agreement/sharedcoding.h"
@@ -18,6 +19,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <cmath>
@@ -201,7 +203,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QStringList texts;
     for (const CodedDocument& copy : copies)
         texts.append(sharedText(tags, copy));
-    const bool same = texts.count(texts[0]) == texts.size();
+    const bool equal = texts.count(texts[0]) == texts.size();
+    // One final line break that ends some copies and not the others is no difference; two,
+    // or breaks of two kinds, are.
+    const auto finalBreak = [](const QString& t) {
+        return t.endsWith(u"\r\n"_s)                    ? u"\r\n"_s
+               : t.endsWith(u'\n') || t.endsWith(u'\r') ? t.right(1)
+                                                        : QString();
+    };
+    QStringList stripped;
+    QSet<QString> breaks;
+    for (const QString& t : std::as_const(texts)) {
+        const QString end = finalBreak(t);
+        stripped.append(t.chopped(end.size()));
+        if (!end.isEmpty())
+            breaks.insert(end);
+    }
+    const bool same =
+        equal || (stripped.count(stripped[0]) == stripped.size() && breaks.size() == 1);
     SharedCoding shared;
     try {
         shared = lineUpCopies(tags, copies);
@@ -212,6 +231,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!same)
         fail("copies whose texts differ lined up:", texts.join(u"\n--\n"_s));
+    if (!equal) {
+        // The break is left out of the shared text; the merges are held to texts that agree.
+        if (shared.characters != codePointCount(stripped[0]))
+            fail("the shared text's length is wrong:", QString::number(shared.characters));
+        checkFigures(shared);
+        return 0;
+    }
     const QString& text = texts[0];
     if (shared.characters != codePointCount(text))
         fail("the shared text's length is wrong:", QString::number(shared.characters));
