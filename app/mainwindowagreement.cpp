@@ -128,9 +128,9 @@ void TForm1::compareCodingClick() {
     QStringList stray;
     for (qsizetype copy = 0; copy < shared.leftoverCounts.size(); ++copy) {
         if (shared.leftoverCounts[copy] > 0)
-            stray.append(u"%1 in %2 (first on line %3)"_s.arg(shared.leftoverCounts[copy])
-                             .arg(names.value(copy))
-                             .arg(shared.leftoverLines.value(copy)));
+            stray.append(u"%1 in %2 (first on line %3)"_s.arg(
+                QString::number(shared.leftoverCounts[copy]), names.value(copy),
+                QString::number(shared.leftoverLines.value(copy))));
     }
     if (!stray.isEmpty())
         showNote(

@@ -909,10 +909,9 @@ void TForm1::exportProjectDocuments(const QString& path) {
                                    [&texts](qsizetype i) { return texts.text(i); });
     }
     writeFileAtomically(path, archive.bytes);
-    showNote(
-        u"Project written to %1: %2 documents, %3 codings"_s.arg(QDir::toNativeSeparators(path))
-            .arg(archive.documents)
-            .arg(archive.codings));
+    showNote(u"Project written to %1: %2 documents, %3 codings"_s.arg(
+        QDir::toNativeSeparators(path), QString::number(archive.documents),
+        QString::number(archive.codings)));
 }
 
 void TForm1::projectStatisticsClick() {

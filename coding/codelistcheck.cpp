@@ -221,9 +221,8 @@ QList<CodeListProblem> checkCodeList(const CodeListFile& file) {
         else if (parents[i].fault == ParentFault::TooDeep)
             problems.append({i, CodeField::Parent, ProblemSeverity::Warning,
                              u"\"%1\" stands below more than %2 parents; it stands under \"%3\" "
-                             u"instead."_s.arg(tag.Name)
-                                 .arg(kMaxCodeDepth)
-                                 .arg(tags[parents[i].parent].Name)});
+                             u"instead."_s.arg(tag.Name, QString::number(kMaxCodeDepth),
+                                               tags[parents[i].parent].Name)});
 
         const QString written = file.writtenAbbr(i);
         if (written != tag.Abbr) {

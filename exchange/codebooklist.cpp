@@ -83,7 +83,7 @@ void makeUnique(QStringList& names, QStringList* said) {
         QString unique;
         int number = nextNumber.value(name, 2);
         for (;; ++number) {
-            unique = u"%1 (%2)"_s.arg(name).arg(number);
+            unique = u"%1 (%2)"_s.arg(name, QString::number(number));
             if (!taken.contains(unique))
                 break;
         }

@@ -421,7 +421,7 @@ QString documentFileName(const TextSource& source, qsizetype position, QSet<QStr
         name = u"source %1"_s.arg(position + 1);
     QString candidate = name + u".txt"_s;
     for (int number = 2; taken.contains(candidate.toCaseFolded()); ++number)
-        candidate = u"%1 (%2).txt"_s.arg(name).arg(number);
+        candidate = u"%1 (%2).txt"_s.arg(name, QString::number(number));
     taken.insert(candidate.toCaseFolded());
     return candidate;
 }
@@ -466,16 +466,15 @@ qsizetype mergeOverlaps(QList<TagSpan>& spans) {
 // when no counting of positions puts it inside.
 AppError outsideTheSource(const QString& place, const Selection& selection,
                           const TextSource& source, qint64 length, bool anyCounting = false) {
-    return xmlError(place, selection.line,
-                    u"the selection %1..%2 lies outside the source \"%3\", which has %4 "
-                    u"characters%5"_s.arg(selection.start)
-                        .arg(selection.end)
-                        .arg(source.name)
-                        .arg(length)
-                        .arg(anyCounting ? u"; no counting of its positions (characters or UTF-16 "
-                                           u"units, CR LF as two or as one) puts every selection "
-                                           u"inside it"_s
-                                         : QString()));
+    return xmlError(
+        place, selection.line,
+        u"the selection %1..%2 lies outside the source \"%3\", which has %4 "
+        u"characters%5"_s.arg(QString::number(selection.start), QString::number(selection.end),
+                              source.name, QString::number(length),
+                              anyCounting ? u"; no counting of its positions (characters or UTF-16 "
+                                            u"units, CR LF as two or as one) puts every selection "
+                                            u"inside it"_s
+                                          : QString()));
 }
 
 // The begin and end tags of the codes of `tags` that `text` holds, each once with its code's

@@ -16,6 +16,7 @@
 #include "segments/codeddocument.h"
 #include "segments/leftovertags.h"
 #include "text/apperror.h"
+#include "text/lines.h"
 
 #include <QByteArray>
 #include <QList>
@@ -54,6 +55,10 @@ TTagArray codesOf(const QByteArray& header) {
             tag.BeginTag = text.left(space);
             tag.EndTag = text.mid(space + 1);
         }
+        // A code list's values are trimmed of blanks and control characters: no tag holds
+        // one at either end.
+        tag.BeginTag = trimBlank(tag.BeginTag);
+        tag.EndTag = trimBlank(tag.EndTag);
         tags.append(tag);
     }
     if (tags.isEmpty()) {

@@ -139,9 +139,8 @@ void checkParagraphsShowable(const OfficeText& read, const QString& fileName, qs
     if (longest > cap)
         throw AppError(u"\"%1\" holds a paragraph of %2 characters, longer than the %3 the "
                        u"editor can show; break it in its word processor, or read the document "
-                       u"with tessmark-cli, which takes any length"_s.arg(fileName)
-                           .arg(longest)
-                           .arg(cap));
+                       u"with tessmark-cli, which takes any length"_s.arg(
+                           fileName, QString::number(longest), QString::number(cap)));
 }
 
 QString leftOutNote(const OfficeText& read, const QString& fileName) {

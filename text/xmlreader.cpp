@@ -31,7 +31,8 @@ bool isUnicodeName(QStringView encoding) {
 } // namespace
 
 AppError xmlError(const QString& place, qint64 line, const QString& message) {
-    return AppError(u"%1, line %2: %3"_s.arg(place).arg(line).arg(message));
+    // One call: a "%1" in a file's name is text, not a place for the next argument.
+    return AppError(u"%1, line %2: %3"_s.arg(place, QString::number(line), message));
 }
 
 ViewsDevice::ViewsDevice(QList<QByteArrayView> views) : m_views(std::move(views)) {

@@ -336,6 +336,16 @@ TEST(CodebookNames, EachCodeKeepsItsOwnChildren) {
                                 u"\"Place (3)\"."_s});
 }
 
+// A name is text: a "%1" in it is no place for the number that tells it apart.
+TEST(CodebookNames, APercentSignInANameStaysAsWritten) {
+    const TTagArray tags = codeListFromCodebook(
+        {{QUuid(), u"50%1 off"_s, {}, {}, 0, -1}, {QUuid(), u"50%1 off"_s, {}, {}, 1, -1}},
+        western());
+    ASSERT_EQ(tags.size(), 3); // a separator between the two groups
+    EXPECT_EQ(tags[0].Name, u"50%1 off"_s);
+    EXPECT_EQ(tags[2].Name, u"50%1 off (2)"_s);
+}
+
 TEST(CodebookNames, HalfASurrogatePairIsTheReplacementCharacter) {
     const QString name = u"Mood "_s + QChar(0xD83D) + u" and "_s + QChar(0xDE00);
     const TTagArray tags = codeListFromCodebook(
