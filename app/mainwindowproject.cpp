@@ -52,6 +52,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -309,7 +310,9 @@ void TForm1::showProject(Project project) {
     // out of being maximised.
     const QScreen* shown = screen();
     const int widest = shown ? shown->availableGeometry().width() : 0;
-    if (!wasShown && !isFullScreen() && !isMaximized() && frameGeometry().width() < widest) {
+    const bool keepSize = std::exchange(m_keepSizeForFirstProject, false);
+    if (!wasShown && !keepSize && !isFullScreen() && !isMaximized() &&
+        frameGeometry().width() < widest) {
         const int wanted = width() + m_projectDock->sizeHint().width();
         resize(std::min(wanted, widest - (frameGeometry().width() - width())), height());
         // Grown past the screen's right edge, it moves left so that all of it shows.
