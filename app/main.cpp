@@ -63,7 +63,8 @@ int main(int argc, char* argv[]) {
     TForm1 form;
     std::vector<std::unique_ptr<TForm1>> recoveredWindows; // a backup beyond the first
     // Where the user left it; the first time maximised, and large and centred when restored.
-    showPlacedWindow(form, programDataPath(u"window.geometry"_s));
+    if (showPlacedWindow(form, programDataPath(u"window.geometry"_s)))
+        form.keepSizeForFirstProject();
     // Once the window is up, so that a question or an error box stands over it. A recovered
     // document is not replaced by the file on the command line.
     const QString path = files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();

@@ -139,6 +139,9 @@ public:
     // Opens the file given on the command line: a project as Open Project does, any other as
     // a document (see openDocument); an error goes to the error box.
     void openFileArgument(const QString& path);
+    // Keeps the window's size when the first project opens, for a window shown where the user
+    // left it: the project's list then takes its share of that size instead of widening it.
+    void keepSizeForFirstProject() { m_keepSizeForFirstProject = true; }
     // The open project's file; empty when none is open.
     QString projectPath() const;
     // The document list beside the editor (shown while a project is open).
@@ -418,6 +421,8 @@ private:
     QStringList m_notedFiles; // what the session's note last said
     // The editor takes input and coding: set by the first code list load, which enables it.
     bool m_editorEnabled = false;
+    // Set by keepSizeForFirstProject until the first project is shown.
+    bool m_keepSizeForFirstProject = false;
     QString m_codeListPath;   // the code list loaded last, empty before the first
     QString m_lastOpenFolder; // where the open dialog was last answered
     // The last click of a code's button, which a double-click on it takes back.

@@ -52,6 +52,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -304,10 +305,14 @@ void TForm1::showProject(Project project) {
     const bool wasShown = m_projectDock->isVisible();
     m_projectDock->show();
     // A window narrower than its screen grows to make room for the list rather than
-    // squeezing the editor; one that fills the screen gives the list its share.
+    // squeezing the editor; one that fills the screen gives the list its share. A maximised
+    // one may not fill it yet (the window manager has not answered): resized, it would drop
+    // out of being maximised.
     const QScreen* shown = screen();
     const int widest = shown ? shown->availableGeometry().width() : 0;
-    if (!wasShown && !isFullScreen() && frameGeometry().width() < widest) {
+    const bool keepSize = std::exchange(m_keepSizeForFirstProject, false);
+    if (!wasShown && !keepSize && !isFullScreen() && !isMaximized() &&
+        frameGeometry().width() < widest) {
         const int wanted = width() + m_projectDock->sizeHint().width();
         resize(std::min(wanted, widest - (frameGeometry().width() - width())), height());
         // Grown past the screen's right edge, it moves left so that all of it shows.

@@ -3,6 +3,7 @@
 #include "codelist/codelistini.h"
 #include "codelist/loadtagfile.h"
 #include "text/codepage.h"
+#include "text/inireader.h"
 #include "text/lines.h"
 #include "text/textdecode.h"
 #include "text/textfile.h"
@@ -107,7 +108,8 @@ CodeListFile::CodeListFile(const NarrowCodePage& narrow) : m_narrow(&narrow) {}
 CodeListFile CodeListFile::fromBytes(QByteArrayView bytes, const NarrowCodePage& narrow) {
     CodeListFile file(narrow);
     file.m_readBytes = bytes.toByteArray();
-    const QString text = decodeText(bytes, narrow, &file.m_encoding);
+    const QString decoded = decodeText(bytes, narrow, &file.m_encoding);
+    const QString text = isZipArchive(bytes) ? QString() : decoded;
     const QByteArrayView body = bytes.sliced(signatureOf(file.m_encoding).size());
 
     std::vector<Line> lines;

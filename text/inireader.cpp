@@ -36,6 +36,10 @@ std::vector<IniSection> parseIniText(QStringView text) {
     return sections;
 }
 
+bool isZipArchive(QByteArrayView bytes) {
+    return bytes.startsWith("PK\x03\x04");
+}
+
 const std::vector<IniSection>& IniReader::sections() const {
     if (!m_sections) {
         // A pipe or a device would be waited for, or read for ever: it holds no sections.
@@ -44,8 +48,9 @@ const std::vector<IniSection>& IniReader::sections() const {
             file = openRegularFile(m_path, u"code list"_s);
         } catch (const AppError&) {
         }
-        m_sections =
-            file ? parseIniText(decodeText(file->readAll(), m_narrow)) : std::vector<IniSection>();
+        const QByteArray bytes = file ? file->readAll() : QByteArray();
+        m_sections = isZipArchive(bytes) ? std::vector<IniSection>()
+                                         : parseIniText(decodeText(bytes, m_narrow));
     }
     return *m_sections;
 }

@@ -212,6 +212,12 @@ TEST_F(ProjectPanesTest, AFileThatHoldsNoCodeIsRefusedAndChangesNothing) {
     // The first bytes of a Word and an OpenDocument archive, NULs included.
     static const char kDocxStart[] = "PK\x03\x04\x14\0\0\0\b\0word/document.xml";
     static const char kOdtStart[] = "PK\x03\x04\x14\0\0\0\0\0mimetype";
+    // A Word file whose central directory gives "[Content_Types].xml" an offset ending in a
+    // CR: the name then stands at the start of a line, as a section would.
+    static const char kWordStart[] =
+        "PK\x03\x04\x14\0\0\0\b\0word/document.xml\xbd\x95PK\x01\x02\x14\x03\x14\0\0\0\b\0"
+        "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x13\0\0\0\0\0\0\0\0\0\0\0\x80\x01m\r\0\0"
+        "[Content_Types].xmlPK\x05\x06";
     makeProject();
     const QString projectPath = folder.path(u"study.tessmark"_s);
     const QByteArray projectBefore = TempFolder::read(projectPath);
@@ -221,6 +227,7 @@ TEST_F(ProjectPanesTest, AFileThatHoldsNoCodeIsRefusedAndChangesNothing) {
     } cases[] = {
         {u"interview.docx", QByteArray(kDocxStart, sizeof kDocxStart - 1)},
         {u"interview.odt", QByteArray(kOdtStart, sizeof kOdtStart - 1)},
+        {u"word.docx", QByteArray(kWordStart, sizeof kWordStart - 1)},
         {u"transcript.txt", "Interviewer: How did it start?\r\nAnna: I lost my job.\r\n"},
         {u"empty.ini", ""},
     };

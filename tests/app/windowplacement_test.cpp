@@ -79,6 +79,37 @@ TEST_F(WindowPlacementWindowTest, AMaximisedWindowIsKeptMaximisedWithItsRestored
     EXPECT_EQ(next.normalGeometry(), chosen);
 }
 
+// A project named on the command line opens while the window is coming up maximised: making
+// room for the project's list must not turn it into a restored window of another size.
+TEST_F(WindowPlacementWindowTest, AProjectOpenedAsTheWindowComesUpLeavesItMaximised) {
+    folder.write(u"codes.ini"_s, "[Hardship]\nbegin=<H>\nend=</H>\ncolor=0000FF\n");
+    folder.write(u"anna.txt"_s, "I <H>lost my job</H>\n");
+    const QString project = folder.write(
+        u"study.tessmark"_s, "[Project]\ncodelist=codes.ini\n[Documents]\ndocument=anna.txt\n");
+    TForm1 form;
+    showPlacedWindow(form, placePath());
+    form.openFileArgument(project); // as the program does once its event loop runs
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(form.isMaximized());
+    EXPECT_EQ(form.normalGeometry(), firstPlacement(available()));
+}
+
+// Left restored beside a project's list, the window opens at that size with the project again.
+TEST_F(WindowPlacementWindowTest, AKeptPlaceStaysWhenTheProjectOpensWithTheWindow) {
+    folder.write(u"codes.ini"_s, "[Hardship]\nbegin=<H>\nend=</H>\ncolor=0000FF\n");
+    const QString project =
+        folder.write(u"study.tessmark"_s, "[Project]\ncodelist=codes.ini\n[Documents]\n");
+    const QRect chosen(available().topLeft() + QPoint(30, 20), QSize(600, 450));
+    folder.write(u"window.geometry"_s,
+                 u"%1 %2 600 450 0\n"_s.arg(chosen.x()).arg(chosen.y()).toUtf8());
+    TForm1 form;
+    ASSERT_TRUE(showPlacedWindow(form, placePath()));
+    form.keepSizeForFirstProject(); // as the program does for a kept place
+    form.openFileArgument(project);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.geometry(), chosen);
+}
+
 // A place on a screen that is gone, or a file that is no place, opens as the first time.
 TEST_F(WindowPlacementWindowTest, APlaceOnNoScreenOrABrokenFileFallsBack) {
     const QRect farAway(available().right() + 4000, available().bottom() + 3000, 500, 400);
