@@ -609,6 +609,7 @@ void TForm1::showDocumentCommands() {
     if (!m_codeListPath.isEmpty()) { // the Code List command enabled them
         btnAutoTag->setEnabled(!waiting);
         setSaveEnabled(!waiting);
+        m_pickCodeItem->setEnabled(!waiting); // it codes the open document's selection
     }
     for (QAction* item : std::as_const(m_documentItems))
         item->setEnabled(!waiting);
@@ -685,7 +686,7 @@ void TForm1::loadCodeList(const QString& path, bool saved) {
     for (QToolButton* code : tbrTag->findChildren<QToolButton*>())
         code->installEventFilter(this);
     m_editCodeListItem->setEnabled(true);
-    m_pickCodeItem->setEnabled(true);
+    m_pickCodeItem->setEnabled(!awaitingDocument());
     setPanelText(1, QFileInfo(path).fileName());
     colourDocument();
     Timer1->start();

@@ -279,6 +279,7 @@ TEST_F(ProjectPanesTest, AProjectWithoutADocumentOffersItsCodeListNotTheDocument
     EXPECT_FALSE(button(u"btnSaveAs"_s)->isEnabled());
     EXPECT_FALSE(item(u"miQuickSave"_s)->isEnabled());
     EXPECT_FALSE(item(u"miStatReport"_s)->isEnabled());
+    EXPECT_FALSE(codeListMenu->findChild<QAction*>(u"miPickCode"_s)->isEnabled());
     EXPECT_TRUE(item(u"miProjectStatReport"_s)->isEnabled()) << "the project's own report";
     EXPECT_NE(form.panelText(0), u"Doc"_s) << "no document is open";
     // The Statistics button's click, with no document to report on, shows its menu instead.
@@ -291,6 +292,7 @@ TEST_F(ProjectPanesTest, AProjectWithoutADocumentOffersItsCodeListNotTheDocument
     EXPECT_TRUE(button(u"btnSaveAs"_s)->isEnabled());
     EXPECT_TRUE(item(u"miQuickSave"_s)->isEnabled());
     EXPECT_TRUE(item(u"miStatReport"_s)->isEnabled());
+    EXPECT_TRUE(codeListMenu->findChild<QAction*>(u"miPickCode"_s)->isEnabled());
     EXPECT_EQ(button(u"btnStat"_s)->popupMode(), QToolButton::MenuButtonPopup);
     EXPECT_EQ(form.panelText(0), u"Doc"_s);
 }
