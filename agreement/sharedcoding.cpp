@@ -112,12 +112,17 @@ qint64 finalBreakLeft(SharedRuns runs) {
     return rest == u"\r\n"_s ? 2 : rest == u"\n"_s || rest == u"\r"_s ? 1 : 0;
 }
 
+// The final line break one text has and the other lacks: in code points, and which text has it.
+struct FinalBreak {
+    qint64 aHas = 0; // `a`'s, which `b` lacks
+    qint64 bHas = 0; // `b`'s, which `a` lacks
+};
+
 // Throws AppError at the first place where the shared texts of `a` and `b` differ. One line
 // break that ends one text and not the other is no difference (a text saved from a document
-// ends its last line, the document need not): returns the code points of `a`'s when `b` lacks
-// it, else 0.
-qint64 requireSameText(const CodedDocument& a, const QList<LeftOut>& aLeftOut,
-                       const CodedDocument& b, const QList<LeftOut>& bLeftOut) {
+// ends its last line, the document need not): returns it.
+FinalBreak requireSameText(const CodedDocument& a, const QList<LeftOut>& aLeftOut,
+                           const CodedDocument& b, const QList<LeftOut>& bLeftOut) {
     SharedRuns x(a, aLeftOut);
     SharedRuns y(b, bLeftOut);
     while (!x.atEnd() && !y.atEnd()) {
@@ -138,12 +143,13 @@ qint64 requireSameText(const CodedDocument& a, const QList<LeftOut>& aLeftOut,
         y.advance(length);
     }
     if (x.atEnd() && y.atEnd())
-        return 0;
+        return {};
     if (y.atEnd()) {
         if (const qint64 extra = finalBreakLeft(x))
-            return extra;
-    } else if (x.atEnd() && finalBreakLeft(y) > 0) {
-        return 0;
+            return {extra, 0};
+    } else if (x.atEnd()) {
+        if (const qint64 extra = finalBreakLeft(y))
+            return {0, extra};
     }
     const auto where = [](const CodedDocument& copy, const SharedRuns& runs) {
         const QString context = contextAt(runs);
@@ -239,19 +245,46 @@ SharedCoding lineUpCopies(const TTagArray& tags, const QList<CodedDocument>& cop
             leftovers.isEmpty() ? 0 : lineOf(copies[c].text, leftovers.front().from);
     });
     // Copy 0 is counted while the others are compared with it.
-    std::vector<qint64> breakBeyond(size_t(count), 0); // copy 0's final break the copy lacks
+    std::vector<FinalBreak> breaks(static_cast<size_t>(count)); // with copy 0's text
     runner.parallelFor(count, [&](qsizetype c) {
         if (c > 0) {
-            breakBeyond[size_t(c)] = requireSameText(copies[0], leftOut[0], copies[c], leftOut[c]);
+            breaks[size_t(c)] = requireSameText(copies[0], leftOut[0], copies[c], leftOut[c]);
             return;
         }
         for (SharedRuns runs(copies[0], leftOut[0]); !runs.atEnd(); runs.advance(runs.run().size()))
             shared.characters += codePointCount(runs.run());
     });
+    // Only one final break may stand apart: copy 0's, lacking in some copies, or one that some
+    // copies have beyond copy 0, the same in each; never texts two breaks apart.
+    const auto lacking =
+        std::find_if(breaks.begin(), breaks.end(), [](const FinalBreak& b) { return b.aHas > 0; });
+    const auto beyond =
+        std::find_if(breaks.begin(), breaks.end(), [](const FinalBreak& b) { return b.bHas > 0; });
+    if (beyond != breaks.end()) {
+        const qsizetype b = beyond - breaks.begin();
+        const auto apart = [&](qsizetype other) {
+            throw AppError(
+                u"The copies' texts differ: \"%1\" and \"%2\" end in other line breaks."_s.arg(
+                    copies[other].name, copies[b].name));
+        };
+        if (lacking != breaks.end()) {
+            requireSameText(copies[lacking - breaks.begin()], leftOut[lacking - breaks.begin()],
+                            copies[b], leftOut[b]);
+            apart(lacking - breaks.begin());
+        }
+        for (qsizetype c = b + 1; c < count; ++c) {
+            if (breaks[size_t(c)].bHas == 0)
+                continue;
+            const FinalBreak between =
+                requireSameText(copies[b], leftOut[b], copies[c], leftOut[c]);
+            if (between.aHas > 0 || between.bHas > 0)
+                apart(c);
+        }
+    }
     // A final break that not every copy has is not shared, whichever copy comes first; a
     // segment reaching into it ends at the shared text's end.
-    if (!breakBeyond.empty())
-        shared.characters -= *std::max_element(breakBeyond.begin(), breakBeyond.end());
+    if (lacking != breaks.end())
+        shared.characters -= lacking->aHas;
     const auto clipped = [end = shared.characters](qint64 place) { return std::min(place, end); };
     shared.coders.resize(count);
     runner.parallelFor(count, [&](qsizetype c) {

@@ -370,6 +370,34 @@ TEST(Agreement, OneFinalLineBreakThatOnlySomeCopiesHaveIsNoDifference) {
     }
 }
 
+// Three copies may hold only one break apart: copies two breaks apart, or with breaks of two
+// kinds, are refused whichever copy comes first.
+TEST(Agreement, CopiesTwoFinalBreaksApartAreRefused) {
+    const struct {
+        const char* name;
+        QStringList texts;
+        bool lined;
+    } cases[] = {
+        {"oneBreakApart", {u"ab\n"_s, u"ab"_s, u"ab\n"_s}, true},
+        {"twoBreaksApart", {u"ab\n"_s, u"ab"_s, u"ab\n\n"_s}, false},
+        {"twoKindsBeyond", {u"ab"_s, u"ab\n"_s, u"ab\r\n"_s}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int first = 0; first < 3; ++first) {
+            QList<CodedDocument> copies;
+            for (int i = 0; i < 3; ++i)
+                copies.append(codeDocument(kCodes, u"%1.txt"_s.arg((first + i) % 3),
+                                           c.texts[(first + i) % 3]));
+            if (c.lined) {
+                EXPECT_EQ(lineUp(copies).characters, 2) << first;
+            } else {
+                EXPECT_THROW(lineUp(copies), AppError) << first;
+            }
+        }
+    }
+}
+
 TEST(Agreement, TagsThatOpenOrCloseNoSegmentAreLeftOutOfTheSharedText) {
     // A stray end tag on line 2 of the first copy, and a begin tag of A inside A's segment
     // (the statistics read "x<A>y" as its text) in the second.
