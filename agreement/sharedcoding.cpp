@@ -125,10 +125,13 @@ FinalBreak requireSameText(const CodedDocument& a, const QList<LeftOut>& aLeftOu
                            const CodedDocument& b, const QList<LeftOut>& bLeftOut) {
     SharedRuns x(a, aLeftOut);
     SharedRuns y(b, bLeftOut);
+    QChar last; // the last character both share
     while (!x.atEnd() && !y.atEnd()) {
         const qsizetype length = std::min(x.run().size(), y.run().size());
         const QStringView first = x.run().first(length);
         const QStringView second = y.run().first(length);
+        if (length > 0)
+            last = first.back();
         if (first != second) {
             qsizetype same =
                 std::mismatch(first.begin(), first.end(), second.begin()).first - first.begin();
@@ -144,11 +147,15 @@ FinalBreak requireSameText(const CodedDocument& a, const QList<LeftOut>& aLeftOu
     }
     if (x.atEnd() && y.atEnd())
         return {};
+    // A text that ends in CR and one in CR LF end in breaks of two kinds, not one break apart.
+    const auto ownBreak = [last](const SharedRuns& rest) {
+        return last == u'\r' && rest.run().startsWith(u'\n') ? 0 : finalBreakLeft(rest);
+    };
     if (y.atEnd()) {
-        if (const qint64 extra = finalBreakLeft(x))
+        if (const qint64 extra = ownBreak(x))
             return {extra, 0};
     } else if (x.atEnd()) {
-        if (const qint64 extra = finalBreakLeft(y))
+        if (const qint64 extra = ownBreak(y))
             return {0, extra};
     }
     const auto where = [](const CodedDocument& copy, const SharedRuns& runs) {

@@ -381,6 +381,7 @@ TEST(Agreement, CopiesTwoFinalBreaksApartAreRefused) {
         {"oneBreakApart", {u"ab\n"_s, u"ab"_s, u"ab\n"_s}, true},
         {"twoBreaksApart", {u"ab\n"_s, u"ab"_s, u"ab\n\n"_s}, false},
         {"twoKindsBeyond", {u"ab"_s, u"ab\n"_s, u"ab\r\n"_s}, false},
+        {"crAgainstCrLf", {u"ab\r"_s, u"ab\r\n"_s, u"ab\r"_s}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
