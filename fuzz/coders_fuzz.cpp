@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -209,23 +210,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const CodedDocument& copy : copies)
         texts.append(sharedText(tags, copy));
     const bool equal = texts.count(texts[0]) == texts.size();
-    // One final line break that ends some copies and not the others is no difference; two,
-    // or breaks of two kinds, are.
-    const auto finalBreak = [](const QString& t) {
-        return t.endsWith(u"\r\n"_s)                    ? u"\r\n"_s
-               : t.endsWith(u'\n') || t.endsWith(u'\r') ? t.right(1)
-                                                        : QString();
-    };
-    QStringList stripped;
+    // One final line break that ends some copies and not the others is no difference: each
+    // text is the shortest one, or it followed by one break, the same in each (a CR followed
+    // by an LF is a break of another kind than the CR alone).
+    const QString base =
+        *std::min_element(texts.begin(), texts.end(),
+                          [](const QString& x, const QString& y) { return x.size() < y.size(); });
     QSet<QString> breaks;
+    bool apart = true;
     for (const QString& t : std::as_const(texts)) {
-        const QString end = finalBreak(t);
-        stripped.append(t.chopped(end.size()));
+        if (!t.startsWith(base)) {
+            apart = false;
+            break;
+        }
+        const QString end = t.sliced(base.size());
         if (!end.isEmpty())
             breaks.insert(end);
     }
-    const bool same =
-        equal || (stripped.count(stripped[0]) == stripped.size() && breaks.size() == 1);
+    const QString end = breaks.isEmpty() ? QString() : *breaks.begin();
+    const bool oneBreak = end == u"\r\n"_s || end == u"\n"_s || end == u"\r"_s;
+    const bool same = equal || (apart && breaks.size() == 1 && oneBreak &&
+                                !(base.endsWith(u'\r') && end.startsWith(u'\n')));
     SharedCoding shared;
     try {
         shared = lineUpCopies(tags, copies);
@@ -238,7 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fail("copies whose texts differ lined up:", texts.join(u"\n--\n"_s));
     if (!equal) {
         // The break is left out of the shared text; the merges are held to texts that agree.
-        if (shared.characters != codePointCount(stripped[0]))
+        if (shared.characters != codePointCount(base))
             fail("the shared text's length is wrong:", QString::number(shared.characters));
         checkFigures(shared);
         return 0;
