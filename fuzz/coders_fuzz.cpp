@@ -181,7 +181,17 @@ void checkMerged(const char* how, const TTagArray& tags, const QString& written,
             any.append(coder.coded.value(code));
         std::sort(any.begin(), any.end(),
                   [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
-        const QList<Stretch> expected = asWritten(joinStretches(any), codePoints);
+        // A segment of blanks alone counts for no code, so none can be read back: a coder's
+        // segment that only a stray tag inside it kept from being blank is blank when merged.
+        QList<Stretch> joined = joinStretches(any);
+        joined.removeIf([&codePoints](const Stretch& stretch) {
+            for (qint64 c = stretch.start; c < stretch.end && c < codePoints.size(); ++c) {
+                if (codePoints[c] > 0x20)
+                    return false;
+            }
+            return true;
+        });
+        const QList<Stretch> expected = asWritten(joined, codePoints);
         const QList<Stretch> found = asWritten(read.coders[0].coded.value(code), codePoints);
         if (found != expected)
             fail(how, u"code %1 covers %2, not %3:\n%4"_s.arg(code + 1).arg(
