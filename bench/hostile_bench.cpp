@@ -9,6 +9,7 @@
 #include "bench/childprocess.h"
 #include "bench/widgetmain.h"
 #include "files/rtffile.h"
+#include "tests/support/repeatedcontent.h"
 #include "text/codepage.h"
 #include "zip/ziparchive.h"
 
@@ -106,41 +107,6 @@ void BM_AutocodePeakMemory(benchmark::State& state) {
     state.counters["x_utf16_text"] = peak / utf16Megabytes;
     state.SetLabel(state.range(0) == 0 ? "one line of 100 MB" : "a million lines");
 }
-
-// Content of `head`, then `piece` over and over up to `size` bytes, then `tail`, made as the
-// archive is written, so that the parent stays small.
-class RepeatedContent : public ZipContent {
-public:
-    RepeatedContent(QByteArray head, QByteArray piece, qint64 size, QByteArray tail)
-        : m_head(std::move(head)), m_piece(std::move(piece)), m_size(size),
-          m_tail(std::move(tail)) {}
-    bool nextPiece(QByteArray& out) override {
-        if (m_done)
-            return false;
-        if (!m_head.isEmpty()) {
-            out.append(std::exchange(m_head, {}));
-            return true;
-        }
-        if (m_made + m_piece.size() <= m_size) {
-            const QByteArray many = m_piece.repeated(
-                qsizetype(std::min<qint64>(4096, (m_size - m_made) / m_piece.size())));
-            out.append(many);
-            m_made += many.size();
-            return true;
-        }
-        out.append(m_tail);
-        m_done = true;
-        return true;
-    }
-
-private:
-    QByteArray m_head;
-    QByteArray m_piece;
-    qint64 m_size;
-    QByteArray m_tail;
-    qint64 m_made = 0;
-    bool m_done = false;
-};
 
 const QByteArray kWords = "my mother said the garden was hers and then\r\n";
 

@@ -87,11 +87,8 @@ public:
         for (int i = 0; i < codes->count(); ++i)
             codes->item(i)->setCheckState(Qt::Checked);
         find<QPushButton>(u"btnRetrieve"_s)->click();
-        QElapsedTimer waited;
-        waited.start();
-        while (!find<QLabel>(u"lblRetrievalStatus"_s)->text().contains(u" in "_s) &&
-               waited.elapsed() < 20'000)
-            QTest::qWait(5);
+        waitUntil(
+            [this] { return find<QLabel>(u"lblRetrievalStatus"_s)->text().contains(u" in "_s); });
     }
 
     // Chooses `name` on the disk, with kEarlier in it, then fills the disk.

@@ -9,11 +9,13 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLayout>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -87,6 +89,11 @@ protected:
     TempFolder dataFolder;
     TForm1 form;
     TempFolder folder;
+    // Waits, handling the window's events, until `done` holds; false after 20 s.
+    static bool waitUntil(const std::function<bool()>& done) {
+        return QTest::qWaitFor(done, 20'000);
+    }
+
     std::optional<QString> choice;
     std::optional<int> filterChoice;
     QList<Answer> answers;

@@ -4,7 +4,7 @@
 #include "app/projectpane.h"
 #include "app/searchpane.h"
 #include "tests/app/mainwindowfixture.h"
-#include "tests/specialfiles.h"
+#include "tests/nonregularfiles.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -26,17 +26,6 @@ const char kCodes[] = "[Hardship]\nbegin=<H>\nend=</H>\ncolor=0000FF\n";
 
 class NonDocumentTest : public MainWindowTest {
 protected:
-    // Waits, handling the window's events, until `done` holds; false after 20 s.
-    static bool waitUntil(const std::function<bool()>& done) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!done()) {
-            if (waited.elapsed() > 20'000)
-                return false;
-            QTest::qWait(5);
-        }
-        return true;
-    }
     // The segments column of the document list, a row each.
     QStringList shownCounts() {
         QStringList shown;

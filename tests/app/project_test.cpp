@@ -53,17 +53,6 @@ protected:
         QTest::keyClicks(editor, text);
     }
 
-    // Waits, handling the window's events, until `done` holds; false after 20 s.
-    static bool waitUntil(const std::function<bool()>& done) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!done()) {
-            if (waited.elapsed() > 20'000)
-                return false;
-            QTest::qWait(5);
-        }
-        return true;
-    }
     bool countsArrived() {
         return waitUntil([this] { return pane()->summariesComplete(); });
     }

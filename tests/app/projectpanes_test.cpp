@@ -48,17 +48,6 @@ protected:
     QAction* item(const QString& name) { return find<QAction>(name); }
     QLabel* retrievalStatus() { return find<QLabel>(u"lblRetrievalStatus"_s); }
 
-    // Waits, handling the window's events, until `done` holds; false after 20 s.
-    static bool waitUntil(const std::function<bool()>& done) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!done()) {
-            if (waited.elapsed() > 20'000)
-                return false;
-            QTest::qWait(5);
-        }
-        return true;
-    }
     bool countsArrived() {
         return waitUntil([this] { return form.projectPane()->summariesComplete(); });
     }

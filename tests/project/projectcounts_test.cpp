@@ -3,7 +3,7 @@
 // a device that never ends.
 #include "files/opendocument.h"
 #include "project/projectcounts.h"
-#include "tests/specialfiles.h"
+#include "tests/nonregularfiles.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
 #include "text/codepage.h"

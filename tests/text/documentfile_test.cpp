@@ -1,6 +1,6 @@
 // Documents are regular files: read whole whatever the size says, through links; anything
 // else refused without waiting, with the same words for a file that is not there as before.
-#include "tests/specialfiles.h"
+#include "tests/nonregularfiles.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
 #include "text/textfile.h"
