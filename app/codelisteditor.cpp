@@ -1,7 +1,6 @@
 #include "app/codelisteditor.h"
 #include "app/codeentrylist.h"
 
-#include "codelist/codetree.h"
 #include "codelist/loadtagfile.h"
 #include "coding/autocode.h"
 #include "coding/codelistcheck.h"
@@ -38,10 +37,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Colours for new codes, far enough apart to tell segments apart.
-const char* const kNewCodeColors[] = {"E6194B", "3CB44B", "4363D8", "F58231", "911EB4",
-                                      "42D4F4", "F032E6", "9A6324", "469990", "808000"};
-
 constexpr qsizetype kListedMatches = 100;
 constexpr qsizetype kContext = 30; // characters shown on each side of a match
 
@@ -68,22 +63,12 @@ void setWarning(QLabel* label, const QStringList& lines) {
     label->setVisible(!lines.isEmpty());
 }
 
-QString suggestedBegin(const QString& abbr) {
-    return u'<' + abbr.toUpper() + u'>';
-}
-
-QString suggestedEnd(const QString& abbr) {
-    return u"</"_s + abbr.toUpper() + u'>';
-}
-
 } // namespace
 
 CodeListEditor::CodeListEditor(CodeListFile file, QString path, QWidget* parent)
-    : QDialog(parent), m_file(std::move(file)), m_path(std::move(path)) {
+    : QDialog(parent), m_codes(std::move(file)), m_path(std::move(path)) {
     setObjectName(u"CodeListEditor1"_s);
     m_pool.setMaxThreadCount(1);
-    for (qsizetype i = 0; i < m_file.size(); ++i)
-        m_usedTags.append(UsedTags{m_file.tag(i).BeginTag, m_file.tag(i).EndTag});
     buildDialog();
     setWindowTitle(m_path.isEmpty() ? u"New Code List"_s
                                     : u"Code List \u2014 %1"_s.arg(QFileInfo(m_path).fileName()));
@@ -279,25 +264,18 @@ void CodeListEditor::buildDialog() {
 
 qsizetype CodeListEditor::current() const {
     const int row = m_list->currentRow();
-    return row >= 0 && row < m_file.size() ? row : -1;
+    return row >= 0 && row < m_codes.file().size() ? row : -1;
 }
 
 void CodeListEditor::selectEntry(qsizetype index) {
-    if (index >= 0 && index < m_file.size())
+    if (index >= 0 && index < m_codes.file().size())
         m_list->setCurrentRow(int(index));
     showEntry();
 }
 
-QList<int> CodeListEditor::depths() const {
-    QList<int> depths(m_file.size(), 0);
-    for (const CodeTreeEntry& entry : codeTreeOrder(m_file.tags()))
-        depths[entry.entry] = entry.depth;
-    return depths;
-}
-
 void CodeListEditor::refreshItems() {
-    const QList<int> depth = depths();
-    for (qsizetype i = 0; i < m_file.size(); ++i)
+    const QList<int> depth = m_codes.treeDepths();
+    for (qsizetype i = 0; i < m_codes.file().size(); ++i)
         refreshItem(i, depth[i]);
 }
 
@@ -305,7 +283,7 @@ void CodeListEditor::refreshItem(qsizetype index, int depth) {
     QListWidgetItem* item = m_list->item(int(index));
     if (!item)
         return;
-    const TTagInfo& tag = m_file.tag(index);
+    const TTagInfo& tag = m_codes.file().tag(index);
     if (tag.isSeparator()) {
         item->setText(u"\u2014\u2014\u2014  separator  \u2014\u2014\u2014"_s);
         item->setIcon(QIcon());
@@ -323,10 +301,10 @@ void CodeListEditor::refreshList() {
     m_filling = true;
     const int row = m_list->currentRow();
     m_list->clear();
-    for (qsizetype i = 0; i < m_file.size(); ++i) {
+    for (qsizetype i = 0; i < m_codes.file().size(); ++i) {
         auto* item = new QListWidgetItem(m_list);
         // A code takes others dropped onto it as its sub-codes.
-        const TTagInfo& tag = m_file.tag(i);
+        const TTagInfo& tag = m_codes.file().tag(i);
         const bool code = !tag.isSeparator() && !tag.Name.isEmpty();
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled |
                        (code ? Qt::ItemIsDropEnabled : Qt::NoItemFlags));
@@ -339,12 +317,12 @@ void CodeListEditor::refreshList() {
 
 void CodeListEditor::showEntry() {
     const qsizetype i = current();
-    const bool code = i >= 0 && !m_file.tag(i).isSeparator();
+    const bool code = i >= 0 && !m_codes.file().tag(i).isSeparator();
     m_filling = true;
     const TTagInfo none;
-    const TTagInfo& tag = code ? m_file.tag(i) : none;
+    const TTagInfo& tag = code ? m_codes.file().tag(i) : none;
     m_name->setText(tag.Name);
-    m_abbr->setText(code ? m_file.writtenAbbr(i) : QString());
+    m_abbr->setText(code ? m_codes.file().writtenAbbr(i) : QString());
     m_begin->setText(tag.BeginTag);
     m_end->setText(tag.EndTag);
     m_color->setText(code ? tag.ColorText : QString());
@@ -364,92 +342,35 @@ void CodeListEditor::showEntry() {
 }
 
 void CodeListEditor::indentEntry(bool in) {
-    const qsizetype i = current();
-    if (i < 0 || m_file.tag(i).isSeparator())
+    const std::optional<QString> parent = m_codes.indentedParent(current(), in);
+    if (!parent)
         return;
-    QString parent;
-    if (in) {
-        // Under its sibling above: the nearest code above with the same parent.
-        const QString siblings = m_file.tag(i).Parent;
-        for (qsizetype above = i - 1; above >= 0 && parent.isEmpty(); --above) {
-            const TTagInfo& candidate = m_file.tag(above);
-            if (!candidate.isSeparator() && !candidate.Name.isEmpty() &&
-                candidate.Parent == siblings)
-                parent = candidate.Name;
-        }
-        if (parent.isEmpty())
-            return;
-    } else {
-        // Up one level: its parent's parent, or the top.
-        const QString current = m_file.tag(i).Parent;
-        for (qsizetype j = 0; j < m_file.size(); ++j) {
-            if (m_file.tag(j).Name == current) {
-                parent = m_file.tag(j).Parent;
-                break;
-            }
-        }
-    }
-    m_parent->setText(parent); // edits the code as typing there does
+    m_parent->setText(*parent); // edits the code as typing there does
     updateButtons();
 }
 
 void CodeListEditor::nestEntry(int from, int onto) {
-    const qsizetype size = m_file.size();
-    if (from < 0 || onto < 0 || from >= size || onto >= size || from == onto ||
-        m_file.tag(from).isSeparator() || m_file.tag(onto).isSeparator() ||
-        m_file.tag(onto).Name.isEmpty())
-        return;
-    // The entry goes with the codes shown under it, to the end of those shown under `onto`.
-    const QList<int> depth = listDepths(m_file.tags());
-    const auto blockEnd = [&depth, size](qsizetype at) {
-        qsizetype end = at + 1;
-        while (end < size && depth[end] > depth[at])
-            ++end;
-        return end;
-    };
-    const qsizetype end = blockEnd(from);
-    if (onto > from && onto < end)
-        return; // under one of its own sub-codes: a loop
-    const qsizetype count = end - from;
-    const qsizetype ontoEnd = blockEnd(onto);
-    TTagInfo tag = m_file.tag(from);
-    tag.Parent = m_file.tag(onto).Name;
-    m_file.setTag(from, tag);
-    qsizetype first = from;
-    if (ontoEnd > from) {
-        // Behind the block: each of its entries in turn goes to just before `ontoEnd`.
-        const qsizetype to = ontoEnd - count;
-        for (qsizetype k = 0; k < count; ++k) {
-            m_file.move(from, ontoEnd - 1);
-            m_usedTags.move(from, ontoEnd - 1);
-        }
-        first = to;
-    } else {
-        for (qsizetype k = 0; k < count; ++k) {
-            m_file.move(from + k, ontoEnd + k);
-            m_usedTags.move(from + k, ontoEnd + k);
-        }
-        first = ontoEnd;
+    if (const std::optional<qsizetype> first = m_codes.nest(from, onto)) {
+        refreshList();
+        selectEntry(*first);
     }
-    refreshList();
-    selectEntry(first);
 }
 
 void CodeListEditor::updateButtons() {
     const qsizetype i = current();
     m_delete->setEnabled(i >= 0);
     m_up->setEnabled(i > 0);
-    m_down->setEnabled(i >= 0 && i + 1 < m_file.size());
-    const bool code = i >= 0 && !m_file.tag(i).isSeparator();
+    m_down->setEnabled(i >= 0 && i + 1 < m_codes.file().size());
+    const bool code = i >= 0 && !m_codes.file().tag(i).isSeparator();
     m_indent->setEnabled(code && i > 0);
-    m_outdent->setEnabled(code && !m_file.tag(i).Parent.isEmpty());
+    m_outdent->setEnabled(code && !m_codes.file().tag(i).Parent.isEmpty());
 }
 
 void CodeListEditor::fieldsEdited() {
     const qsizetype i = current();
-    if (m_filling || i < 0 || m_file.tag(i).isSeparator())
+    if (m_filling || i < 0 || m_codes.file().tag(i).isSeparator())
         return;
-    const TTagInfo before = m_file.tag(i);
+    const TTagInfo before = m_codes.file().tag(i);
     TTagInfo tag = before;
     tag.Name = trimBlank(m_name->text());
     // The fields are read as the lines of a file are. The case switch keeps the text it was
@@ -474,23 +395,15 @@ void CodeListEditor::fieldsEdited() {
         }
         return QString();
     };
-    readCodeFields(tag, typed, m_file.codePage(), BadColour::Keep);
+    readCodeFields(tag, typed, m_codes.file().codePage(), BadColour::Keep);
     // The tree and the memo are the code's own: the reading of a file's fields leaves them.
     tag.Parent = trimBlank(m_parent->text());
     tag.Memo = m_memo->toPlainText();
-    // A new code's tags follow its abbreviation until they are typed in themselves.
-    const bool tagsFollow = !m_file.readTag(i) && before.BeginTag == suggestedBegin(before.Abbr) &&
-                            before.EndTag == suggestedEnd(before.Abbr);
-    if (tagsFollow && tag.Abbr != before.Abbr && tag.BeginTag == before.BeginTag &&
-        tag.EndTag == before.EndTag) {
-        tag.BeginTag = suggestedBegin(tag.Abbr);
-        tag.EndTag = suggestedEnd(tag.Abbr);
-    }
-    m_file.setTag(i, tag);
+    tag = m_codes.edit(i, tag);
     if (tag.Parent != before.Parent || tag.Name != before.Name)
         refreshItems(); // the depths below it may have changed
     else
-        refreshItem(i, depths()[i]);
+        refreshItem(i, m_codes.treeDepths()[i]);
     if (tag.BeginTag != trimBlank(m_begin->text()) || tag.EndTag != trimBlank(m_end->text())) {
         m_filling = true;
         m_begin->setText(tag.BeginTag);
@@ -506,8 +419,8 @@ void CodeListEditor::fieldsEdited() {
 void CodeListEditor::showProblems() {
     const qsizetype i = current();
     QStringList name, abbr, begin, end, color, parent;
-    if (i >= 0 && !m_file.tag(i).isSeparator()) {
-        for (const CodeListProblem& problem : checkCodeList(m_file)) {
+    if (i >= 0 && !m_codes.file().tag(i).isSeparator()) {
+        for (const CodeListProblem& problem : checkCodeList(m_codes.file())) {
             if (problem.entry != i)
                 continue;
             switch (problem.field) {
@@ -562,15 +475,15 @@ void CodeListEditor::testExpression() {
     ++m_generation;
     m_matches->clear();
     const qsizetype i = current();
-    if (i < 0 || m_file.tag(i).isSeparator()) {
+    if (i < 0 || m_codes.file().tag(i).isSeparator()) {
         m_expressionError->hide();
         m_matchCount->setText(QString());
         return;
     }
-    const QString expression = m_file.tag(i).RegExpr;
-    const bool caseSensitive = isCaseSensitiveSwitch(m_file.tag(i).RegExprCase);
+    const QString expression = m_codes.file().tag(i).RegExpr;
+    const bool caseSensitive = isCaseSensitiveSwitch(m_codes.file().tag(i).RegExprCase);
     if (const auto error = checkExpression(expression, caseSensitive,
-                                           isUnicodeSwitch(m_file.tag(i).RegExprUnicode))) {
+                                           isUnicodeSwitch(m_codes.file().tag(i).RegExprUnicode))) {
         // The message, and the expression with its offending place marked.
         QString marked;
         if (error->position >= 0 && error->position <= expression.size()) {
@@ -602,7 +515,7 @@ void CodeListEditor::testExpression() {
     const int generation = m_generation;
     const QString subject = m_documentText;
     // The other codes' tags count too: Auto Code wraps no match that touches one.
-    m_pool.start([this, cancel, generation, subject, tags = m_file.tags(), i] {
+    m_pool.start([this, cancel, generation, subject, tags = m_codes.file().tags(), i] {
         ExpressionMatches found =
             findExpressionMatches(subject, tags, i, kListedMatches, cancel.get());
         if (found.cancelled || cancel->load())
@@ -660,34 +573,11 @@ void CodeListEditor::waitForTester() {
 }
 
 void CodeListEditor::addEntry(bool separator) {
-    const qsizetype at = current() >= 0 ? current() + 1 : m_file.size();
-    TTagInfo tag;
-    if (separator) {
-        tag.Name = u"-"_s;
-    } else {
-        // The first number no code's name or abbreviation uses yet.
-        int number = 1;
-        const auto taken = [this](const QString& name, const QString& abbr) {
-            for (qsizetype i = 0; i < m_file.size(); ++i) {
-                if (m_file.tag(i).Name == name || m_file.tag(i).Abbr == abbr)
-                    return true;
-            }
-            return false;
-        };
-        while (taken(u"Code %1"_s.arg(number), u"C%1"_s.arg(number)))
-            ++number;
-        tag.Name = u"Code %1"_s.arg(number);
-        tag.Abbr = u"C%1"_s.arg(number);
-        tag.BeginTag = suggestedBegin(tag.Abbr);
-        tag.EndTag = suggestedEnd(tag.Abbr);
-        tag.ColorText =
-            QString::fromLatin1(kNewCodeColors[(number - 1) % std::size(kNewCodeColors)]);
-        tag.Color = ColorValue::fromCodeListText(tag.ColorText);
-        // New codes read every script; lists written before the switch keep their matching.
-        tag.RegExprUnicode = u"true"_s;
-    }
-    m_file.insert(at, tag);
-    m_usedTags.insert(at, std::nullopt);
+    const qsizetype at = current() >= 0 ? current() + 1 : m_codes.size();
+    if (separator)
+        m_codes.addSeparator(at);
+    else
+        m_codes.addCode(at);
     refreshList();
     selectEntry(at);
     if (!separator) {
@@ -700,38 +590,32 @@ void CodeListEditor::removeEntry() {
     const qsizetype i = current();
     if (i < 0)
         return;
-    m_file.remove(i);
-    m_usedTags.removeAt(i);
+    m_codes.remove(i);
     refreshList();
-    selectEntry(std::min(i, m_file.size() - 1));
+    selectEntry(std::min(i, m_codes.size() - 1));
 }
 
 void CodeListEditor::moveEntry(int by) {
     const qsizetype i = current();
-    if (i < 0 || i + by < 0 || i + by >= m_file.size())
+    if (i < 0 || !m_codes.move(i, i + by))
         return;
-    m_file.move(i, i + by);
-    m_usedTags.move(i, i + by);
     refreshList();
     selectEntry(i + by);
 }
 
 void CodeListEditor::rowsMoved(int from, int to) {
     // The list moved its row already; the file and the tags the document saw follow it.
-    if (from == to || from < 0 || to < 0 || from >= m_file.size() || to >= m_file.size())
-        return;
-    m_file.move(from, to);
-    m_usedTags.move(from, to);
-    updateButtons();
+    if (m_codes.move(from, to))
+        updateButtons();
 }
 
 void CodeListEditor::chooseColor() {
     const qsizetype i = current();
     if (i < 0)
         return;
-    const ColorValue value = m_file.tag(i).Color;
-    const QColor chosen =
-        QColorDialog::getColor(toQColor(value), this, u"Colour of %1"_s.arg(m_file.tag(i).Name));
+    const ColorValue value = m_codes.file().tag(i).Color;
+    const QColor chosen = QColorDialog::getColor(toQColor(value), this,
+                                                 u"Colour of %1"_s.arg(m_codes.file().tag(i).Name));
     if (chosen.isValid())
         m_color->setText(fromQColor(chosen).rrggbb());
 }
@@ -745,12 +629,13 @@ void CodeListEditor::chooseIcon() {
 }
 
 bool CodeListEditor::save() {
-    for (const CodeListProblem& problem : checkCodeList(m_file)) {
+    for (const CodeListProblem& problem : checkCodeList(m_codes.file())) {
         // The loader stops at such a colour: the list would not load once written.
         if (problem.field == CodeField::Color && problem.severity == ProblemSeverity::Error) {
             selectEntry(problem.entry);
-            showMessage(MessageKind::Error, u"\"%1\": %2 The code list was not saved"_s.arg(
-                                                m_file.tag(problem.entry).Name, problem.message));
+            showMessage(MessageKind::Error,
+                        u"\"%1\": %2 The code list was not saved"_s.arg(
+                            m_codes.file().tag(problem.entry).Name, problem.message));
             return false;
         }
     }
@@ -761,37 +646,28 @@ bool CodeListEditor::save() {
         m_path = chosen;
     }
     try {
-        writeFileAtomically(m_path, m_file.toBytes());
+        writeFileAtomically(m_path, m_codes.file().toBytes());
     } catch (const AppError& error) {
         showMessage(MessageKind::Error, error.message());
         return false;
     }
-    if (m_file.encoding() == m_file.savedEncoding())
+    if (m_codes.file().encoding() == m_codes.file().savedEncoding())
         m_saveNote->setText(u"Saved."_s);
-    else if (m_file.needsUnicode())
+    else if (m_codes.file().needsUnicode())
         m_saveNote->setText(u"Saved as UTF-8: the code page %1 has no character for some of "
                             u"the text."_s.arg(NarrowCodePage::system().name()));
     else
         m_saveNote->setText(u"Saved as UTF-8, so that it reads back as it was written."_s);
     QList<TagRename> renames;
-    for (qsizetype i = 0; i < m_file.size(); ++i) {
-        const TTagInfo& tag = m_file.tag(i);
-        if (const std::optional<UsedTags>& used = m_usedTags[i]) {
-            if (used->begin != tag.BeginTag)
-                renames.append({used->begin, tag.BeginTag});
-            if (used->end != tag.EndTag)
-                renames.append({used->end, tag.EndTag});
-        }
-        m_usedTags[i] = UsedTags{tag.BeginTag, tag.EndTag};
-    }
-    m_file.markSaved();
+    for (const UsedTagChange& change : m_codes.markSaved())
+        renames.append({change.from, change.to});
     setWindowTitle(u"Code List \u2014 %1"_s.arg(QFileInfo(m_path).fileName()));
     Q_EMIT saved(m_path, renames);
     return true;
 }
 
 void CodeListEditor::reject() {
-    if (m_file.isChanged()) {
+    if (m_codes.file().isChanged()) {
         switch (askQuestion(u"Save the changes to the code list?"_s)) {
         case Answer::Yes:
             if (!save())

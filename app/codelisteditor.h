@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codelist/codelistfile.h"
+#include "codelist/editedcodelist.h"
 #include "highlight/retag.h"
 
 #include <QDialog>
@@ -45,7 +46,7 @@ public:
     using PathChooser = std::function<QString()>;
     void setPathChooser(PathChooser chooser) { m_choosePath = std::move(chooser); }
 
-    const CodeListFile& file() const { return m_file; }
+    const CodeListFile& file() const { return m_codes.file(); }
     const QString& path() const { return m_path; }
 
     // Writes the list (asking for a path first when it has none); false when the user gave
@@ -73,8 +74,6 @@ private:
     // The list's text of the entry at `index`, indented by `depth`, and of every entry.
     void refreshItem(qsizetype index, int depth);
     void refreshItems();
-    // How many parents each entry has.
-    QList<int> depths() const;
     void showEntry();
     void fieldsEdited();
     void showProblems();
@@ -94,16 +93,11 @@ private:
     void indentEntry(bool in);
     qsizetype current() const;
 
-    CodeListFile m_file;
+    // The entries and the tags the document last saw; the list and the fields show them.
+    EditedCodeList m_codes;
     QString m_path;
     QString m_documentText;
     PathChooser m_choosePath;
-    // Per entry: the begin and end tags the document last saw, for entries that existed then.
-    struct UsedTags {
-        QString begin;
-        QString end;
-    };
-    QList<std::optional<UsedTags>> m_usedTags;
     bool m_filling = false;
 
     CodeEntryList* m_list;

@@ -12,6 +12,10 @@ constexpr qint32 kPalette[] = {0xC0392B, 0x0000E0, 0x008000, 0x1370AE, 0xC2009B,
                                0x665719, 0x008073, 0x661940, 0xB400E0, 0x005AE0, 0xCA165E};
 constexpr qsizetype kColours = qsizetype(std::size(kPalette));
 
+// The code list editor's colours for Code 1, Code 2... in turn.
+constexpr qint32 kNumbered[] = {0xE6194B, 0x3CB44B, 0x4363D8, 0xF58231, 0x911EB4,
+                                0x42D4F4, 0xF032E6, 0x9A6324, 0x469990, 0x808000};
+
 // A number of the key that is the same on every run and machine, unlike qHash.
 qsizetype preferredColour(const QString& key) {
     const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1);
@@ -54,4 +58,9 @@ QList<ColorValue> paletteColours(const QStringList& keys, const QList<ColorValue
         colours[i] = palette[pick];
     }
     return colours;
+}
+
+ColorValue numberedCodeColour(int number) {
+    const qint32 rrggbb = kNumbered[size_t(number - 1) % std::size(kNumbered)];
+    return rgbColor(rrggbb >> 16, rrggbb >> 8, rrggbb);
 }

@@ -15,3 +15,8 @@ const QList<ColorValue>& codePalette();
 // free colour. Colours of `taken` (those other codes already have) are left to them while
 // free ones remain; once every colour is in use they repeat.
 QList<ColorValue> paletteColours(const QStringList& keys, const QList<ColorValue>& taken = {});
+
+// The colour of the code list editor's new code "Code `number`" (from 1): ten colours in
+// turn, as the editor has always given them. They are not codePalette()'s: several of them
+// read poorly as text on white, but a list's new codes keep getting the colours they got.
+ColorValue numberedCodeColour(int number);

@@ -3,6 +3,7 @@
 #include "codelist/codepalette.h"
 #include "codelist/codetree.h"
 #include "codelist/loadtagfile.h"
+#include "codelist/newcode.h"
 #include "exchange/guids.h"
 
 #include <QHash>
@@ -200,8 +201,9 @@ QList<qsizetype> retagUnreadableCodes(TTagArray& tags, const NarrowCodePage& nar
         // tag "<" is held in every one).
         for (int tries = 0; tries < 100; ++tries) {
             tag.Abbr = uniqueAbbreviation(tag.Name, abbreviations, narrow);
-            tag.BeginTag = u'<' + tag.Abbr + u'>';
-            tag.EndTag = u"</"_s + tag.Abbr + u'>';
+            const NewCodeTags made = newCodeTags(tag.Abbr, TagLetters::AsWritten);
+            tag.BeginTag = made.begin;
+            tag.EndTag = made.end;
             if (!kept.clashesWith(tag.BeginTag) && !kept.clashesWith(tag.EndTag))
                 break;
         }
@@ -290,8 +292,9 @@ TTagArray codeListFromCodebook(const Codebook& codes, const NarrowCodePage& narr
         } else {
             tag.Name = names[i];
             tag.Abbr = uniqueAbbreviation(names[i], abbreviations, narrow);
-            tag.BeginTag = u'<' + tag.Abbr + u'>';
-            tag.EndTag = u"</"_s + tag.Abbr + u'>';
+            const NewCodeTags made = newCodeTags(tag.Abbr, TagLetters::AsWritten);
+            tag.BeginTag = made.begin;
+            tag.EndTag = made.end;
             tag.ColorText = u"000000"_s;
             if (codes[i].colorText.isEmpty()) {
                 uncoloured.append(tags.size());

@@ -1,5 +1,7 @@
 #include "codelist/codelistini.h"
 #include "codelist/codetree.h"
+#include "codelist/editedcodelist.h"
+#include "codelist/newcode.h"
 #include "exchange/codebooklist.h"
 #include "exchange/codebookxml.h"
 #include "tests/exchange/exchangecorpus.h"
@@ -133,6 +135,41 @@ TEST(Codebook, ImportFlattensNestedCodesWithASeparatorBetweenGroups) {
                           u"Code 8|Code|<Code>|</Code>|0D0D73"_s,
                       }));
     EXPECT_EQ(tags[0].Description, u"Feelings named"_s);
+}
+
+// A new code's tags come from one routine on both sides: the code list editor upper-cases the
+// abbreviation, a codebook keeps it as written, and that is the only difference.
+TEST(Codebook, NewCodesTagsDifferFromTheEditorsOnlyInTheLettersCase) {
+    const struct {
+        QString name;
+        QString editorBegin;
+        QString codebookBegin;
+    } cases[] = {
+        {u"Joy"_s, u"<JOY>"_s, u"<Joy>"_s},
+        {u"\u00FCber"_s, u"<\u00DCBER>"_s, u"<\u00FCber>"_s},
+        {u"a1"_s, u"<A1>"_s, u"<a1>"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const TTagArray imported =
+            codeListFromCodebook({{QUuid::createUuid(), c.name, {}, {}, 0}}, western());
+        ASSERT_EQ(imported.size(), 1);
+        const TTagInfo& fromCodebook = imported[0];
+        ASSERT_EQ(fromCodebook.Abbr, c.name);
+        EXPECT_EQ(fromCodebook.BeginTag, c.codebookBegin);
+        EXPECT_EQ(fromCodebook.EndTag, u"</"_s + c.codebookBegin.sliced(1));
+
+        // The same abbreviation typed into a code made in the editor.
+        EditedCodeList edited{CodeListFile(western())};
+        edited.addCode(0);
+        TTagInfo typed = edited.tag(0);
+        typed.Abbr = fromCodebook.Abbr;
+        const TTagInfo fromEditor = edited.edit(0, typed);
+        EXPECT_EQ(fromEditor.BeginTag, c.editorBegin);
+        EXPECT_EQ(fromEditor.EndTag, u"</"_s + c.editorBegin.sliced(1));
+        EXPECT_EQ(fromEditor.BeginTag, fromCodebook.BeginTag.toUpper());
+        EXPECT_EQ(fromEditor.EndTag, fromCodebook.EndTag.toUpper());
+    }
 }
 
 TEST(Codebook, ACodesFirstDescriptionIsItsDescriptionAndMemo) {
