@@ -304,10 +304,8 @@ void CodeListEditor::refreshList() {
     for (qsizetype i = 0; i < m_codes.file().size(); ++i) {
         auto* item = new QListWidgetItem(m_list);
         // A code takes others dropped onto it as its sub-codes.
-        const TTagInfo& tag = m_codes.file().tag(i);
-        const bool code = !tag.isSeparator() && !tag.Name.isEmpty();
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled |
-                       (code ? Qt::ItemIsDropEnabled : Qt::NoItemFlags));
+                       (m_codes.takesSubCodes(i) ? Qt::ItemIsDropEnabled : Qt::NoItemFlags));
     }
     refreshItems();
     if (row >= 0 && row < m_list->count())

@@ -88,8 +88,7 @@ TTagInfo EditedCodeList::edit(qsizetype i, TTagInfo tag) {
 std::optional<qsizetype> EditedCodeList::nest(qsizetype from, qsizetype onto) {
     const qsizetype size = m_file.size();
     if (from < 0 || onto < 0 || from >= size || onto >= size || from == onto ||
-        m_file.tag(from).isSeparator() || m_file.tag(onto).isSeparator() ||
-        m_file.tag(onto).Name.isEmpty())
+        m_file.tag(from).isSeparator() || !takesSubCodes(onto))
         return std::nullopt;
     // The entry goes with the codes shown under it, to the end of those shown under `onto`.
     const QList<int> depth = listDepths(m_file.tags());
@@ -116,6 +115,11 @@ std::optional<qsizetype> EditedCodeList::nest(qsizetype from, qsizetype onto) {
     for (qsizetype k = 0; k < count; ++k)
         moveEntry(from + k, ontoEnd + k);
     return ontoEnd;
+}
+
+bool EditedCodeList::takesSubCodes(qsizetype i) const {
+    return i >= 0 && i < m_file.size() && !m_file.tag(i).isSeparator() &&
+           !m_file.tag(i).Name.isEmpty();
 }
 
 std::optional<QString> EditedCodeList::indentedParent(qsizetype i, bool in) const {

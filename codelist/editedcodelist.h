@@ -46,10 +46,13 @@ public:
     // tags of its new abbreviation, unless `tag` changes the tags themselves.
     TTagInfo edit(qsizetype i, TTagInfo tag);
 
+    // Whether entry `i` takes other entries nested under it: a code with a name.
+    bool takesSubCodes(qsizetype i) const;
+
     // Makes entry `from`, with the codes shown under it, a sub-code of entry `onto`, placed
     // after the codes shown under that one. Returns where entry `from` went, or nothing when
-    // nothing changed: either is a separator or out of range, they are the same, `onto` has
-    // no name, or `onto` is shown under `from` (a loop).
+    // nothing changed: either is out of range, they are the same, `from` is a separator,
+    // `onto` takes no sub-codes, or `onto` is shown under `from` (a loop).
     std::optional<qsizetype> nest(qsizetype from, qsizetype onto);
 
     // The parent code `i` takes to be indented (`in`: under the nearest code above it with the
