@@ -50,6 +50,7 @@ public:
         m_out.appendChar(m_inCell ? u' ' : u'\n', attributes);
     }
 
+    // Appends text, a character or a count of what is left out, as OfficeTextBuilder does.
     void append(QStringView text, const CharAttributes& attributes) {
         m_out.append(text, attributes);
     }
@@ -57,6 +58,7 @@ public:
         m_out.appendChar(c, attributes);
     }
     void leave(LeftOut kind, int count = 1) { m_out.leave(kind, count); }
+    // The length of the text written so far.
     qsizetype size() const { return m_out.size(); }
 
     // A table's row being written; the state of the row around it when it is in a cell.
@@ -83,6 +85,7 @@ public:
     bool takesEarlierBreak() const { return m_takesEarlierBreak; }
     // Whether the paragraph's attributes are known (always, unless started inside a body).
     bool attributesKnown() const { return m_attributesKnown; }
+    // Whether the last block ended with a break that the next one writes.
     bool pendingBreak() const { return m_pendingBreak; }
 
     // Goes on from where `piece`, the writer of the text written after this one's, left the
