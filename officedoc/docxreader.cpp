@@ -418,9 +418,7 @@ private:
             } else if (is(part, u"lvlText")) {
                 level.text = val(part).toString();
             } else if (is(part, u"suff")) {
-                level.suffix = val(part) == u"space"     ? u" "_s
-                               : val(part) == u"nothing" ? QString()
-                                                         : u"\t"_s;
+                level.suffix = labelFollower(val(part));
             } else if (is(part, u"rPr")) {
                 level.run = readRunProps(part);
                 continue;

@@ -95,6 +95,14 @@ NumberStyle odfNumberStyle(QStringView format, bool letterSync) {
     return NumberStyle::Decimal;
 }
 
+QString labelFollower(QStringView value) {
+    if (value == u"space")
+        return u" "_s;
+    if (value == u"nothing")
+        return {};
+    return u"\t"_s;
+}
+
 int ListCounts::count(int level, int start, std::optional<int> startValue) {
     auto& count = m_counts[size_t(level)];
     count = startValue ? *startValue : count ? *count + 1 : start;

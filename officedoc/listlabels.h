@@ -32,6 +32,10 @@ NumberStyle wordNumberStyle(QStringView format);
 // empty), letters as style:num-letter-sync says.
 NumberStyle odfNumberStyle(QStringView format, bool letterSync);
 
+// What a list level puts between its label and the text, as Word's w:suff or OpenDocument's
+// text:label-followed-by value `value` names it: a space, nothing or (any other) a tab.
+QString labelFollower(QStringView value);
+
 // The counts of the levels of one list, or of the lists that count on together.
 class ListCounts {
 public:

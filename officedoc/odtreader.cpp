@@ -249,10 +249,8 @@ private:
                 } else if (is(part, kStyleNs, u"list-level-properties")) {
                     while (part.nextChild()) {
                         if (is(part, kStyleNs, u"list-level-label-alignment")) {
-                            const QStringView after = part.attribute(kTextNs, u"label-followed-by");
-                            level.followedBy = after == u"space"     ? u" "_s
-                                               : after == u"nothing" ? QString()
-                                                                     : u"\t"_s;
+                            level.followedBy =
+                                labelFollower(part.attribute(kTextNs, u"label-followed-by"));
                         }
                         part.skip();
                     }

@@ -71,12 +71,22 @@ const QByteArray kOdfStyles =
     "style:num-format=\"1\" style:num-suffix=\".\"/><text:list-level-style-number "
     "text:level=\"2\" style:num-format=\"1\" style:num-suffix=\".\" text:display-levels=\"2\"/>"
     "</text:list-style>"
+    // "1)" followed by a space, "a." by nothing.
+    "<text:list-style style:name=\"Followers\"><text:list-level-style-number text:level=\"1\" "
+    "style:num-format=\"1\" style:num-suffix=\")\"><style:list-level-properties>"
+    "<style:list-level-label-alignment text:label-followed-by=\"space\"/>"
+    "</style:list-level-properties></text:list-level-style-number>"
+    "<text:list-level-style-number text:level=\"2\" style:num-format=\"a\" "
+    "style:num-suffix=\".\"><style:list-level-properties><style:list-level-label-alignment "
+    "text:label-followed-by=\"nothing\"/></style:list-level-properties>"
+    "</text:list-level-style-number></text:list-style>"
     "<text:list-style style:name=\"Bullets\">"
     "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"\xEF\x82\xB7\">"
     "<style:text-properties style:font-name=\"Symbol\"/></text:list-level-style-bullet>"
     "</text:list-style>";
 
-// List 1 numbers "1." and "1.1.", list 2 is Symbol's private-use bullet.
+// List 1 numbers "1." and "1.1.", list 2 is Symbol's private-use bullet, list 3 numbers "1)"
+// followed by a space and "a." by nothing.
 const QByteArray kWordNumbering =
     wordPart("numbering",
              "<w:abstractNum w:abstractNumId=\"0\">"
@@ -88,8 +98,14 @@ const QByteArray kWordNumbering =
              "<w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\xEF\x82\xB7\"/>"
              "<w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\"/></w:rPr></w:lvl>"
              "</w:abstractNum>"
+             "<w:abstractNum w:abstractNumId=\"2\">"
+             "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
+             "<w:lvlText w:val=\"%1)\"/><w:suff w:val=\"space\"/></w:lvl>"
+             "<w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/><w:numFmt w:val=\"lowerLetter\"/>"
+             "<w:lvlText w:val=\"%2.\"/><w:suff w:val=\"nothing\"/></w:lvl></w:abstractNum>"
              "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"
-             "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>");
+             "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>"
+             "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"2\"/></w:num>");
 
 QByteArray wordFile(const QByteArray& body) {
     return docx(body,
@@ -244,6 +260,12 @@ INSTANTIATE_TEST_SUITE_P(
                         item(op("two") + "<text:list>" + item(op("anew")) + "</text:list>") +
                         "</text:list>"),
                 u"1.\tone\n1.1.\tsub\n1.2.\tsub2\n2.\ttwo\n2.1.\tanew"_s},
+        BothRow{"labelsFollowedByASpaceAndByNothing",
+                wordFile(listed(3, 0, "one") + listed(3, 1, "sub")),
+                odfFile("<text:list text:style-name=\"Followers\">" +
+                        item(op("one") + "<text:list>" + item(op("sub")) + "</text:list>") +
+                        "</text:list>"),
+                u"1) one\na.sub"_s},
         // The bullet as the character it shows, in the paragraph's font: Symbol would show
         // the Unicode bullet as a box.
         BothRow{
