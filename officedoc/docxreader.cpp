@@ -1,8 +1,10 @@
 #include "officedoc/docxreader.h"
 
+#include "officedoc/bodywriter.h"
 #include "officedoc/listlabels.h"
 #include "officedoc/officearchive.h"
 #include "officedoc/runprops.h"
+#include "officedoc/stylechain.h"
 #include "officedoc/xmlpart.h"
 #include "text/apperror.h"
 #include "text/symbolbullets.h"
@@ -29,10 +31,8 @@ constexpr QStringView kCompatibilityNs =
 constexpr QStringView kDrawingNs = u"http://schemas.openxmlformats.org/drawingml/2006/main";
 constexpr QStringView kStrictDrawingNs = u"http://purl.oclc.org/ooxml/drawingml/main";
 
-// A based-on chain longer than this is a loop: the styles Word writes go a few levels deep.
-constexpr int kMaxStyleChain = 32;
-
 constexpr int kLevels = 9;
+static_assert(kLevels <= ListCounts::kLevels);
 
 // A toggle such as <w:b/>: on without a value, off for "0", "false" and "off".
 bool isOn(QStringView value) {
@@ -121,7 +121,7 @@ public:
             readNumbering(numbering);
         readBody(main);
         countHeadersAndFooters();
-        return m_out.take();
+        return m_body.take();
     }
 
 private:
@@ -326,28 +326,35 @@ private:
         }
     }
 
+    QString basedOn(const QString& id) const { return m_styles.value(id).basedOn; }
+
     // The run properties of style `id` with those of the styles it is based on.
-    const RunProps& styleRun(const QString& id, int chain = 0) {
-        if (const auto found = m_resolvedRuns.constFind(id); found != m_resolvedRuns.constEnd())
-            return *found;
-        const Style style = m_styles.value(id);
-        RunProps run = style.run;
-        if (!style.basedOn.isEmpty() && chain < kMaxStyleChain)
-            run = style.run.over(styleRun(style.basedOn, chain + 1), 0);
-        return *m_resolvedRuns.insert(id, run);
+    RunProps styleRun(const QString& id) {
+        return resolveStyleChain<RunProps>(
+            id, [&](const QString& style) { return basedOn(style); },
+            [&](const QString& style, const auto& base) {
+                const Style own = m_styles.value(style);
+                const std::optional<RunProps> under = base();
+                return under ? own.run.over(*under, 0) : own.run;
+            },
+            &m_resolvedRuns);
     }
 
-    NumberingRef styleNumbering(const QString& id, int chain = 0) const {
-        const Style style = m_styles.value(id);
-        NumberingRef ref = style.numbering;
-        if ((!ref.numId || !ref.level) && !style.basedOn.isEmpty() && chain < kMaxStyleChain) {
-            const NumberingRef base = styleNumbering(style.basedOn, chain + 1);
-            if (!ref.numId)
-                ref.numId = base.numId;
-            if (!ref.level)
-                ref.level = base.level;
-        }
-        return ref;
+    NumberingRef styleNumbering(const QString& id) const {
+        return resolveStyleChain<NumberingRef>(
+            id, [&](const QString& style) { return basedOn(style); },
+            [&](const QString& style, const auto& base) {
+                NumberingRef ref = m_styles.value(style).numbering;
+                if (!ref.numId || !ref.level) {
+                    if (const std::optional<NumberingRef> under = base()) {
+                        if (!ref.numId)
+                            ref.numId = under->numId;
+                        if (!ref.level)
+                            ref.level = under->level;
+                    }
+                }
+                return ref;
+            });
     }
 
     void readNumbering(const QString& name) {
@@ -411,9 +418,7 @@ private:
             } else if (is(part, u"lvlText")) {
                 level.text = val(part).toString();
             } else if (is(part, u"suff")) {
-                level.suffix = val(part) == u"space"     ? u" "_s
-                               : val(part) == u"nothing" ? QString()
-                                                         : u"\t"_s;
+                level.suffix = labelFollower(val(part));
             } else if (is(part, u"rPr")) {
                 level.run = readRunProps(part);
                 continue;
@@ -440,29 +445,27 @@ private:
             m_numberingsUsed.insert(numId);
             for (int l = 0; l < kLevels; ++l) {
                 if (const auto start = numbering->startOverride[size_t(l)])
-                    counts[size_t(l)] = *start - 1;
+                    counts.at(l) = *start - 1;
             }
         }
         const Level& own = levelOf(level);
-        auto& count = counts[size_t(level)];
-        count = count ? *count + 1 : own.start;
-        for (int deeper = level + 1; deeper < kLevels; ++deeper)
-            counts[size_t(deeper)].reset();
-        const SymbolFont font = symbolFontNamed(own.run.font.value_or(QString()));
+        counts.count(level, own.start);
+        const SymbolFont font = labelSymbolFont(own.run);
+        const QStringView format = own.text;
         QString text;
-        for (qsizetype i = 0; i < own.text.size(); ++i) {
-            const QChar c = own.text[i];
-            if (c == u'%' && i + 1 < own.text.size() && own.text[i + 1] >= u'1' &&
-                own.text[i + 1] <= u'9') {
-                const int of = own.text[i + 1].unicode() - u'1';
+        qsizetype literal = 0; // where the characters since the last number start
+        for (qsizetype i = 0; i < format.size(); ++i) {
+            if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] >= u'1' &&
+                format[i + 1] <= u'9') {
+                text += unicodeBullets(format.sliced(literal, i - literal), font);
+                const int of = format[i + 1].unicode() - u'1';
                 const Level& shown = levelOf(of);
                 if (!shown.bullet)
-                    text += listNumber(counts[size_t(of)].value_or(shown.start), shown.style);
-                ++i;
-            } else {
-                text += QChar(symbolBullet(c.unicode(), font, true));
+                    text += listNumber(counts.at(of).value_or(shown.start), shown.style);
+                literal = ++i + 1;
             }
         }
+        text += unicodeBullets(format.sliced(literal), font);
         return text.isEmpty() ? text : text + own.suffix;
     }
 
@@ -507,7 +510,7 @@ private:
     };
 
     // What reading a piece throws when it needs the pieces before it.
-    struct NeedsEarlierPieces {};
+    using NeedsEarlierPieces = OfficeBodyWriter::NeedsEarlierText;
     // What reading a piece throws when the body was cut elsewhere than between its blocks.
     struct NotCuttable {};
 
@@ -696,8 +699,8 @@ private:
             Piece& piece = pieces[i];
             piece.reader = std::make_unique<DocxReader>(*this);
             piece.reader->m_labelsLater = true;
-            piece.reader->m_breakUnknown = i > 0;
-            piece.reader->m_attributesKnown = i == 0;
+            if (i > 0)
+                piece.reader->m_body.startInside();
         }
         m_runner.parallelFor(qsizetype(pieces.size()), [&](qsizetype i) {
             Piece& piece = pieces[size_t(i)];
@@ -733,28 +736,25 @@ private:
                 }
             }
             DocxReader& done = *piece.reader;
-            if (done.m_takesEarlierBreak && m_pendingBreak)
-                text.appendChar(u'\n', m_paragraphAttributes);
+            if (done.m_body.takesEarlierBreak() && m_body.pendingBreak())
+                text.appendChar(u'\n', m_body.paragraphAttributes());
             // The lists count on here, in the order of the paragraphs.
             QList<qsizetype> labelsAt;
             for (const Label& slot : std::as_const(done.m_labels))
                 labelsAt.append(slot.at);
-            text.append(done.m_out.take(), labelsAt, [&](qsizetype i) {
+            text.append(done.m_body.take(), labelsAt, [&](qsizetype i) {
                 const Label& at = done.m_labels[i];
                 if (const QString shown = label(at.numId, at.level); !shown.isEmpty())
                     text.append(shown, at.attributes);
             });
             m_headers.unite(done.m_headers);
             m_footers.unite(done.m_footers);
-            if (!done.m_breakUnknown)
-                m_pendingBreak = done.m_pendingBreak;
-            if (done.m_attributesKnown) {
+            m_body.carryOn(done.m_body);
+            if (done.m_body.attributesKnown())
                 m_paragraphRun = done.m_paragraphRun;
-                m_paragraphAttributes = done.m_paragraphAttributes;
-            }
             piece.reader.reset();
         }
-        m_out = std::move(text);
+        m_body.setText(std::move(text));
         if (m_reading.pieces)
             *m_reading.pieces = read;
         return true;
@@ -792,24 +792,12 @@ private:
 
     // The state the body's blocks hand on, as it is before the first.
     void clearBodyState() {
-        m_out = {};
+        m_body = {};
         m_headers.clear();
         m_footers.clear();
         m_counts.clear();
         m_numberingsUsed.clear();
         m_paragraphRun = {};
-        m_paragraphAttributes = {};
-        m_pendingBreak = false;
-    }
-
-    // The attributes of the last paragraph, for what follows it outside a paragraph: those of
-    // the pieces before this one when this one has read none yet.
-    const CharAttributes& paragraphAttributes() {
-        // A piece starts at a paragraph, which makes them known; were it cut elsewhere, this
-        // keeps the text right.
-        if (!m_attributesKnown)
-            throw NeedsEarlierPieces{};
-        return m_paragraphAttributes;
     }
 
     // The children of the element the part stands on: paragraphs, tables and what holds them.
@@ -862,25 +850,8 @@ private:
         }
     }
 
-    // What comes before a paragraph's text: the break after the paragraph before it.
-    void startParagraph() {
-        if (m_breakUnknown) {
-            // The piece's first paragraph: the break, if the pieces before leave one, is put
-            // in front of its text when the pieces are put together.
-            m_breakUnknown = false;
-            m_takesEarlierBreak = true;
-            if (!m_out.isEmpty() || m_inCell)
-                throw NeedsEarlierPieces{};
-            return;
-        }
-        if (m_pendingBreak) {
-            m_out.appendChar(m_inCell ? u' ' : u'\n', paragraphAttributes());
-            m_pendingBreak = false;
-        }
-    }
-
     void readParagraph(XmlPart& part) {
-        startParagraph();
+        m_body.startParagraph();
         QString style = m_defaultParagraphStyle;
         NumberingRef numbering;
         bool markDeleted = false;
@@ -891,8 +862,7 @@ private:
                 return;
             labelled = true;
             m_paragraphRun = styleRun(style).over(m_docDefaults, 0);
-            m_paragraphAttributes = m_paragraphRun.attributes(m_defaults);
-            m_attributesKnown = true;
+            m_body.setParagraphAttributes(m_paragraphRun.attributes(m_defaults));
             const NumberingRef fromStyle = styleNumbering(style);
             const int numId = numbering.numId.value_or(fromStyle.numId.value_or(0));
             const int level = numbering.level.value_or(fromStyle.level.value_or(0));
@@ -900,16 +870,14 @@ private:
                 return;
             // The label in the paragraph's attributes and its level's, but never in a symbol
             // font: its bullet is a Unicode character by now.
-            RunProps own = levelRun(numId, level);
-            if (symbolFontNamed(own.font.value_or(QString())) != SymbolFont::Other)
-                own.font.reset();
+            const RunProps own = withoutSymbolFont(levelRun(numId, level));
             const CharAttributes attributes = own.over(m_paragraphRun, 0).attributes(m_defaults);
             if (m_labelsLater) {
-                m_labels.append({m_out.size(), numId, level, attributes});
+                m_labels.append({m_body.size(), numId, level, attributes});
                 return;
             }
             if (const QString text = label(numId, level); !text.isEmpty())
-                m_out.append(text, attributes);
+                m_body.append(text, attributes);
         };
         while (part.nextChild()) {
             if (is(part, u"pPr")) {
@@ -940,7 +908,7 @@ private:
         // Accepting the deletion of a paragraph's mark joins it with the next; a drop cap is
         // a paragraph of its own in the file, the first letters of the one after it.
         if (!markDeleted && !dropCap)
-            m_pendingBreak = true;
+            m_body.endParagraph();
     }
 
     RunProps levelRun(int numId, int level) const {
@@ -982,7 +950,7 @@ private:
     void readRun(XmlPart& part) {
         RunProps direct;
         QString characterStyle;
-        CharAttributes attributes = m_paragraphAttributes;
+        CharAttributes attributes = m_body.paragraphAttributes();
         bool hidden = m_paragraphRun.hidden.value_or(false);
         while (part.nextChild()) {
             const QStringView name = part.reader().name();
@@ -1007,7 +975,7 @@ private:
             if (name == u"t") {
                 while (part.next() != QXmlStreamReader::EndElement) {
                     if (part.reader().tokenType() == QXmlStreamReader::Characters && !hidden)
-                        m_out.append(part.reader().text(), attributes);
+                        m_body.append(part.reader().text(), attributes);
                     else if (part.reader().tokenType() == QXmlStreamReader::StartElement)
                         part.skip();
                 }
@@ -1018,27 +986,27 @@ private:
                 continue;
             }
             if (name == u"tab" || name == u"ptab") {
-                m_out.appendChar(u'\t', attributes);
+                m_body.appendChar(u'\t', attributes);
             } else if (name == u"br" || name == u"cr") {
                 // Line, page and column breaks all end the editor's paragraph; in a table's
                 // cell the row stays one line.
-                m_out.appendChar(m_inCell ? u' ' : u'\n', attributes);
+                m_body.lineBreak(attributes);
             } else if (name == u"noBreakHyphen") {
-                m_out.appendChar(u'\u2011', attributes);
+                m_body.appendChar(u'\u2011', attributes);
             } else if (name == u"softHyphen") {
-                m_out.appendChar(u'\u00AD', attributes);
+                m_body.appendChar(u'\u00AD', attributes);
             } else if (name == u"sym") {
                 bool ok = false;
                 const uint code = part.attribute(m_w, u"char").toUInt(&ok, 16);
                 const SymbolFont font = symbolFontNamed(part.attribute(m_w, u"font"));
                 if (ok && code > 0 && code <= 0xFFFF)
-                    m_out.appendChar(symbolBullet(char16_t(code), font, false), attributes);
+                    m_body.appendChar(symbolBullet(char16_t(code), font, false), attributes);
             } else if (name == u"footnoteReference") {
-                m_out.leave(LeftOut::Footnote);
+                m_body.leave(LeftOut::Footnote);
             } else if (name == u"endnoteReference") {
-                m_out.leave(LeftOut::Endnote);
+                m_body.leave(LeftOut::Endnote);
             } else if (name == u"commentReference") {
-                m_out.leave(LeftOut::Comment);
+                m_body.leave(LeftOut::Comment);
             } else if (name == u"drawing" || name == u"pict" || name == u"object") {
                 skipDrawing(part);
                 continue;
@@ -1058,36 +1026,22 @@ private:
                 readInlines(part);
             } else {
                 if (is(part, u"rt"))
-                    m_out.leave(LeftOut::Ruby);
+                    m_body.leave(LeftOut::Ruby);
                 part.skip();
             }
         }
     }
 
-    // A drawing or the alternatives of one: nothing of it is read, but a text box in it is
-    // counted.
+    // A drawing or the alternatives of one (markup compatibility's, one drawing each):
+    // nothing of it is read, but a text box in it is counted.
     void skipDrawing(XmlPart& part) {
-        if (const int boxes = textBoxesIn(part); boxes > 0)
-            m_out.leave(LeftOut::TextBox, boxes);
-    }
-
-    // The text boxes in the element the part stands on, which it skips. The alternatives of
-    // markup compatibility are one drawing each: the one with the most boxes counts.
-    int textBoxesIn(XmlPart& part) {
-        const bool alternatives = part.reader().name() == u"AlternateContent" &&
-                                  part.reader().namespaceUri() == kCompatibilityNs;
-        int boxes = 0;
-        while (part.nextChild()) {
-            if (part.reader().name() == u"txbxContent") {
-                part.skip();
-                ++boxes;
-            } else if (alternatives) {
-                boxes = std::max(boxes, textBoxesIn(part));
-            } else {
-                boxes += textBoxesIn(part);
-            }
-        }
-        return boxes;
+        static const DrawingNames kNames{
+            [](XmlPart& element) { return element.reader().name() == u"txbxContent"; },
+            [](XmlPart& element) {
+                return element.reader().name() == u"AlternateContent" &&
+                       element.reader().namespaceUri() == kCompatibilityNs;
+            }};
+        m_body.skipDrawing(part, kNames);
     }
 
     void readTable(XmlPart& part) {
@@ -1104,14 +1058,9 @@ private:
     }
 
     void readRow(XmlPart& part) {
-        startParagraph();
-        bool firstCell = true;
-        const bool outerCell = std::exchange(m_inCell, true);
+        OfficeBodyWriter::Row row = m_body.startRow();
         const auto readCell = [&](XmlPart& cellPart) {
-            if (!firstCell)
-                m_out.appendChar(u'\t', paragraphAttributes());
-            firstCell = false;
-            m_pendingBreak = false;
+            m_body.startCell(row);
             int span = 1;
             while (cellPart.nextChild()) {
                 if (is(cellPart, u"tcPr")) {
@@ -1124,10 +1073,7 @@ private:
                     readBlock(cellPart);
                 }
             }
-            m_pendingBreak = false;
-            // A cell spanning columns keeps the row's other cells in their columns.
-            for (int column = 1; column < span; ++column)
-                m_out.appendChar(u'\t', paragraphAttributes());
+            m_body.endCell(span);
         };
         const std::function<void(XmlPart&)> readCells = [&](XmlPart& rowPart) {
             while (rowPart.nextChild()) {
@@ -1148,8 +1094,7 @@ private:
             }
         };
         readCells(part);
-        m_inCell = outerCell;
-        m_pendingBreak = true;
+        m_body.endRow(row);
     }
 
     // --- headers and footers ------------------------------------------------------------
@@ -1164,7 +1109,7 @@ private:
             }
             for (const QString& name : std::as_const(parts)) {
                 if (holdsText(name))
-                    m_out.leave(kind);
+                    m_body.leave(kind);
             }
         }
     }
@@ -1199,16 +1144,13 @@ private:
     QHash<QString, RunProps> m_resolvedRuns;
     QHash<int, AbstractNumbering> m_abstracts;
     QHash<int, Numbering> m_numberings;
-    QHash<int, std::array<std::optional<int>, kLevels>> m_counts;
+    QHash<int, ListCounts> m_counts;
     QSet<int> m_numberingsUsed;
     QSet<QString> m_headers;
     QSet<QString> m_footers;
 
-    OfficeTextBuilder m_out;
+    OfficeBodyWriter m_body;
     RunProps m_paragraphRun;
-    CharAttributes m_paragraphAttributes;
-    bool m_pendingBreak = false;
-    bool m_inCell = false;
 
     // Reading the body in pieces: the names and start tags a piece is put inside.
     QByteArray m_rootName;
@@ -1222,16 +1164,13 @@ private:
     // before this piece's first paragraph and their last paragraph's attributes are not known
     // yet. The lists' labels of every piece are made when the pieces are put together.
     struct Label {
-        qsizetype at; // in m_out's text
+        qsizetype at; // in m_body's text
         int numId;
         int level;
         CharAttributes attributes;
     };
     bool m_labelsLater = false;
     QList<Label> m_labels;
-    bool m_breakUnknown = false;
-    bool m_takesEarlierBreak = false;
-    bool m_attributesKnown = true;
 };
 
 } // namespace

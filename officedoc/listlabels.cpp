@@ -94,3 +94,37 @@ NumberStyle odfNumberStyle(QStringView format, bool letterSync) {
         return NumberStyle::None;
     return NumberStyle::Decimal;
 }
+
+QString labelFollower(QStringView value) {
+    if (value == u"space")
+        return u" "_s;
+    if (value == u"nothing")
+        return {};
+    return u"\t"_s;
+}
+
+int ListCounts::count(int level, int start, std::optional<int> startValue) {
+    auto& count = m_counts[size_t(level)];
+    count = startValue ? *startValue : count ? *count + 1 : start;
+    for (int deeper = level + 1; deeper < kLevels; ++deeper)
+        m_counts[size_t(deeper)].reset();
+    return *count;
+}
+
+SymbolFont labelSymbolFont(const RunProps& run) {
+    return symbolFontNamed(run.font.value_or(QString()));
+}
+
+QString unicodeBullets(QStringView text, SymbolFont font) {
+    QString unicode;
+    unicode.reserve(text.size());
+    for (const QChar c : text)
+        unicode += QChar(symbolBullet(c.unicode(), font, true));
+    return unicode;
+}
+
+RunProps withoutSymbolFont(RunProps run) {
+    if (labelSymbolFont(run) != SymbolFont::Other)
+        run.font.reset();
+    return run;
+}

@@ -1,11 +1,12 @@
 #include "officedoc/odtreader.h"
 
+#include "officedoc/bodywriter.h"
 #include "officedoc/listlabels.h"
 #include "officedoc/officearchive.h"
 #include "officedoc/runprops.h"
+#include "officedoc/stylechain.h"
 #include "officedoc/xmlpart.h"
 #include "text/apperror.h"
-#include "text/symbolbullets.h"
 
 #include <QHash>
 #include <QStringList>
@@ -29,8 +30,7 @@ constexpr QStringView kDrawNs = u"urn:oasis:names:tc:opendocument:xmlns:drawing:
 constexpr QStringView kManifestNs = u"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
 constexpr QStringView kXmlNs = u"http://www.w3.org/XML/1998/namespace";
 
-constexpr int kMaxStyleChain = 32;
-constexpr int kLevels = 10;
+constexpr int kLevels = ListCounts::kLevels;
 
 // A length such as "12pt", "0.5in" or "4.2mm" in points; none for anything else.
 std::optional<double> points(QStringView length) {
@@ -73,11 +73,6 @@ struct ListStyle {
     std::array<ListLevel, kLevels> levels;
 };
 
-// One list as it counts: a list that continues another shares its counts.
-struct ListCounts {
-    std::array<std::optional<int>, kLevels> counts;
-};
-
 class OdtReader {
 public:
     explicit OdtReader(OfficeArchive& archive) : m_archive(archive) {
@@ -96,7 +91,7 @@ public:
         readPart(u"content.xml"_s);
         if (!m_sawText)
             m_archive.fail(u"the file is an OpenDocument file but no text document"_s);
-        return m_out.take();
+        return m_body.take();
     }
 
 private:
@@ -254,10 +249,8 @@ private:
                 } else if (is(part, kStyleNs, u"list-level-properties")) {
                     while (part.nextChild()) {
                         if (is(part, kStyleNs, u"list-level-label-alignment")) {
-                            const QStringView after = part.attribute(kTextNs, u"label-followed-by");
-                            level.followedBy = after == u"space"     ? u" "_s
-                                               : after == u"nothing" ? QString()
-                                                                     : u"\t"_s;
+                            level.followedBy =
+                                labelFollower(part.attribute(kTextNs, u"label-followed-by"));
                         }
                         part.skip();
                     }
@@ -270,23 +263,31 @@ private:
 
     // The properties of the paragraph (or, `text`, character) style `name` with those of its
     // parents, over the document's defaults for a paragraph style.
-    const RunProps& styleRun(const QString& name, bool text, int chain = 0) {
-        auto& resolved = m_resolved[text ? 1 : 0];
-        if (const auto found = resolved.constFind(name); found != resolved.constEnd())
-            return *found;
+    RunProps styleRun(const QString& name, bool text) {
         const auto& styles = text ? m_textStyles : m_paragraphStyles;
-        const ParagraphStyle style = styles.value(name);
-        RunProps base = text ? RunProps() : m_defaultRun;
-        if (!style.parent.isEmpty() && chain < kMaxStyleChain)
-            base = styleRun(style.parent, text, chain + 1);
-        return *resolved.insert(name, style.run.over(base, m_defaults.pointSize));
+        return resolveStyleChain<RunProps>(
+            name, [&](const QString& style) { return styles.value(style).parent; },
+            [&](const QString& style, const auto& base) {
+                const ParagraphStyle own = styles.value(style);
+                RunProps under = text ? RunProps() : m_defaultRun;
+                if (const std::optional<RunProps> parent = base())
+                    under = *parent;
+                return own.run.over(under, m_defaults.pointSize);
+            },
+            &m_resolved[text ? 1 : 0]);
     }
 
-    QString styleListStyle(const QString& name, int chain = 0) const {
-        const ParagraphStyle style = m_paragraphStyles.value(name);
-        if (style.listStyle.isEmpty() && !style.parent.isEmpty() && chain < kMaxStyleChain)
-            return styleListStyle(style.parent, chain + 1);
-        return style.listStyle;
+    QString styleListStyle(const QString& name) const {
+        return resolveStyleChain<QString>(
+            name, [&](const QString& style) { return m_paragraphStyles.value(style).parent; },
+            [&](const QString& style, const auto& base) {
+                QString listStyle = m_paragraphStyles.value(style).listStyle;
+                if (listStyle.isEmpty()) {
+                    if (std::optional<QString> parent = base())
+                        return *std::move(parent);
+                }
+                return listStyle;
+            });
     }
 
     // --- headers and footers ------------------------------------------------------------
@@ -303,7 +304,7 @@ private:
                 const bool shown = part.attribute(kStyleNs, u"display") != u"false";
                 if (in(part, kStyleNs) && (header || footer) && !name.endsWith(u"-style") &&
                     shown && !part.elementText().trimmed().isEmpty())
-                    m_out.leave(header ? LeftOut::Header : LeftOut::Footer);
+                    m_body.leave(header ? LeftOut::Header : LeftOut::Footer);
                 else if (part.reader().isStartElement())
                     part.skip();
             }
@@ -368,32 +369,25 @@ private:
     static Label label(const ListStyle& style, ListCounts& list, int level,
                        std::optional<int> startValue) {
         const ListLevel& own = style.levels[size_t(level)];
-        auto& counts = list.counts;
         // A deeper level counted before its outer ones (a list's header holding a list): the
         // office suite takes the outer levels as counted once, so their next item counts on.
         for (int outer = 0; outer < level; ++outer) {
-            if (!counts[size_t(outer)])
-                counts[size_t(outer)] = style.levels[size_t(outer)].start;
+            if (!list.at(outer))
+                list.at(outer) = style.levels[size_t(outer)].start;
         }
-        auto& count = counts[size_t(level)];
-        count = startValue ? *startValue : count ? *count + 1 : own.start;
-        for (int deeper = level + 1; deeper < kLevels; ++deeper)
-            counts[size_t(deeper)].reset();
+        list.count(level, own.start, startValue);
         Label label;
         label.run = own.run;
         if (own.image)
             return {};
         if (own.bullet) {
-            const SymbolFont font = symbolFontNamed(own.run.font.value_or(QString()));
-            for (const QChar c : own.bulletChar)
-                label.text += QChar(symbolBullet(c.unicode(), font, true));
-            if (font != SymbolFont::Other)
-                label.run.font.reset();
+            label.text = unicodeBullets(own.bulletChar, labelSymbolFont(own.run));
+            label.run = withoutSymbolFont(own.run);
         } else {
             QStringList numbers;
             for (int shown = level - own.displayLevels + 1; shown <= level; ++shown) {
                 const ListLevel& at = style.levels[size_t(shown)];
-                numbers.append(listNumber(counts[size_t(shown)].value_or(at.start), at.style));
+                numbers.append(listNumber(list.at(shown).value_or(at.start), at.style));
             }
             const QString number = own.style == NumberStyle::None ? QString() : numbers.join(u'.');
             label.text = own.prefix + number + own.suffix;
@@ -458,13 +452,6 @@ private:
         std::optional<int> start;
     };
 
-    void startParagraph() {
-        if (m_pendingBreak) {
-            m_out.appendChar(m_inCell ? u' ' : u'\n', m_paragraphAttributes);
-            m_pendingBreak = false;
-        }
-    }
-
     // A heading outside a list: numbered by the document's outline style at its level, as
     // the office suite shows it, unless it is marked as a heading without a number.
     void readHeading(XmlPart& part) {
@@ -488,14 +475,14 @@ private:
     }
 
     void readParagraph(XmlPart& part, const ListPlace& place, const Label& heading = {}) {
-        startParagraph();
+        m_body.startParagraph();
         const QString styleName = part.attribute(kTextNs, u"style-name").toString();
         const RunProps run = styleRun(styleName, false);
-        m_paragraphAttributes = run.attributes(m_defaults);
+        m_body.setParagraphAttributes(run.attributes(m_defaults));
         bool labelled = false;
         if (!heading.text.isEmpty()) {
-            m_out.append(heading.text,
-                         heading.run.over(run, m_defaults.pointSize).attributes(m_defaults));
+            m_body.append(heading.text,
+                          heading.run.over(run, m_defaults.pointSize).attributes(m_defaults));
             labelled = true;
         }
         if (place.style) {
@@ -504,14 +491,14 @@ private:
                 listStyle = styleListStyle(styleName);
             const Label shown = label(listStyle, place.level, place.start);
             if (!shown.text.isEmpty()) {
-                m_out.append(shown.text,
-                             shown.run.over(run, m_defaults.pointSize).attributes(m_defaults));
+                m_body.append(shown.text,
+                              shown.run.over(run, m_defaults.pointSize).attributes(m_defaults));
                 labelled = true;
             }
         }
         m_lastWasSpace = true;
         readInlines(part, run, labelled);
-        m_pendingBreak = true;
+        m_body.endParagraph();
     }
 
     void readInlines(XmlPart& part, const RunProps& run, bool labelled) {
@@ -543,11 +530,11 @@ private:
                                                : part.attribute(kTextNs, u"c").toInt(),
                                            1, 1024);
                             for (int i = 0; i < count; ++i)
-                                m_out.appendChar(u' ', attributes);
+                                m_body.appendChar(u' ', attributes);
                         } else if (name == u"tab") {
-                            m_out.appendChar(u'\t', attributes);
+                            m_body.appendChar(u'\t', attributes);
                         } else {
-                            m_out.appendChar(m_inCell ? u' ' : u'\n', attributes);
+                            m_body.lineBreak(attributes);
                         }
                         m_lastWasSpace = false;
                     }
@@ -555,9 +542,9 @@ private:
                     continue;
                 }
                 if (name == u"note") {
-                    m_out.leave(part.attribute(kTextNs, u"note-class") == u"endnote"
-                                    ? LeftOut::Endnote
-                                    : LeftOut::Footnote);
+                    m_body.leave(part.attribute(kTextNs, u"note-class") == u"endnote"
+                                     ? LeftOut::Endnote
+                                     : LeftOut::Footnote);
                     part.skip();
                     continue;
                 }
@@ -568,17 +555,17 @@ private:
                 if (name == u"tracked-changes" || name == u"change" || name == u"change-start" ||
                     name == u"change-end" || name == u"ruby-text") {
                     if (name == u"ruby-text")
-                        m_out.leave(LeftOut::Ruby);
+                        m_body.leave(LeftOut::Ruby);
                     part.skip();
                     continue;
                 }
                 readInlines(part, run, labelled); // links, fields, bookmarks and the like
                 if (name == u"number")
-                    m_out.appendChar(u'\t', attributes);
+                    m_body.appendChar(u'\t', attributes);
                 continue;
             }
             if (in(part, kOfficeNs) && name == u"annotation") {
-                m_out.leave(LeftOut::Comment);
+                m_body.leave(LeftOut::Comment);
                 part.skip();
                 continue;
             }
@@ -606,27 +593,15 @@ private:
                 m_lastWasSpace = false;
             }
         }
-        m_out.append(collapsed, attributes);
+        m_body.append(collapsed, attributes);
     }
 
+    // A drawing, a frame or a group of them: nothing of it is read, but a text box in it is
+    // counted.
     void skipDrawing(XmlPart& part) {
-        if (const int boxes = textBoxesIn(part); boxes > 0)
-            m_out.leave(LeftOut::TextBox, boxes);
-    }
-
-    // The text boxes in the element the part stands on (a frame, a group of them), which it
-    // skips.
-    static int textBoxesIn(XmlPart& part) {
-        int boxes = 0;
-        while (part.nextChild()) {
-            if (is(part, kDrawNs, u"text-box")) {
-                part.skip();
-                ++boxes;
-            } else {
-                boxes += textBoxesIn(part);
-            }
-        }
-        return boxes;
+        static const DrawingNames kNames{
+            [](XmlPart& element) { return is(element, kDrawNs, u"text-box"); }};
+        m_body.skipDrawing(part, kNames);
     }
 
     void readTable(XmlPart& part) {
@@ -647,9 +622,7 @@ private:
     }
 
     void readRow(XmlPart& part) {
-        startParagraph();
-        const bool outerCell = std::exchange(m_inCell, true);
-        bool firstCell = true;
+        OfficeBodyWriter::Row row = m_body.startRow();
         while (part.nextChild()) {
             const bool covered = is(part, kTableNs, u"covered-table-cell");
             if (!covered && !is(part, kTableNs, u"table-cell")) {
@@ -658,17 +631,11 @@ private:
             }
             const int repeated =
                 std::clamp(part.attribute(kTableNs, u"number-columns-repeated").toInt(), 1, 64);
-            if (!firstCell)
-                m_out.appendChar(u'\t', m_paragraphAttributes);
-            firstCell = false;
-            m_pendingBreak = false;
+            m_body.startCell(row);
             readBlocks(part);
-            m_pendingBreak = false;
-            for (int column = 1; column < repeated; ++column)
-                m_out.appendChar(u'\t', m_paragraphAttributes);
+            m_body.endCell(repeated);
         }
-        m_inCell = outerCell;
-        m_pendingBreak = true;
+        m_body.endRow(row);
     }
 
     OfficeArchive& m_archive;
@@ -686,10 +653,7 @@ private:
     QHash<QString, std::shared_ptr<ListCounts>> m_listsById;
     bool m_sawText = false;
 
-    OfficeTextBuilder m_out;
-    CharAttributes m_paragraphAttributes;
-    bool m_pendingBreak = false;
-    bool m_inCell = false;
+    OfficeBodyWriter m_body;
     bool m_lastWasSpace = true;
 };
 
