@@ -1,6 +1,5 @@
 #include "project/projectcounts.h"
 
-#include "files/opendocument.h"
 #include "segments/codeddocument.h"
 #include "text/apperror.h"
 #include "text/textfile.h"
@@ -10,7 +9,7 @@
 using namespace Qt::StringLiterals;
 
 DocumentSummary summarizeDocument(const QString& path, const TTagArray& tags,
-                                  const NarrowCodePage& narrow) {
+                                  const DocumentReader& read) {
     DocumentSummary summary;
     const QFileInfo file(path);
     if (!file.exists()) {
@@ -24,7 +23,7 @@ DocumentSummary summarizeDocument(const QString& path, const TTagArray& tags,
         return summary;
     }
     try {
-        const QString text = readDocumentText(path, narrow);
+        const QString text = read(path, nullptr);
         // A text or RTF document holds no NUL; a picture or an archive does.
         if (text.contains(QChar(0))) {
             summary.problem = u"not a text or RTF document"_s;
