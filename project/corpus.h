@@ -139,7 +139,7 @@ struct CodersCopies {
 // Reads every document of the corpus as a coder's copy of one document (the editor's text
 // for the open one), codes each with `tags`, named by its file name, and lines them up.
 // Throws AppError when a copy cannot be read or coded, whatever the walk's Unreadable, or
-// when the texts differ.
+// when the texts differ; cancelled, it gives no copies.
 CodersCopies readCodersCopies(const Corpus& corpus, const TTagArray& tags, const CorpusWalk& walk);
 
 // Whether `copy` holds a segment the statistics count.

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 DocumentSummary summarizeDocument(const QString& path, const TTagArray& tags,
@@ -52,5 +54,31 @@ DocumentSummary summarizeText(const QString& text, const QString& name, const TT
         summary = {};
         summary.problem = error.message();
     }
+    return summary;
+}
+
+CorpusSummary summarizeCorpus(const Corpus& corpus, const TTagArray& tags, const CorpusWalk& walk,
+                              const std::function<void(qsizetype, DocumentSummary&&)>& take) {
+    CorpusSummary summary;
+    forEachInOrder<std::optional<DocumentSummary>>(
+        *walk.runner, corpus.size(), walk.atOnce,
+        [&](qsizetype i) -> std::optional<DocumentSummary> {
+            if (walk.cancelled && *walk.cancelled)
+                return std::nullopt;
+            const QString& path = corpus.paths[i];
+            return corpus.isOpen(i)
+                       ? summarizeText(corpus.openText, QFileInfo(path).fileName(), tags)
+                       : summarizeDocument(path, tags, corpus.read);
+        },
+        [&](qsizetype i, std::optional<DocumentSummary>&& one) {
+            if (summary.cancelled || !one || (walk.cancelled && *walk.cancelled)) {
+                summary.cancelled = true;
+                return;
+            }
+            ++summary.found;
+            take(i, std::move(*one));
+            if (walk.progress)
+                walk.progress(i + 1);
+        });
     return summary;
 }

@@ -25,3 +25,10 @@ DocumentSummary summarizeDocument(const QString& path, const TTagArray& tags,
 
 // The same for a document's text as the editor holds it.
 DocumentSummary summarizeText(const QString& text, const QString& name, const TTagArray& tags);
+
+// What the document list shows of every document of `corpus`, handed to `take(index,
+// summary)` in document order: the open document's as the editor holds it, the others' as
+// summarizeDocument reads them. A document that cannot be read is a summary with its problem,
+// never an unread document of the walk's summary.
+CorpusSummary summarizeCorpus(const Corpus& corpus, const TTagArray& tags, const CorpusWalk& walk,
+                              const std::function<void(qsizetype, DocumentSummary&&)>& take);
