@@ -11,7 +11,7 @@
 #include <mutex>
 
 // The command line's runner: no events to handle, so work beside runs here, and parallelFor
-// spreads its bodies over threads, this one among them.
+// spreads its bodies over threads of its own.
 class CliRunner final : public WorkRunner {
 public:
     // On `threads` threads; 0: one per core.
@@ -40,13 +40,14 @@ public:
                 }
             }
         };
-        const qsizetype helpers = std::min<qsizetype>(count, m_threads) - 1;
-        if (helpers > 0) {
+        // The shares run on threads of the pool, none on this one, whose arena glibc would
+        // trim as a document's memory is let go (see keepFreedMemoryForTheNextDocument).
+        const qsizetype shares = std::min<qsizetype>(count, m_threads);
+        if (shares > 1) {
             QThreadPool pool;
-            pool.setMaxThreadCount(int(helpers));
-            for (qsizetype h = 0; h < helpers; ++h)
+            pool.setMaxThreadCount(int(shares));
+            for (qsizetype s = 0; s < shares; ++s)
                 pool.start(share);
-            share();
             pool.waitForDone();
         } else {
             share();

@@ -17,16 +17,6 @@
 
 using namespace Qt::StringLiterals;
 
-QList<CodedDocument> readCodedDocuments(const TTagArray& tags, const QStringList& paths,
-                                        QTextStream& err) {
-    QList<CodedDocument> documents;
-    for (const QString& path : paths) {
-        documents.append(codeDocument(tags, QFileInfo(path).fileName(),
-                                      readDocumentTextNoting(path, err), cliRunner()));
-    }
-    return documents;
-}
-
 namespace {
 
 // A table command with no options or files of its own.
