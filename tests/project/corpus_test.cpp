@@ -69,6 +69,14 @@ private:
     mutable std::atomic<int> m_reads = 0;
 };
 
+// A walk on the runner's threads, as many documents at once.
+CorpusWalk walkOn(CliRunner& runner) {
+    CorpusWalk walk;
+    walk.runner = &runner;
+    walk.atOnce = runner.threads();
+    return walk;
+}
+
 RetrievalQuery hardship() {
     RetrievalQuery query;
     query.codes = {0};
@@ -101,9 +109,7 @@ TEST(Corpus, RowsComeInDocumentOrderWhateverOrderTheDocumentsAreReadIn) {
     }
     documents.slow(u"/p/d0.txt"_s); // read last of the first few
     CliRunner runner(4);
-    CorpusWalk walk;
-    walk.runner = &runner;
-    walk.atOnce = 4;
+    CorpusWalk walk = walkOn(runner);
     QList<qsizetype> progress;
     walk.progress = [&progress](qsizetype done) { progress.append(done); };
 
@@ -129,9 +135,7 @@ TEST(Corpus, AnUnreadDocumentIsNamedWithWhyOrEndsTheWalk) {
     Corpus corpus = documents.corpus();
     corpus.names = {u"Anna"_s, u"Ben"_s, u"Cleo"_s};
     CliRunner runner(3);
-    CorpusWalk walk;
-    walk.runner = &runner;
-    walk.atOnce = 3;
+    CorpusWalk walk = walkOn(runner);
 
     const Rows listed = retrieve(corpus, walk);
     EXPECT_EQ(listed.shown, (QStringList{u"Anna: one"_s, u"Cleo: three"_s}));
@@ -212,9 +216,7 @@ TEST(Corpus, ACancelledWalkReadsAndHandsOnNothingMore) {
             documents.add(u"/p/d%1.txt"_s.arg(i), u"<H>seg</H>"_s);
         CliRunner runner(threads);
         std::atomic<bool> cancelled = false;
-        CorpusWalk walk;
-        walk.runner = &runner;
-        walk.atOnce = threads;
+        CorpusWalk walk = walkOn(runner);
         walk.cancelled = &cancelled;
         QList<qsizetype> taken;
         const CorpusSummary summary = codeCorpus(
@@ -269,9 +271,7 @@ TEST(Corpus, ProjectStatisticsCountEveryReadDocumentOnce) {
     documents.refuse(u"/p/gone.txt"_s);
     documents.add(u"/p/c.txt"_s, u"<W>shift</W> <H>rent</H>"_s);
     CliRunner runner(4);
-    CorpusWalk walk;
-    walk.runner = &runner;
-    walk.atOnce = 4;
+    CorpusWalk walk = walkOn(runner);
     SegmentCounts total;
     const CorpusSummary summary = countCorpus(documents.corpus(), someCodes(), walk, total);
     EXPECT_EQ(summary.found, 3);
