@@ -365,7 +365,9 @@ void TForm1::countProjectDocuments() {
                 DocumentSummary summary =
                     texts.isOpen(i)
                         ? summarizeText(texts.openText, QFileInfo(path).fileName(), tags)
-                        : summarizeDocument(path, tags, NarrowCodePage::system());
+                        : summarizeDocument(path, tags, [](const QString& file, QString* note) {
+                              return readDocumentText(file, NarrowCodePage::system(), note);
+                          });
                 // The open document's count from an edit made since is newer than this one.
                 deliver(pane, m_countGeneration, generation,
                         [this, pane, i, open = texts.isOpen(i), openGeneration,

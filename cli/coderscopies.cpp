@@ -9,20 +9,11 @@
 using namespace Qt::StringLiterals;
 
 CodersCopies readCodersCopies(const TTagArray& tags, const QStringList& paths, QTextStream& err) {
-    CodersCopies read;
-    QStringList fileNames;
-    for (const QString& path : paths)
-        fileNames.append(QFileInfo(path).fileName());
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        read.names.append(fileNames.count(fileNames[i]) > 1 ? paths[i] : fileNames[i]);
-    read.copies.resize(paths.size());
-    forEachDocument<CodedDocument>(
-        paths, int(paths.size()), err,
-        [&tags](const QString& path, const QString& text) {
-            return codeDocument(tags, QFileInfo(path).fileName(), text, pairRunner());
-        },
-        [&read](qsizetype i, CodedDocument&& copy) { read.copies[i] = std::move(copy); });
-    read.shared = lineUpCopies(tags, read.copies, cliRunner());
+    const CodersCopies read =
+        walkDocuments(paths, int(paths.size()), err, [&](const Corpus& corpus, CorpusWalk how) {
+            how.runner = &cliRunner(); // lining them up takes every core
+            return readCodersCopies(corpus, tags, how);
+        });
     for (qsizetype i = 0; i < paths.size(); ++i) {
         if (const qsizetype count = read.shared.leftoverCounts[i]) {
             err << u"Warning: \"%1\", line %2: %3 that opens or closes no segment; the "
@@ -32,10 +23,7 @@ CodersCopies readCodersCopies(const TTagArray& tags, const QStringList& paths, Q
                        count == 1 ? u"a tag"_s : u"the first of %1 tags"_s.arg(count))
                 << '\n';
         }
-        const bool coded =
-            std::any_of(read.copies[i].segments.cbegin(), read.copies[i].segments.cend(),
-                        [](const CodedSegment& segment) { return segment.counted; });
-        if (!coded)
+        if (!holdsCountedSegment(read.copies[i]))
             err << u"Warning: \"%1\" holds no segment of the code list."_s.arg(paths[i]) << '\n';
     }
     return read;

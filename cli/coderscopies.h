@@ -1,19 +1,10 @@
 #pragma once
 
-#include "agreement/sharedcoding.h"
 #include "codelist/taginfo.h"
-#include "segments/codeddocument.h"
+#include "project/corpus.h"
 
-#include <QList>
 #include <QStringList>
 #include <QTextStream>
-
-// The coders' copies of one document, coded and lined up on their shared text.
-struct CodersCopies {
-    QList<CodedDocument> copies;
-    QStringList names; // each copy's file name, or its path where two share a file name
-    SharedCoding shared;
-};
 
 // Reads the copies at `paths` as the window opens them, side by side, codes them with `tags`
 // and lines them up; warns on `err` of a copy with tags that open or close no segment and of

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "cli/inorder.h"
+#include "cli/clirunner.h"
 #include "cli/progress.h"
 
 #include "files/opendocument.h"
+#include "project/corpus.h"
 #include "text/codepage.h"
 #include "text/textfile.h"
 
@@ -32,40 +33,43 @@ inline int jobCount(int jobs) {
     return jobs > 0 ? jobs : std::max(1, QThread::idealThreadCount());
 }
 
-// Reads the documents at `paths` as the window opens them (see readDocumentText) one at a
-// time on `jobs` threads (0: one per core), turns each text into a Result with
-// `count(path, text)` on its thread and hands the results to `take(index, result)` on this
-// one, in document order, after naming on `err` what the document left out (see
-// readDocumentText's note); each text is released as soon as its result is made. All documents
-// are opened first, so that one that cannot be ends the run before anything is counted or
-// written; after that the first failure in document order ends it. Shows progress on `err`
-// when it is a terminal.
-template <typename Result, typename Count, typename Take>
-void forEachDocument(const QStringList& paths, int jobs, QTextStream& err, const Count& count,
-                     const Take& take) {
+// The documents at `paths` as a corpus, read as the window opens them (see
+// readDocumentText) and named by their file names.
+inline Corpus documentCorpus(const QStringList& paths) {
+    const NarrowCodePage& narrow = NarrowCodePage::system();
+    return {paths,
+            [&narrow](const QString& path, QString* note) {
+                return readDocumentText(path, narrow, note);
+            },
+            {},
+            {},
+            {}};
+}
+
+// Runs `walk(corpus, how)`, a routine of project/corpus.h, over the documents at `paths` the
+// command line's way: all documents are opened first, so that one that cannot be ends the
+// run before anything is counted or written; then they are read one at a time on `jobs`
+// threads (0: one per core), each document's own work on two more, and the first document
+// that cannot be read or coded ends the run (its AppError thrown at its turn). What a
+// document left out is named on `err` at its turn (see readDocumentText's note), and progress
+// is shown on `err` when it is a terminal.
+// Returns what `walk` returns.
+template <typename Walk>
+auto walkDocuments(const QStringList& paths, int jobs, QTextStream& err, const Walk& walk) {
     for (const QString& path : paths)
         checkDocumentFile(path); // names the file and the reason as reading does
     // Where every document has a thread of its own there is no next one to keep memory for,
     // and what the reading freed is better handed back.
     if (paths.size() > jobCount(jobs))
         keepFreedMemoryForTheNextDocument();
-    const NarrowCodePage& narrow = NarrowCodePage::system();
+    CliRunner runner(jobCount(jobs));
     ProgressLine progress(err, paths.size());
-    struct Counted {
-        Result result;
-        QString note;
-    };
-    forEachInOrder<Counted>(
-        paths.size(), jobCount(jobs),
-        [&](qsizetype i) {
-            QString note;
-            QString text = readDocumentText(paths[i], narrow, &note);
-            return Counted{count(paths[i], std::move(text)), std::move(note)};
-        },
-        [&](qsizetype i, Counted&& counted) {
-            if (!counted.note.isEmpty())
-                progress.note(counted.note);
-            take(i, std::move(counted.result));
-            progress.show(i + 1);
-        });
+    CorpusWalk how;
+    how.runner = &runner;
+    how.documentRunner = &pairRunner();
+    how.atOnce = runner.threads();
+    how.unreadable = Unreadable::EndsTheWalk;
+    how.progress = [&progress](qsizetype done) { progress.show(done); };
+    how.note = [&progress](qsizetype, const QString& note) { progress.note(note); };
+    return walk(documentCorpus(paths), how);
 }

@@ -56,10 +56,9 @@ int runStats(const QStringList& args, QTextStream& out, QTextStream& err) {
             return 1;
         const QStringList documents = rest.mid(1);
         SegmentCounts total;
-        forEachDocument<SegmentCounts>(
-            documents, jobs, err,
-            [&](const QString&, const QString& text) { return CountSegments(tags, text); },
-            [&](qsizetype, SegmentCounts&& counts) { AddSegmentCounts(total, std::move(counts)); });
+        walkDocuments(documents, jobs, err, [&](const Corpus& corpus, const CorpusWalk& how) {
+            return countCorpus(corpus, tags, how, total);
+        });
         TStatArray stats;
         StatisticsFromCounts(tags, total, stats);
         if (!WriteReport(stats, templatePath, reportPath, narrow)) {

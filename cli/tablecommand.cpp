@@ -17,16 +17,6 @@
 
 using namespace Qt::StringLiterals;
 
-QList<CodedDocument> readCodedDocuments(const TTagArray& tags, const QStringList& paths,
-                                        QTextStream& err) {
-    QList<CodedDocument> documents;
-    for (const QString& path : paths) {
-        documents.append(codeDocument(tags, QFileInfo(path).fileName(),
-                                      readDocumentTextNoting(path, err), cliRunner()));
-    }
-    return documents;
-}
-
 namespace {
 
 // A table command with no options or files of its own.
@@ -120,13 +110,11 @@ int runTableCommand(const char* name, const QStringList& args, QTextStream& out,
             }
             return *table;
         };
-        forEachDocument<CodedDocument>(
-            rest.mid(1), jobs, err,
-            [&tags](const QString& path, const QString& text) {
-                // Each document on its worker, a large one's codes on two threads more.
-                return codeDocument(tags, QFileInfo(path).fileName(), text, pairRunner());
-            },
-            [&](qsizetype, CodedDocument&& document) { opened().add(document); });
+        // Each document on its worker, a large one's codes on two threads more.
+        walkDocuments(rest.mid(1), jobs, err, [&](const Corpus& corpus, const CorpusWalk& how) {
+            return codeCorpus(corpus, tags, how,
+                              [&](qsizetype, CodedDocument&& document) { opened().add(document); });
+        });
         opened().finish();
         if (file)
             file->commit();

@@ -44,8 +44,3 @@ int runTableCommand(const char* name, const QStringList& args, QTextStream& out,
 // The same with the options and files of `command` besides.
 int runTableCommand(const char* name, const QStringList& args, QTextStream& out, QTextStream& err,
                     TableCommand& command);
-
-// The documents at `paths`, read as the window opens them and coded with `tags`, named by
-// file name; what they left out is named on `err`.
-QList<CodedDocument> readCodedDocuments(const TTagArray& tags, const QStringList& paths,
-                                        QTextStream& err);

@@ -1,16 +1,17 @@
 #include "project/projectcounts.h"
 
-#include "files/opendocument.h"
 #include "segments/codeddocument.h"
 #include "text/apperror.h"
 #include "text/textfile.h"
 
 #include <QFileInfo>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 DocumentSummary summarizeDocument(const QString& path, const TTagArray& tags,
-                                  const NarrowCodePage& narrow) {
+                                  const DocumentReader& read) {
     DocumentSummary summary;
     const QFileInfo file(path);
     if (!file.exists()) {
@@ -24,7 +25,7 @@ DocumentSummary summarizeDocument(const QString& path, const TTagArray& tags,
         return summary;
     }
     try {
-        const QString text = readDocumentText(path, narrow);
+        const QString text = read(path, nullptr);
         // A text or RTF document holds no NUL; a picture or an archive does.
         if (text.contains(QChar(0))) {
             summary.problem = u"not a text or RTF document"_s;
@@ -53,5 +54,31 @@ DocumentSummary summarizeText(const QString& text, const QString& name, const TT
         summary = {};
         summary.problem = error.message();
     }
+    return summary;
+}
+
+CorpusSummary summarizeCorpus(const Corpus& corpus, const TTagArray& tags, const CorpusWalk& walk,
+                              const std::function<void(qsizetype, DocumentSummary&&)>& take) {
+    CorpusSummary summary;
+    forEachInOrder<std::optional<DocumentSummary>>(
+        *walk.runner, corpus.size(), walk.atOnce,
+        [&](qsizetype i) -> std::optional<DocumentSummary> {
+            if (walk.cancelled && *walk.cancelled)
+                return std::nullopt;
+            const QString& path = corpus.paths[i];
+            return corpus.isOpen(i)
+                       ? summarizeText(corpus.openText, QFileInfo(path).fileName(), tags)
+                       : summarizeDocument(path, tags, corpus.read);
+        },
+        [&](qsizetype i, std::optional<DocumentSummary>&& one) {
+            if (summary.cancelled || !one || (walk.cancelled && *walk.cancelled)) {
+                summary.cancelled = true;
+                return;
+            }
+            ++summary.found;
+            take(i, std::move(*one));
+            if (walk.progress)
+                walk.progress(i + 1);
+        });
     return summary;
 }

@@ -9,7 +9,8 @@ or when modules (a .cpp and its .h) include each other in a cycle.
 It also keeps the event loop and threads with the window and the command line: no folder
 but app/ includes a Qt Widgets header, only the files named in EVENT_PUMPING run the event
 loop, and only those named in THREAD_MAKERS start threads. Every other routine takes the
-runner it is handed (text/workrunner.h).
+runner it is handed (text/workrunner.h). The folders named in TEXT_ONLY reach no Qt Gui:
+none of their files includes a Qt Gui header, and nothing they link links Qt6::Gui.
 
 Usage: check_layering.py [ROOT] (the repository by default).
 """
@@ -37,8 +38,11 @@ WINDOW_RUNNER = {"app/windowrunner.cpp", "app/windowrunner.h"}
 LIVE_TESTER = {"app/codelisteditor.h", "app/codelisteditor.cpp"}
 EVENT_PUMPING = WINDOW_RUNNER | LIVE_TESTER
 # The runners of the window and the command line, and the live tester.
-THREAD_MAKERS = WINDOW_RUNNER | LIVE_TESTER | {"cli/clirunner.h", "cli/inorder.h"}
+THREAD_MAKERS = WINDOW_RUNNER | LIVE_TESTER | {"cli/clirunner.h"}
 WIDGET_FOLDERS = {"app"}
+# Folders that work on a document's text alone, which the command line and tools without a
+# display use as much as the window.
+TEXT_ONLY = {"project"}
 LINK = re.compile(r"target_link_libraries\(\s*(\S+)\s+(?:PUBLIC|PRIVATE)([^)]*)\)", re.DOTALL)
 
 
@@ -56,6 +60,20 @@ def widget_headers():
         return {header.name for header in qt.iterdir()} | {"QtWidgets"}
     return {"QtWidgets", "QWidget", "QApplication", "QMainWindow", "QDialog", "QMessageBox",
             "QFileDialog", "QLabel", "QPushButton", "QTextEdit", "QPlainTextEdit", "QMenu"}
+
+
+def gui_headers():
+    """The names of Qt Gui's headers, from the installed Qt where it is found."""
+    for qt in sorted(pathlib.Path("/usr/include").glob("*/qt6/QtGui")) + sorted(
+            pathlib.Path("/usr/include").glob("qt6/QtGui")):
+        return {header.name for header in qt.iterdir()} | {"QtGui"}
+    return {"QtGui", "QTextDocument", "QTextCursor", "QColor", "QFont", "QImage", "QPainter",
+            "QGuiApplication", "QTextCharFormat", "QTextBlock"}
+
+
+def links_gui(folder):
+    """Whether `folder`'s CMakeLists.txt links Qt Gui itself."""
+    return "Qt6::Gui" in (ROOT / folder / "CMakeLists.txt").read_text()
 
 
 def code_of(text):
@@ -132,6 +150,13 @@ def main():
     folder_graph = {folder: set() for folder in folders}
     module_graph = {}
     widgets = widget_headers()
+    gui = gui_headers()
+    for folder in sorted(TEXT_ONLY & set(folders)):
+        for reached in sorted(closure(allowed, folder) | {folder}):
+            if reached in allowed and links_gui(reached):
+                problems.append(f"{folder}/ reaches Qt Gui: it links tessmark_{reached}, which "
+                                "links Qt6::Gui" if reached != folder else
+                                f"{folder}/ links Qt6::Gui")
     for folder in folders:
         for path in sorted((ROOT / folder).glob("*.[ch]*")):
             if path.suffix not in {".cpp", ".h"}:
@@ -140,6 +165,11 @@ def main():
             module_graph.setdefault(module, set())
             text = path.read_text()
             problems.extend(runner_problems(f"{folder}/{path.name}", text, widgets))
+            if folder in TEXT_ONLY:
+                for header in SYSTEM_INCLUDE.findall(text):
+                    if header.split("/")[0] in gui and header.split("/")[0] not in widgets:
+                        problems.append(f"{folder}/{path.name} includes the Qt Gui header "
+                                        f"<{header}>, but {folder}/ needs only text")
             for included in INCLUDE.findall(text):
                 target = included.split("/")[0]
                 if "/" not in included or target not in allowed:

@@ -3,7 +3,10 @@
 #include <QElapsedTimer>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <vector>
 
 // How a long routine shares its thread with the program that called it and spreads its work
 // over threads. The program hands one in: the window one that handles its events and keeps
@@ -43,6 +46,34 @@ WorkRunner& serialRunner();
 // its share; the exception is thrown here as parallelFor throws it.
 void forEachOnShares(WorkRunner& runner, qsizetype count, int shares,
                      const std::function<void(qsizetype)>& body);
+
+// Runs `make(i)` for every i in [0, count) on up to `jobs` of the runner's threads, and
+// `take(i)` once make(i) is done: one take at a time, in the order of i, whatever the order
+// the makes end in. At most `jobs` items are made and not yet taken at once, so what they
+// hold stays that of `jobs` of them however long the walk. An exception from make(i) is
+// thrown here at i's turn, after the items before it were taken; one from take(i) ends the
+// walk and is thrown here. Either way no make or take runs once this returns.
+void forEachInOrder(WorkRunner& runner, qsizetype count, int jobs,
+                    const std::function<void(qsizetype)>& make,
+                    const std::function<void(qsizetype)>& take);
+
+// The same with each item's Result made by `make(i)` and handed to `take(i, result)`; a
+// result lives from its make to its take.
+template <typename Result, typename Make, typename Take>
+void forEachInOrder(WorkRunner& runner, qsizetype count, int jobs, const Make& make,
+                    const Take& take) {
+    // No two items in flight are `slots` apart, so each has a slot of its own.
+    const int slots = std::max(1, jobs);
+    std::vector<std::optional<Result>> made(static_cast<size_t>(slots));
+    forEachInOrder(
+        runner, count, slots, [&](qsizetype i) { made[size_t(i % slots)].emplace(make(i)); },
+        [&](qsizetype i) {
+            std::optional<Result>& slot = made[size_t(i % slots)];
+            Result result = std::move(*slot);
+            slot.reset();
+            take(i, std::move(result));
+        });
+}
 
 // The turns a routine gives while it works on the owner's thread: one is due every
 // `intervalMs` since the routine started or last gave one, and never when the runner takes

@@ -238,6 +238,76 @@ TEST_P(ParallelFor, UsesThreadsBesideThisOneWhereItHasThem) {
     EXPECT_EQ(qsizetype(threads.size()), count);
 }
 
+// The in-order walk every runner gives: later items finish first (the first is made
+// slowest), yet each is taken after its own make, one take at a time, in the order of the
+// items, and never more than `jobs` are made and not yet taken.
+TEST_P(ParallelFor, TheInOrderWalkTakesEachItemInItsTurnWithinItsJobs) {
+    const std::unique_ptr<WorkRunner> runner = GetParam().make();
+    constexpr int kJobs = 3;
+    constexpr qsizetype kCount = 12;
+    std::atomic<int> inFlight = 0;
+    std::atomic<int> mostInFlight = 0;
+    std::atomic<int> taking = 0;
+    std::vector<qsizetype> taken;
+    forEachInOrder<qsizetype>(
+        *runner, kCount, kJobs,
+        [&](qsizetype i) {
+            const int now = ++inFlight;
+            for (int most = mostInFlight;
+                 now > most && !mostInFlight.compare_exchange_weak(most, now);) {
+            }
+            QThread::msleep(i == 0 ? 40 : 1); // the first is made last
+            return i * i;
+        },
+        [&](qsizetype i, qsizetype&& square) {
+            EXPECT_EQ(++taking, 1) << "two takes at once";
+            EXPECT_EQ(square, i * i) << "item " << i << " was handed another's result";
+            taken.push_back(i);
+            --inFlight;
+            --taking;
+        });
+    std::vector<qsizetype> expected(kCount);
+    for (qsizetype i = 0; i < kCount; ++i)
+        expected[size_t(i)] = i;
+    EXPECT_EQ(taken, expected);
+    EXPECT_LE(mostInFlight, kJobs);
+}
+
+// A failing make is thrown at its own turn, after every item before it was taken and before
+// any after it; a failing take ends the walk there. Nothing runs once the walk returns.
+TEST_P(ParallelFor, TheInOrderWalkEndsAtTheFirstFailureInOrder) {
+    const std::unique_ptr<WorkRunner> runner = GetParam().make();
+    for (const bool inTake : {false, true}) {
+        SCOPED_TRACE(inTake ? "take fails" : "make fails");
+        std::vector<qsizetype> taken;
+        std::atomic<int> running = 0;
+        try {
+            forEachInOrder(
+                *runner, 20, 4,
+                [&](qsizetype i) {
+                    ++running;
+                    if (!inTake && (i == 5 || i == 7)) {
+                        if (i == 5)
+                            QThread::msleep(20); // item 7 fails first where they run side by side
+                        --running;
+                        throw AppError(u"make %1"_s.arg(i));
+                    }
+                    --running;
+                },
+                [&](qsizetype i) {
+                    if (inTake && i == 5)
+                        throw AppError(u"take 5"_s);
+                    taken.push_back(i);
+                });
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.message(), inTake ? u"take 5"_s : u"make 5"_s);
+        }
+        EXPECT_EQ(taken, (std::vector<qsizetype>{0, 1, 2, 3, 4}));
+        EXPECT_EQ(running, 0) << "a make still ran after the walk returned";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Runners, ParallelFor,
     testing::Values(RunnerCase{"Serial", [] { return std::make_unique<WorkRunner>(); }},

@@ -21,6 +21,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The window's reading of a document's file.
+QString readFile(const QString& path, QString* note) {
+    return readDocumentText(path, NarrowCodePage::system(), note);
+}
+
 TTagArray someCodes() {
     TTagArray tags(1);
     tags[0].Name = u"Hardship"_s;
@@ -91,8 +96,7 @@ TEST_P(NotADocument, TheListSaysSoAndNoReaderWaits) {
     QElapsedTimer took;
     took.start();
 
-    const DocumentSummary summary =
-        summarizeDocument(made.path, someCodes(), NarrowCodePage::system());
+    const DocumentSummary summary = summarizeDocument(made.path, someCodes(), readFile);
     EXPECT_EQ(summary.problem, QString(GetParam().kind + u", not a document"_s));
     EXPECT_EQ(summary.segments, -1);
 
@@ -122,14 +126,13 @@ TEST(DocumentList, LinksToDocumentsCountAndMissingOnesAreMissing) {
     const QString document = folder.write(u"anna.txt"_s, "I <H>lost my job</H>\n");
     const QString link = folder.path(u"link.txt"_s);
     ASSERT_TRUE(QFile::link(document, link));
-    const DocumentSummary linked = summarizeDocument(link, someCodes(), NarrowCodePage::system());
+    const DocumentSummary linked = summarizeDocument(link, someCodes(), readFile);
     EXPECT_EQ(linked.problem, QString());
     EXPECT_EQ(linked.segments, 1);
 
     const QString dangling = folder.path(u"gone.txt"_s);
     ASSERT_TRUE(QFile::link(folder.path(u"nothing.txt"_s), dangling));
-    EXPECT_EQ(summarizeDocument(dangling, someCodes(), NarrowCodePage::system()).problem,
-              u"missing"_s);
+    EXPECT_EQ(summarizeDocument(dangling, someCodes(), readFile).problem, u"missing"_s);
 }
 
 } // namespace

@@ -60,6 +60,10 @@ class PlantedFaults(unittest.TestCase):
              "document/richtext.h includes the widget header <QWidget>"),
             ("stats/statistics.h", '#include "app/mainwindow.h"\n',
              "stats/statistics.h includes app/mainwindow.h"),
+            ("project/corpus.h", "#include <QTextDocument>\n",
+             "project/corpus.h includes the Qt Gui header <QTextDocument>"),
+            ("project/CMakeLists.txt", "target_link_libraries(tessmark_project PUBLIC tessmark_files)\n",
+             "project/ reaches Qt Gui: it links tessmark_document, which links Qt6::Gui"),
         ]
         for file, planted, named in cases:
             with self.subTest(file=file, planted=planted):
