@@ -2,10 +2,10 @@
 
 #include "codelist/codelistini.h"
 #include "exchange/codebooklist.h"
+#include "segments/codeddocument.h"
 #include "segments/overlaps.h"
 
 #include "text/apperror.h"
-#include "text/lines.h"
 #include "text/xmlreader.h"
 
 #include <QHash>
@@ -31,7 +31,9 @@ QString sourceMemo(const ParsedSource& source, const ParsedProject& file, const 
         for (qsizetype n = 0; n < file.notes.size(); ++n) {
             if (ref.isNull() || file.notes[n].first != ref)
                 continue;
-            if (const QString text = texts.noteText(file.notes[n].second); !text.isEmpty())
+            if (const QString text =
+                    texts.noteText ? texts.noteText(file.notes[n].second) : QString();
+                !text.isEmpty())
                 parts.append(text);
             used[n] = true;
         }
@@ -128,11 +130,10 @@ QList<std::pair<QString, QString>> tagsHeldBy(QStringView text, const TTagArray&
 
 } // namespace
 
-ImportedCodings importCodings(const ParsedProject& parsed, const NarrowCodePage& narrow,
+ImportedCodings importCodings(const ParsedProject& file, const NarrowCodePage& narrow,
                               const SourceTexts& texts,
                               const std::function<void(qsizetype document, QString& plain)>& read) {
-    const QString& place = parsed.place;
-    const ParsedProject& file = parsed;
+    const QString& place = file.place;
     ImportedCodings imported;
     ImportedProject& project = imported.project;
     project.skippedSelections = file.skippedSelections;
@@ -168,7 +169,7 @@ ImportedCodings importCodings(const ParsedProject& parsed, const NarrowCodePage&
     QList<bool> usedNotes(file.notes.size(), false);
     for (qsizetype index = 0; index < file.sources.size(); ++index) {
         const ParsedSource& source = file.sources[index];
-        if (source.richOnly && !texts.readsRichText(source)) {
+        if (source.richOnly && !(texts.readsRichText && texts.readsRichText(source))) {
             // Its codings are positions in a plain text the project does not hold.
             project.skippedSelections += source.selections.size();
             project.skippedParts.append({SkippedKind::RichTextSource, source.name});

@@ -48,11 +48,12 @@ QString skippedMessage(const ImportedProject& project);
 // Where the import gets the texts that a parsed project's sources and notes name.
 struct SourceTexts {
     // Whether the text of `source`, one with only a rich text file, can be read: where it
-    // cannot, the source is skipped with its codings.
+    // cannot, or this is not given, the source is skipped with its codings.
     std::function<bool(const ParsedSource& source)> readsRichText;
     // The plain text of `source` (see sourceText); throws AppError when it cannot be read.
     std::function<QString(const ParsedSource& source)> text;
-    // The text of `note` (see noteText); empty when it cannot be read.
+    // The text of `note` (see noteText); empty when it cannot be read. Without it, notes
+    // add nothing to the memos.
     std::function<QString(const ParsedSource& note)> noteText;
 };
 

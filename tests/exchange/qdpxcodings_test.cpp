@@ -160,6 +160,11 @@ struct BadCoding {
     QString message;
 };
 
+// Names the row where a test fails, not its bytes.
+void PrintTo(const BadCoding& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class QdpxCodingsRefuse : public ::testing::TestWithParam<BadCoding> {};
 
 TEST_P(QdpxCodingsRefuse, AtTheLineOfTheProjectFile) {

@@ -142,6 +142,11 @@ struct BadProjectFile {
     QString message; // what the error says, its line included
 };
 
+// Names the row where a test fails, not its bytes.
+void PrintTo(const BadProjectFile& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class QdpxParseRefuses : public ::testing::TestWithParam<BadProjectFile> {};
 
 TEST_P(QdpxParseRefuses, NamingTheLine) {

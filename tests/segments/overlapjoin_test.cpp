@@ -27,6 +27,11 @@ struct JoinCase {
     qsizetype removed = 0;
 };
 
+// Names the row where a test fails, not its bytes.
+void PrintTo(const JoinCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class OverlapJoin : public ::testing::TestWithParam<JoinCase> {};
 
 TEST_P(OverlapJoin, LeavesNoCodeOverlappingItself) {
