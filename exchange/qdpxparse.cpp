@@ -5,6 +5,7 @@
 
 #include "text/apperror.h"
 #include "text/xmlreader.h"
+#include "zip/ziparchive.h"
 
 #include <QStringDecoder>
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "exchange/codebookxml.h"
-#include "zip/ziparchive.h" // UnpackBudget
 
 #include <QByteArray>
 #include <QList>
@@ -10,6 +9,9 @@
 
 #include <functional>
 #include <utility>
+
+class UnpackBudget;
+class ZipReader;
 
 // The kinds of a project's parts that Tessmark does not take.
 enum class SkippedKind {
