@@ -2,7 +2,7 @@
 
 #include "codelist/codelistini.h"
 #include "exchange/projectnames.h"
-#include "exchange/qdpxreader.h"
+#include "exchange/qdpximport.h"
 #include "text/apperror.h"
 #include "text/textfile.h"
 

@@ -13,6 +13,9 @@
 
 struct ImportedProject;
 
+// The file name of the code list writeImportedProject writes.
+inline constexpr char16_t kImportedCodeListName[] = u"codes.ini";
+
 // Every file a project's import writes, planned before the first byte is: all of them lie
 // directly in `folder`, each under a name that the folder's file system takes.
 struct ImportPlan {
