@@ -1,5 +1,5 @@
 // Compare Coding and Merge Coding From in the window: the open document is the first coder.
-#include "app/agreementpane.h"
+#include "app/agreement/agreementpane.h"
 #include "app/richeditor.h"
 #include "tests/app/mainwindowfixture.h"
 

@@ -1,9 +1,9 @@
 // The project window: a project's file and list, counts that arrive beside the window, and
 // documents opened through the Open command's own path.
-#include "app/projectpane.h"
-#include "app/retrievalpane.h"
+#include "app/project/projectpane.h"
+#include "app/project/retrievalpane.h"
 #include "app/richeditor.h"
-#include "app/searchpane.h"
+#include "app/project/searchpane.h"
 #include "app/windowplacement.h"
 #include "exchange/qdpxreader.h"
 #include "project/projectfile.h"

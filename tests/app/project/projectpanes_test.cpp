@@ -1,12 +1,12 @@
 // The project's panes as the code list and the project change under them, the window's
 // commands with a project open and no document, its REFI-QDA export of the project, and what
 // the document list shows of files that change.
-#include "app/agreementpane.h"
+#include "app/agreement/agreementpane.h"
 #include "app/codelisteditor.h"
-#include "app/projectpane.h"
-#include "app/retrievalpane.h"
+#include "app/project/projectpane.h"
+#include "app/project/retrievalpane.h"
 #include "app/richeditor.h"
-#include "app/searchpane.h"
+#include "app/project/searchpane.h"
 #include "exchange/qdpxreader.h"
 #include "project/projectfile.h"
 #include "tests/app/mainwindowfixture.h"
