@@ -11,6 +11,9 @@ but app/ includes a Qt Widgets header, only the files named in EVENT_PUMPING run
 loop, and only those named in THREAD_MAKERS start threads. Every other routine takes the
 runner it is handed (text/workrunner.h).
 
+The folders inside app/ hold the window's features (app/project/, app/agreement/): they
+reach the window only through its host interface (app/windowhost.h), never app/mainwindow.h.
+
 Usage: check_layering.py [ROOT] (the repository by default).
 """
 
@@ -39,6 +42,8 @@ EVENT_PUMPING = WINDOW_RUNNER | LIVE_TESTER
 # The runners of the window and the command line, and the live tester.
 THREAD_MAKERS = WINDOW_RUNNER | LIVE_TESTER | {"cli/clirunner.h", "cli/inorder.h"}
 WIDGET_FOLDERS = {"app"}
+# The window, which a feature inside app/ reaches only through app/windowhost.h.
+WINDOW_HEADER = "app/mainwindow.h"
 LINK = re.compile(r"target_link_libraries\(\s*(\S+)\s+(?:PUBLIC|PRIVATE)([^)]*)\)", re.DOTALL)
 
 
@@ -67,6 +72,9 @@ def runner_problems(name, text, widgets):
     """What the file `name` (folder/file) does that belongs to the window or the runners."""
     folder = name.split("/")[0]
     found = []
+    if name.count("/") > 1 and WINDOW_HEADER in INCLUDE.findall(text):
+        found.append(f"{name} includes {WINDOW_HEADER}; a feature reaches the window through "
+                     "app/windowhost.h")
     for header in SYSTEM_INCLUDE.findall(text):
         if folder not in WIDGET_FOLDERS and header.split("/")[0] in widgets | {"QtWidgets"}:
             found.append(f"{name} includes the widget header <{header}> below app/")
@@ -133,13 +141,14 @@ def main():
     module_graph = {}
     widgets = widget_headers()
     for folder in folders:
-        for path in sorted((ROOT / folder).glob("*.[ch]*")):
+        for path in sorted((ROOT / folder).rglob("*.[ch]*")):
             if path.suffix not in {".cpp", ".h"}:
                 continue
-            module = f"{folder}/{path.stem}"
+            name = path.relative_to(ROOT).as_posix()
+            module = name.rsplit(".", 1)[0]
             module_graph.setdefault(module, set())
             text = path.read_text()
-            problems.extend(runner_problems(f"{folder}/{path.name}", text, widgets))
+            problems.extend(runner_problems(name, text, widgets))
             for included in INCLUDE.findall(text):
                 target = included.split("/")[0]
                 if "/" not in included or target not in allowed:
