@@ -1,9 +1,10 @@
 // The project window: a project's file and list, counts that arrive beside the window, and
 // documents opened through the Open command's own path.
+#include "app/project/projectcontroller.h"
 #include "app/project/projectpane.h"
 #include "app/project/retrievalpane.h"
-#include "app/richeditor.h"
 #include "app/project/searchpane.h"
+#include "app/richeditor.h"
 #include "app/windowplacement.h"
 #include "exchange/qdpxreader.h"
 #include "project/projectfile.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -621,14 +623,17 @@ TEST_F(ProjectTest, TheProjectReportCountsEveryDocumentAndCancelWritesNone) {
                                u"unsaved (1) <br>"_s, u"found another (1) <br>"_s})
         EXPECT_TRUE(html.contains(row)) << row.toStdString();
 
-    // Cancelled at once: no report, nothing opened.
+    // Cancelled at once: no report, nothing opened, once the count has ended (a report would
+    // be written by then).
     QFile::remove(report);
     urls.opened.clear();
+    QSignalSpy ended(&form.projects(), &ProjectController::reportFinished);
     item(u"miProjectStatReport"_s)->trigger();
     auto* progress = form.findChild<QProgressDialog*>(u"dlgProjectStatistics"_s);
     ASSERT_NE(progress, nullptr);
     progress->cancel();
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&ended] { return !ended.isEmpty(); }));
+    EXPECT_FALSE(form.projects().isCountingReport());
     EXPECT_TRUE(urls.opened.isEmpty());
     EXPECT_FALSE(QFile::exists(report));
 }
