@@ -26,7 +26,6 @@ class FindDialog;
 class IniReader;
 class QAction;
 class QFileDialog;
-class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QSplitter;

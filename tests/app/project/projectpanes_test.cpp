@@ -274,8 +274,9 @@ TEST_F(ProjectPanesTest, AProjectWithoutADocumentOffersItsCodeListNotTheDocument
     // The Statistics button's click, with no document to report on, shows its menu instead.
     EXPECT_EQ(button(u"btnStat"_s)->popupMode(), QToolButton::InstantPopup);
 
-    // Opened from the list, the document has them all.
-    Q_EMIT documents()->itemActivated(documents()->topLevelItem(0), 0);
+    // Opened from the list (Enter on it), the document has them all.
+    documents()->setCurrentItem(documents()->topLevelItem(0));
+    QTest::keyClick(documents(), Qt::Key_Return);
     ASSERT_EQ(form.panelText(2), folder.path(u"anna.txt"_s));
     EXPECT_TRUE(button(u"btnAutoTag"_s)->isEnabled());
     EXPECT_TRUE(button(u"btnSaveAs"_s)->isEnabled());
