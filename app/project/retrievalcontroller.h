@@ -31,7 +31,8 @@ public:
     // with them.
     void codeListLoaded();
 
-    // Whether a retrieval runs (until retrievalFinished).
+    // Whether a retrieval runs (until retrievalFinished, or until it is dropped unfinished:
+    // another project, another code list).
     bool isRetrieving() const { return m_running; }
     // Cancels the retrieval under way, then lets it go (see TForm1::endBackgroundWork).
     void cancelWork();

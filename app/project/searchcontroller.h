@@ -28,7 +28,8 @@ public:
     // Shows Find in Project, its input in focus.
     void findInProjectClick();
 
-    // Whether a search runs (until searchFinished).
+    // Whether a search runs (until searchFinished, or until it is dropped unfinished: another
+    // project).
     bool isSearching() const { return m_running; }
     // Cancels the search under way, then lets it go (see TForm1::endBackgroundWork).
     void cancelWork();
