@@ -341,10 +341,13 @@ TEST_F(ProjectTest, RemovedDocumentsStayOnDiskAndRecentProjectsReopen) {
     EXPECT_TRUE(QFile::exists(folder.path(u"ben.txt"_s)));
 
     item(u"miCloseProject"_s)->trigger();
+    // The menu lists them as it opens; a click on the first reopens it.
     QMenu* recent = find<QMenu>(u"mnuRecentProjects"_s);
-    Q_EMIT recent->aboutToShow();
+    recent->popup(form.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(waitUntil([recent] { return recent->isVisible(); }));
     ASSERT_FALSE(recent->actions().isEmpty());
-    recent->actions().first()->trigger();
+    QTest::mouseClick(recent, Qt::LeftButton, {},
+                      recent->actionGeometry(recent->actions().first()).center());
     EXPECT_EQ(form.projectPath(), folder.path(u"study.tessmark"_s));
     ASSERT_TRUE(countsArrived());
     EXPECT_EQ(list()->topLevelItemCount(), 2);
