@@ -59,7 +59,8 @@ public:
 
     // Shows `note` at the right of the status line for a while.
     virtual void showStatusNote(const QString& note) = 0;
-    // Runs `handler` as the command `command`, an escaping error shown in the error box.
+    // Runs `handler` as the command `command` (empty: unnamed), an escaping error shown in
+    // the error box.
     virtual void guarded(const QString& command, const std::function<void()>& handler) = 0;
     // The runner of the window's long routines.
     virtual WindowRunner& runner() = 0;
