@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/about.h"
-#include "app/agreementpane.h"
+#include "app/agreement/agreementcontroller.h"
 #include "app/busyindicator.h"
 #include "app/codelisteditor.h"
 #include "app/codepicker.h"
@@ -10,7 +10,9 @@
 #include "app/exportcommands.h"
 #include "app/finddialog.h"
 #include "app/flowlayout.h"
-#include "app/projectpane.h"
+#include "app/project/projectcontroller.h"
+#include "app/project/retrievalcontroller.h"
+#include "app/project/searchcontroller.h"
 #include "app/richeditor.h"
 #include "app/savepaths.h"
 #include "app/session.h"
@@ -374,8 +376,12 @@ void TForm1::buildWindow() {
     m_noteTimer->setInterval(30000);
     connect(m_noteTimer, &QTimer::timeout, this, [this] { clearNote(); });
     setStatusBar(status);
-    buildProjectPane();
-    buildAgreementPane();
+    m_projects = new ProjectController(*this, this);
+    m_retrieval = new RetrievalController(*this, *m_projects, this);
+    m_search = new SearchController(*this, *m_projects, *m_retrieval, this);
+    m_agreement = new AgreementController(*this, this);
+    connect(m_projects, &ProjectController::projectChanging, m_agreement,
+            &AgreementController::clear);
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(u"OpenDialog1"_s);
@@ -445,10 +451,7 @@ void TForm1::setStatusWord(const QString& word) {
 void TForm1::showDocumentState() {
     setPanelText(2, m_modified ? m_documentPath + u'*' : m_documentPath);
     noteOpenFiles();
-    if (m_project) {
-        m_projectPane->setOpenDocument(m_documentPath, m_modified);
-        showProjectMemo();
-    }
+    m_projects->documentShown();
 }
 
 void TForm1::rdtTextChange() {
@@ -458,8 +461,7 @@ void TForm1::rdtTextChange() {
         showDocumentCommands(); // typed into a project's empty window: a document now
     }
     setStatusWord(u"Unsaved"_s);
-    if (m_project)
-        m_openCountTimer->start(); // the list counts its unsaved codings too
+    m_projects->documentEdited();
 }
 
 TForm1::SaveAnswer TForm1::askToSave() {
@@ -599,12 +601,12 @@ void TForm1::showOpenCommandDone() {
 }
 
 bool TForm1::awaitingDocument() const {
-    return m_project && m_documentPath.isEmpty() && !m_modified;
+    return m_projects->isOpen() && m_documentPath.isEmpty() && !m_modified;
 }
 
 void TForm1::showDocumentCommands() {
     const bool waiting = awaitingDocument();
-    if (m_project)
+    if (m_projects->isOpen())
         btnLoadTag->setEnabled(true);
     if (!m_codeListPath.isEmpty()) { // the Code List command enabled them
         btnAutoTag->setEnabled(!waiting);
@@ -699,7 +701,9 @@ void TForm1::loadCodeList(const QString& path, bool saved) {
     m_modified = modifiedBefore;
     showDocumentState();
     showDocumentCommands();
-    projectCodeListLoaded(path);
+    m_retrieval->codeListLoaded();
+    m_agreement->codeListLoaded();
+    m_projects->codeListLoaded(path);
 }
 
 void TForm1::actionTagExecute(QObject* sender) {
@@ -908,7 +912,7 @@ QString TForm1::chooseCodeListPath(const QString& current) {
     CodeListSaveDialog1->setDefaultSuffix(u"ini"_s);
     // A new list starts beside the work: the project's folder, else the document's, else
     // where the open dialogs start (never the folder of an installed program).
-    const QString work = m_project ? projectPath() : m_documentPath;
+    const QString work = m_projects->isOpen() ? projectPath() : m_documentPath;
     CodeListSaveDialog1->setDirectory(!current.isEmpty() ? folderPart(current)
                                       : !work.isEmpty()  ? QFileInfo(work).absolutePath()
                                                          : startFolder(m_lastOpenFolder));
@@ -1136,36 +1140,6 @@ void TForm1::offerFormatOf(const QString& source) {
         m_textFormat = had->format;
 }
 
-void TForm1::replaceInProject(const QString& original, const QString& copy) {
-    const QString from = QFileInfo(original).absoluteFilePath();
-    const QString to = QFileInfo(copy).absoluteFilePath();
-    const QString copyName = QFileInfo(copy).fileName();
-    const QString originalName = QFileInfo(original).fileName();
-    if (!m_project || m_project->indexOf(from) < 0 || m_project->indexOf(to) >= 0) {
-        showNote(u"Saved as \u201C%1\u201D beside \u201C%2\u201D, which Tessmark does not "
-                 u"write"_s.arg(copyName, originalName));
-        return;
-    }
-    guarded([this] { saveMemo(); }); // what was typed for the document, under its old name
-    try {
-        *m_project = Project::update(m_project->path(), [&from, &to](Project& project) {
-            const qsizetype index = project.indexOf(from);
-            if (index < 0 || project.indexOf(to) >= 0)
-                return false;
-            project.replaceDocument(index, to);
-            return true;
-        });
-    } catch (const AppError& error) {
-        // The coding is saved; only the project does not list the copy.
-        showMessage(MessageKind::Error, error.message());
-        return;
-    }
-    listProjectDocuments();
-    showNote(
-        u"Saved as \u201C%1\u201D, which the project now lists in place of \u201C%2\u201D"_s.arg(
-            copyName, originalName));
-}
-
 void TForm1::setSaveEnabled(bool enabled) {
     btnSaveAs->setEnabled(enabled);
     m_quickSaveItem->setEnabled(enabled);
@@ -1245,9 +1219,9 @@ bool TForm1::writeDocument(const QString& path, SaveFormat format) {
     m_fromBackup = false;
     m_modified = false;
     if (officeCopy)
-        replaceInProject(before, path);
+        m_projects->replaceDocument(before, path);
     showDocumentState();
-    countProjectDocuments(); // its counts may have changed
+    m_projects->countDocuments(); // its counts may have changed
     return true;
 }
 
@@ -1373,7 +1347,7 @@ QString TForm1::chooseExportFile(const QString& filter, const QString& extension
     ExportDialog1->setNameFilter(filter);
     ExportDialog1->setDefaultSuffix(extension.mid(1));
     // Named after the project while one is open, else after the document.
-    const QString named = m_project ? projectPath() : m_documentPath;
+    const QString named = m_projects->isOpen() ? projectPath() : m_documentPath;
     const QFileInfo source(named);
     ExportDialog1->setDirectory(named.isEmpty() ? QDir::homePath() : source.path());
     ExportDialog1->selectFile((named.isEmpty() ? u"Untitled"_s : source.completeBaseName()) +
@@ -1395,12 +1369,12 @@ void TForm1::exportProjectClick() {
     const QString path = chooseExportFile(u"REFI-QDA Project (*.qdpx)"_s, u".qdpx"_s);
     if (path.isEmpty())
         return;
-    if (m_project) {
-        exportProjectDocuments(path);
+    if (m_projects->isOpen()) {
+        m_projects->exportDocuments(path);
         return;
     }
     exportRefiQdaProject(Tags, m_documentPath, rdtText->rich().text(), path, *m_runner,
-                         openDocumentMemo());
+                         m_projects->openDocumentMemo());
     showNote(u"Project written to %1"_s.arg(QDir::toNativeSeparators(path)));
 }
 
@@ -1507,7 +1481,7 @@ void TForm1::writeCodeTreeReportTo(const QString& report) {
 }
 
 void TForm1::FormClose() {
-    guarded([this] { saveMemo(); }); // a memo typed just before closing
+    m_projects->writeMemo(); // a memo typed just before closing
     // A window closed while others of the program stay open writes no more backups.
     Timer1->stop();
     if (m_session)
@@ -1516,4 +1490,220 @@ void TForm1::FormClose() {
     TagIni.reset();
     Tags.clear();
     Stats.clear();
+}
+
+// The window's features: their commands, what the window hands them (see WindowHost), and
+// the work they run beside it.
+
+void TForm1::addProjectMenu() {
+    // The click stays Open File; the arrow holds the project's commands.
+    QMenu* menu = attachMenu(btnOpen, u"mnuOpen"_s);
+    addMenuItem(menu, u"miOpenFile"_s, u"Open File\u2026"_s, &TForm1::btnOpenClick);
+    menu->addSeparator();
+    addMenuItem(menu, u"miNewProject"_s, u"New Project\u2026"_s, &TForm1::newProjectClick);
+    addMenuItem(menu, u"miOpenProject"_s, u"Open Project\u2026"_s, &TForm1::openProjectClick);
+    QMenu* recent = menu->addMenu(u"Recent Projects"_s);
+    recent->setObjectName(u"mnuRecentProjects"_s);
+    connect(recent, &QMenu::aboutToShow, this,
+            [this, recent] { m_projects->fillRecentProjects(*recent); });
+    menu->addSeparator();
+    m_projectItems.append(addMenuItem(menu, u"miAddDocuments"_s, u"Add Documents\u2026"_s,
+                                      &TForm1::addDocumentsClick));
+    m_projectItems.append(addMenuItem(menu, u"miRemoveFromProject"_s, u"Remove from Project"_s,
+                                      &TForm1::removeFromProjectClick));
+    m_projectItems.append(
+        addMenuItem(menu, u"miCloseProject"_s, u"Close Project"_s, &TForm1::closeProjectClick));
+    menu->addSeparator();
+    m_projectItems.append(addMenuItem(menu, u"miRetrieve"_s, u"Retrieve Coded Segments\u2026"_s,
+                                      &TForm1::retrieveClick));
+    m_projectItems.append(addMenuItem(menu, u"miFindInProject"_s, u"Find in Project\u2026"_s,
+                                      &TForm1::findInProjectClick));
+    for (QAction* item : std::as_const(m_projectItems))
+        item->setEnabled(false);
+}
+
+void TForm1::startBeside(BackgroundWork& work, const QString& command,
+                         std::function<void()> stopped) {
+    // The error box names the command by the caption of what sent the error.
+    work.setProperty("text", command);
+    connect(&work, &BackgroundWork::failed, this,
+            [this, stopped = std::move(stopped)](const std::exception_ptr& failure) {
+                if (stopped)
+                    stopped();
+                guarded([&failure] { std::rethrow_exception(failure); });
+            });
+    work.start();
+}
+
+void TForm1::openFromProject(const QString& path) {
+    // The open document stays as the editor has it, edits and all: retrieval and search read
+    // it from there. Any other opens through the Open command's own path, its question first,
+    // so that no edit is lost by switching.
+    if (QDir::cleanPath(path) == QDir::cleanPath(m_documentPath))
+        return;
+    if (!mayDiscardChanges())
+        return;
+    m_lastOpenFolder = QFileInfo(path).absolutePath();
+    openDocument(path);
+}
+
+void TForm1::openFileArgument(const QString& path) {
+    if (QFileInfo(path).suffix().compare(QString::fromUtf16(Project::kExtension),
+                                         Qt::CaseInsensitive) == 0)
+        guarded([this, &path] { openProject(path); });
+    else
+        openDocument(path);
+}
+
+bool TForm1::endBackgroundWork(QDeadlineTimer deadline) {
+    // All at once, so that they end side by side.
+    m_projects->cancelWork();
+    m_retrieval->cancelWork();
+    m_search->cancelWork();
+    m_projects->dropWork();
+    m_retrieval->dropWork();
+    m_search->dropWork();
+    return BackgroundWork::leftoversEnded(deadline);
+}
+
+void TForm1::newProjectClick() {
+    m_projects->newProjectClick();
+}
+
+void TForm1::openProjectClick() {
+    m_projects->openProjectClick();
+}
+
+void TForm1::addDocumentsClick() {
+    m_projects->addDocumentsClick();
+}
+
+void TForm1::removeFromProjectClick() {
+    m_projects->removeFromProjectClick();
+}
+
+void TForm1::closeProjectClick() {
+    m_projects->closeProjectClick();
+}
+
+void TForm1::retrieveClick() {
+    m_retrieval->retrieveClick();
+}
+
+void TForm1::findInProjectClick() {
+    m_search->findInProjectClick();
+}
+
+void TForm1::projectStatisticsClick() {
+    m_projects->projectStatisticsClick();
+}
+
+void TForm1::saveProjectStatisticsClick() {
+    m_projects->saveProjectStatisticsClick();
+}
+
+void TForm1::compareCodingClick() {
+    m_agreement->compareCodingClick();
+}
+
+void TForm1::mergeCodingClick() {
+    m_agreement->mergeCodingClick();
+}
+
+void TForm1::openProject(const QString& path) {
+    m_projects->openProject(path);
+}
+
+void TForm1::addToProject(const QStringList& paths) {
+    m_projects->addToProject(paths);
+}
+
+void TForm1::keepSizeForFirstProject() {
+    m_projects->keepSizeForFirstProject();
+}
+
+QString TForm1::projectPath() const {
+    return m_projects->path();
+}
+
+ProjectPane* TForm1::projectPane() const {
+    return m_projects->pane();
+}
+
+RetrievalPane* TForm1::retrievalPane() const {
+    return m_retrieval->pane();
+}
+
+SearchPane* TForm1::searchPane() const {
+    return m_search->pane();
+}
+
+AgreementPane* TForm1::agreementPane() const {
+    return m_agreement->pane();
+}
+
+void TForm1::addDock(QDockWidget* dock, Qt::DockWidgetArea area, QDockWidget* tabbedWith) {
+    addDockWidget(area, dock);
+    if (tabbedWith)
+        tabifyDockWidget(tabbedWith, dock);
+}
+
+QString TForm1::documentText() const {
+    return rdtText->rich().text();
+}
+
+quint64 TForm1::documentRevision() const {
+    return rdtText->rich().textRevision();
+}
+
+RichText& TForm1::documentRich() {
+    return rdtText->rich();
+}
+
+void TForm1::selectRange(qsizetype start, qsizetype length) {
+    rdtText->view().setSelStart(start);
+    rdtText->view().setSelLength(length);
+    rdtText->ensureCursorVisible();
+}
+
+void TForm1::guarded(const QString& command, const std::function<void()>& handler) {
+    Q_UNUSED(command); // the error box names a command by its sender's caption
+    guarded(handler);
+}
+
+QStringList TForm1::chooseFilesToOpen(const QString& title, const QString& filter,
+                                      QFileDialog::FileMode mode, bool rememberFolder) {
+    OpenDialog1->setWindowTitle(title);
+    OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
+    OpenDialog1->setNameFilter(filter);
+    OpenDialog1->setFileMode(mode);
+    const bool chosen = runDialog(*OpenDialog1);
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    if (!chosen)
+        return {};
+    const QStringList paths = OpenDialog1->selectedFiles();
+    if (rememberFolder && !paths.isEmpty())
+        m_lastOpenFolder = QFileInfo(paths.first()).absolutePath();
+    return paths;
+}
+
+QString TForm1::chooseNewFile(const QString& title, const QString& filter, const QString& suffix,
+                              const QString& proposed) {
+    ExportDialog1->setWindowTitle(title);
+    ExportDialog1->setNameFilter(filter);
+    ExportDialog1->setDefaultSuffix(suffix);
+    ExportDialog1->setDirectory(startFolder(m_lastOpenFolder));
+    ExportDialog1->selectFile(proposed);
+    if (!runDialog(*ExportDialog1))
+        return {};
+    return ExportDialog1->selectedFiles().value(0);
+}
+
+void TForm1::projectChanged(const QString& opened) {
+    for (QAction* item : std::as_const(m_projectItems))
+        item->setEnabled(!opened.isEmpty());
+    if (opened.isEmpty())
+        btnLoadTag->setEnabled(!rdtText->rich().isBlank());
+    showDocumentCommands();
+    noteOpenFiles();
 }

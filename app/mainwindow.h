@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/diskstate.h"
+#include "app/windowhost.h"
 #include "codelist/taginfo.h"
 #include "files/savedocument.h"
 #include "highlight/retag.h"
@@ -25,7 +26,6 @@ class FindDialog;
 class IniReader;
 class QAction;
 class QFileDialog;
-class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -36,27 +36,21 @@ class QToolButton;
 class RichEditor;
 class SessionRecord;
 
-// The open dialog's filter wherever a document is chosen: opening one, adding documents to a
-// project, choosing coders' copies.
-inline constexpr char16_t kDocumentFilter[] =
-    u"Text, Rich Text, Word or OpenDocument (*.txt *.rtf *.docx *.odt)";
-
 // The main window: toolbar of seven commands, coding panel, document editor, status line.
 // Every handler runs inside one guard that shows an escaping error in the error box.
+class AgreementController;
 class AgreementPane;
 class BackgroundWork;
-struct CodedDocument;
-struct TextRange;
-class Project;
+class ProjectController;
 class ProjectPane;
+class RetrievalController;
 class RetrievalPane;
+class SearchController;
 class SearchPane;
-struct ProjectHit;
-struct RetrievedRow;
 class QDockWidget;
 class WindowRunner;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public WindowHost {
     Q_OBJECT
 
 public:
@@ -127,7 +121,7 @@ public:
     // coder's segments added to the open document as one undo step.
     void compareCodingClick();
     void mergeCodingClick();
-    AgreementPane* agreementPane() const { return m_agreementPane; }
+    AgreementPane* agreementPane() const;
     // Opens the project file at `path` and loads its code list as Code List does; throws
     // AppError, changing nothing, when it is no project.
     void openProject(const QString& path);
@@ -141,13 +135,18 @@ public:
     void openFileArgument(const QString& path);
     // Keeps the window's size when the first project opens, for a window shown where the user
     // left it: the project's list then takes its share of that size instead of widening it.
-    void keepSizeForFirstProject() { m_keepSizeForFirstProject = true; }
+    void keepSizeForFirstProject();
     // The open project's file; empty when none is open.
     QString projectPath() const;
     // The document list beside the editor (shown while a project is open).
-    ProjectPane* projectPane() const { return m_projectPane; }
+    ProjectPane* projectPane() const;
     RetrievalPane* retrievalPane() const;
     SearchPane* searchPane() const;
+    // The window's features: the project, its retrieval and search, Compare Coding.
+    ProjectController& projects() const { return *m_projects; }
+    RetrievalController& retrieval() const { return *m_retrieval; }
+    SearchController& search() const { return *m_search; }
+    AgreementController& agreement() const { return *m_agreement; }
 
     // Opens the document at `path` as the Open command does once its dialog is answered (a
     // file given on the command line comes here); an error goes to the error box.
@@ -189,7 +188,7 @@ public:
     // it has ended, as a command's error does, after `stopped` has shown that the work did not
     // finish; the window goes on.
     void startBeside(BackgroundWork& work, const QString& command,
-                     std::function<void()> stopped = {});
+                     std::function<void()> stopped = {}) override;
     // Stops the work beside the window and waits for it until `deadline`; false when some is
     // still running then (stuck in a read that does not return), which the window must not
     // be taken down under: the program then ends without taking it down.
@@ -216,7 +215,7 @@ private:
     // What other windows see this window has open, and telling the user when one of them has
     // `path` open too.
     void noteOpenFiles();
-    void tellOfOtherWindow(const QString& path, const QString& what);
+    void tellOfOtherWindow(const QString& path, const QString& what) override;
     void addRemoveCodingItems();
     void showDocumentState();
     void showOpenCommandDone();
@@ -236,9 +235,6 @@ private:
     void offerFormatOf(const QString& source);
     // The RTF copy a Word or OpenDocument document is saved as: its name with ".rtf", beside it.
     static QString officeCopyPath(const QString& path);
-    // After `copy` was written of the Word or OpenDocument document at `original`: the copy
-    // takes the document's place in the open project, its memo with it.
-    void replaceInProject(const QString& original, const QString& copy);
     bool mayDiscardChanges();
     enum class SaveAnswer { NothingToSave, Saved, NotSaved, Discarded, Kept };
     SaveAnswer askToSave();
@@ -251,66 +247,11 @@ private:
     void addCodeListMenu();
     void addSaveMenu();
     void addProjectMenu();
-    void buildProjectPane();
-    void fillRecentProjects();
-    void rememberProject(const QString& path);
-    void showProject(Project project);
-    void listProjectDocuments();
-    void countProjectDocuments();
-    // Counts the open document again as the editor holds it, a moment after an edit.
-    void countOpenProjectDocument();
-    // Counts the documents again when one of their files changed on disk since the last count
-    // (renamed, removed, written by another program).
-    void recheckProjectFiles();
-    void projectCodeListLoaded(const QString& path);
-    // The open document's memo in the pane, and writing an edited one to the project.
-    void showProjectMemo();
-    // The memo of the open document in the project, as last typed; empty when it has none.
-    QString openDocumentMemo();
-    void buildAgreementPane();
-    QStringList chooseCoderCopies(bool several);
-    QList<CodedDocument> coderCopies(const QStringList& paths);
-    void selectSharedStretch(qint64 start, qint64 end);
-    void saveMemo();
-    void runRetrieval();
-    void goToRetrievedRow(const RetrievedRow& row);
-    // Opens the document at `path` of the project counted `project` (see openFromProject)
-    // and selects the text from `start`, unless the user kept the open one; a row of another
-    // project, or of a document no longer in it, opens nothing and says so.
-    void showInProjectDocument(quint64 project, const QString& path, qsizetype start,
-                               qsizetype length);
-    // The panes name codes by their entries in the table: what they show of another table
-    // is cleared. The project's panes are cleared when another project opens or it closes.
-    void panesFollowCodeList();
-    void clearProjectPanes();
-    // The project's documents as its commands read them beside the window: the open document
-    // as the editor holds it, unsaved codings included; the others from their files.
-    struct DocumentTexts {
-        QStringList paths;
-        QString openPath;
-        QString openText;
-        bool isOpen(qsizetype index) const;
-        // Throws AppError as readDocumentText does.
-        QString text(qsizetype index) const;
-    };
-    DocumentTexts documentTexts() const;
-    QList<qsizetype> retrievalDocuments() const;
-    // Writes the project's documents (the open one as the editor holds it) and their memos
-    // to the REFI-QDA project at `path`, as `tessmark-cli qdpx` does.
-    void exportProjectDocuments(const QString& path);
-    // Writes what the retrieval view lists as CSV, or as the code report (then opened).
-    void exportRetrieval(bool report);
-    // The project report of `counts` to `report`; `unread` flags the documents not counted.
-    void writeProjectReport(std::vector<SegmentCounts>& counts, const std::vector<char>& unread,
-                            const QString& report);
-    void projectStatistics(const QString& report);
     void writeStatisticsReport(const QString& report);
     void writeCodeTreeReportTo(const QString& report);
     // The file a report is saved to, proposed beside `counted` (the project's file or the
     // document's) and named after it and `kind`; empty: cancelled.
-    QString chooseReportPath(const QString& counted, const QString& kind);
-    void runProjectSearch();
-    void goToProjectHit(const ProjectHit& hit);
+    QString chooseReportPath(const QString& counted, const QString& kind) override;
     // A menu arrow on a toolbar command, and the items in it.
     QMenu* attachMenu(QToolButton* button, const QString& name);
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& text,
@@ -323,9 +264,34 @@ private:
     void codeListSaved(CodeListEditor& editor, const QString& path,
                        const QList<TagRename>& renames);
     QString chooseCodeListPath(const QString& current);
-    QString chooseExportFile(const QString& filter, const QString& extension);
+    QString chooseExportFile(const QString& filter, const QString& extension) override;
     void FormClose();
     bool FormCloseQuery();
+
+    // What the window's features ask of it (see WindowHost).
+    QMainWindow& hostWindow() override { return *this; }
+    void addDock(QDockWidget* dock, Qt::DockWidgetArea area,
+                 QDockWidget* tabbedWith = nullptr) override;
+    QString documentPath() const override { return m_documentPath; }
+    bool documentModified() const override { return m_modified; }
+    QString documentText() const override;
+    quint64 documentRevision() const override;
+    RichText& documentRich() override;
+    void selectRange(qsizetype start, qsizetype length) override;
+    void openThroughSaveQuestion(const QString& path) override { openFromProject(path); }
+    void recolourDocument() override { colourDocument(); }
+    const TTagArray& codeTable() const override { return Tags; }
+    bool codeListLoaded() const override { return !m_codeListPath.isEmpty(); }
+    QString codeListPath() const override { return m_codeListPath; }
+    void loadCodeListAt(const QString& path) override { loadCodeList(path); }
+    void showStatusNote(const QString& note) override { showNote(note); }
+    void guarded(const QString& command, const std::function<void()>& handler) override;
+    WindowRunner& runner() override { return *m_runner; }
+    QStringList chooseFilesToOpen(const QString& title, const QString& filter,
+                                  QFileDialog::FileMode mode, bool rememberFolder) override;
+    QString chooseNewFile(const QString& title, const QString& filter, const QString& suffix,
+                          const QString& proposed) override;
+    void projectChanged(const QString& opened) override;
 
     QToolBar* tbrMenu;
     QStyle* m_captionStyle; // the commands' buttons draw their captions with it
@@ -363,42 +329,13 @@ private:
     QTimer* Timer1;
     // Handles the window's events during long commands and runs their work beside them.
     std::unique_ptr<WindowRunner> m_runner;
-    // The open project, its pane and the count of its documents under way.
-    std::unique_ptr<Project> m_project;
-    quint64 m_projectGeneration = 0; // projects opened or closed so far: what the panes' rows name
-    QDockWidget* m_projectDock = nullptr;
-    ProjectPane* m_projectPane = nullptr;
-    QMenu* m_recentProjectsMenu = nullptr;
-    QList<QAction*> m_projectItems;
+    // The window's features, which own their panes, docks and work beside the window.
+    ProjectController* m_projects = nullptr;
+    RetrievalController* m_retrieval = nullptr;
+    SearchController* m_search = nullptr;
+    AgreementController* m_agreement = nullptr;
+    QList<QAction*> m_projectItems;  // enabled while a project is open
     QList<QAction*> m_documentItems; // the Statistics menu's items on the open document
-    std::unique_ptr<BackgroundWork> m_counting;
-    QTimer* m_memoTimer = nullptr;
-    std::optional<QString> m_pendingMemo; // typed, not yet in the project file
-    QString m_memoDocument;               // the document the memo pane shows
-    quint64 m_countGeneration = 0;
-    std::unique_ptr<BackgroundWork> m_openCounting; // the open document's count after an edit
-    quint64 m_openCountGeneration = 0;
-    QTimer* m_openCountTimer = nullptr;
-    // The documents' files as they were at the last count, and what watches their folders.
-    QStringList m_documentFileStates;
-    QFileSystemWatcher* m_documentWatcher = nullptr;
-    QTimer* m_fileCheckTimer = nullptr;
-    QDockWidget* m_retrievalDock = nullptr;
-    RetrievalPane* m_retrievalPane = nullptr;
-    std::unique_ptr<BackgroundWork> m_retrieving;
-    quint64 m_retrievalGeneration = 0;
-    QDockWidget* m_searchDock = nullptr;
-    SearchPane* m_searchPane = nullptr;
-    std::unique_ptr<BackgroundWork> m_searching;
-    quint64 m_searchGeneration = 0;
-    std::unique_ptr<BackgroundWork> m_reportCounting; // the project report's count
-    QDockWidget* m_agreementDock = nullptr;
-    AgreementPane* m_agreementPane = nullptr;
-    // The last comparison's shared text, what the open document left out of it, and the
-    // document's revision then.
-    QString m_sharedText;
-    QList<TextRange> m_sharedRemoved;
-    quint64 m_sharedRevision = 0;
 
     // The window's state; the status line shows it and nothing reads it back from there.
     QString m_documentPath;  // the open document's file, as chosen or saved
@@ -421,8 +358,6 @@ private:
     QStringList m_notedFiles; // what the session's note last said
     // The editor takes input and coding: set by the first code list load, which enables it.
     bool m_editorEnabled = false;
-    // Set by keepSizeForFirstProject until the first project is shown.
-    bool m_keepSizeForFirstProject = false;
     QString m_codeListPath;   // the code list loaded last, empty before the first
     QString m_lastOpenFolder; // where the open dialog was last answered
     // The last click of a code's button, which a double-click on it takes back.

@@ -7,8 +7,8 @@
 // The samples are copied to ~/Documents/Interviews for the run, so that the status line
 // shows a path such as a user has.
 #include "app/mainwindow.h"
-#include "app/projectpane.h"
-#include "app/retrievalpane.h"
+#include "app/project/projectpane.h"
+#include "app/project/retrievalpane.h"
 #include "app/richeditor.h"
 #include "text/messages.h"
 #include "text/programfiles.h"

@@ -6,8 +6,8 @@
 // project's peak memory within 1.5 times the 10-document one's. Run in this order, in a
 // process of its own (the peak is the process's).
 #include "app/mainwindow.h"
-#include "app/projectpane.h"
-#include "app/retrievalpane.h"
+#include "app/project/projectpane.h"
+#include "app/project/retrievalpane.h"
 #include "bench/corpus.h"
 #include "bench/eventgaps.h"
 #include "bench/widgetmain.h"

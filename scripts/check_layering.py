@@ -12,6 +12,9 @@ loop, and only those named in THREAD_MAKERS start threads. Every other routine t
 runner it is handed (text/workrunner.h). The folders named in TEXT_ONLY reach no Qt Gui:
 none of their files includes a Qt Gui header, and nothing they link links Qt6::Gui.
 
+The folders inside app/ hold the window's features (app/project/, app/agreement/): they
+reach the window only through its host interface (app/windowhost.h), never app/mainwindow.h.
+
 Usage: check_layering.py [ROOT] (the repository by default).
 """
 
@@ -43,6 +46,8 @@ WIDGET_FOLDERS = {"app"}
 # Folders that work on a document's text alone, which the command line and tools without a
 # display use as much as the window.
 TEXT_ONLY = {"project"}
+# The window, which a feature inside app/ reaches only through app/windowhost.h.
+WINDOW_HEADER = "app/mainwindow.h"
 LINK = re.compile(r"target_link_libraries\(\s*(\S+)\s+(?:PUBLIC|PRIVATE)([^)]*)\)", re.DOTALL)
 
 
@@ -85,6 +90,9 @@ def runner_problems(name, text, widgets):
     """What the file `name` (folder/file) does that belongs to the window or the runners."""
     folder = name.split("/")[0]
     found = []
+    if name.count("/") > 1 and WINDOW_HEADER in INCLUDE.findall(text):
+        found.append(f"{name} includes {WINDOW_HEADER}; a feature reaches the window through "
+                     "app/windowhost.h")
     for header in SYSTEM_INCLUDE.findall(text):
         if folder not in WIDGET_FOLDERS and header.split("/")[0] in widgets | {"QtWidgets"}:
             found.append(f"{name} includes the widget header <{header}> below app/")
@@ -158,17 +166,18 @@ def main():
                                 "links Qt6::Gui" if reached != folder else
                                 f"{folder}/ links Qt6::Gui")
     for folder in folders:
-        for path in sorted((ROOT / folder).glob("*.[ch]*")):
+        for path in sorted((ROOT / folder).rglob("*.[ch]*")):
             if path.suffix not in {".cpp", ".h"}:
                 continue
-            module = f"{folder}/{path.stem}"
+            name = path.relative_to(ROOT).as_posix()
+            module = name.rsplit(".", 1)[0]
             module_graph.setdefault(module, set())
             text = path.read_text()
-            problems.extend(runner_problems(f"{folder}/{path.name}", text, widgets))
+            problems.extend(runner_problems(name, text, widgets))
             if folder in TEXT_ONLY:
                 for header in SYSTEM_INCLUDE.findall(text):
                     if header.split("/")[0] in gui and header.split("/")[0] not in widgets:
-                        problems.append(f"{folder}/{path.name} includes the Qt Gui header "
+                        problems.append(f"{name} includes the Qt Gui header "
                                         f"<{header}>, but {folder}/ needs only text")
             for included in INCLUDE.findall(text):
                 target = included.split("/")[0]

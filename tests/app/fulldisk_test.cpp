@@ -1,8 +1,8 @@
 // Every writer of the window on a full disk: it says why, the earlier file stays whole, and
 // nothing claims a save that did not happen.
 #include "app/codelisteditor.h"
-#include "app/projectpane.h"
-#include "app/retrievalpane.h"
+#include "app/project/projectpane.h"
+#include "app/project/retrievalpane.h"
 #include "project/projectfile.h"
 #include "tests/app/mainwindowfixture.h"
 #include "tests/fullfilesystem.h"

@@ -2,7 +2,7 @@
 // size, by the coding panel (scrolled or enlarged), by the context menu (nested by the tree)
 // and by the code picker (its keys, typing, Enter).
 #include "app/codepicker.h"
-#include "app/retrievalpane.h"
+#include "app/project/retrievalpane.h"
 #include "tests/app/mainwindowfixture.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Files that are no documents in the window: a project naming a pipe, a device or a socket
 // opens and lists them as not documents, Open File and Code List refuse them with a message,
 // and nothing waits for a pipe's writer, so the window stays usable and closes at once.
-#include "app/projectpane.h"
-#include "app/searchpane.h"
+#include "app/project/projectpane.h"
+#include "app/project/searchpane.h"
 #include "tests/app/mainwindowfixture.h"
 #include "tests/nonregularfiles.h"
 

@@ -1,8 +1,8 @@
 // The panes at the window's first size on a 1280 × 1024 screen show what the user reads: Compare
 // Coding's agreement, kappa and alpha and every column of its differences; the retrieval
 // view's segments at the width the other columns leave.
-#include "app/agreementpane.h"
-#include "app/retrievalpane.h"
+#include "app/agreement/agreementpane.h"
+#include "app/project/retrievalpane.h"
 #include "app/windowplacement.h"
 #include "tests/app/mainwindowfixture.h"
 

@@ -1,7 +1,7 @@
 // Saving a document where it came from: "Save the file?" and Quick Save write the document's
 // own file as it was (its format and line ends), a Word file's coding goes to the RTF copy that
 // then stands in the project in its place, and a recovered document is offered its format.
-#include "app/projectpane.h"
+#include "app/project/projectpane.h"
 #include "project/projectfile.h"
 #include "tests/app/mainwindowfixture.h"
 #include "tests/officedoc/officedocxml.h"

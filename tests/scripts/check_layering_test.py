@@ -20,8 +20,9 @@ def copy_sources(to):
         if folder.name in SKIPPED or folder.name.startswith("build"):
             continue
         shutil.copytree(folder, to / folder.name,
-                        ignore=lambda _, names: [n for n in names if not n.endswith(
-                            (".cpp", ".h", ".txt"))])
+                        ignore=lambda at, names: [
+                            n for n in names if not (pathlib.Path(at) / n).is_dir() and
+                            not n.endswith((".cpp", ".h", ".txt"))])
 
 
 class PlantedFaults(unittest.TestCase):
@@ -64,6 +65,12 @@ class PlantedFaults(unittest.TestCase):
              "project/corpus.h includes the Qt Gui header <QTextDocument>"),
             ("project/CMakeLists.txt", "target_link_libraries(tessmark_project PUBLIC tessmark_files)\n",
              "project/ reaches Qt Gui: it links tessmark_document, which links Qt6::Gui"),
+            ("app/project/searchcontroller.cpp", '#include "app/mainwindow.h"\n',
+             "app/project/searchcontroller.cpp includes app/mainwindow.h; a feature reaches"),
+            ("app/agreement/sharedplaces.h", "void side() { std::thread([] {}).join(); }\n",
+             "app/agreement/sharedplaces.h starts threads (std::thread)"),
+            ("app/project/documentwalk.h", '#include "app/project/projectcontroller.h"\n',
+             "include cycle between modules"),
         ]
         for file, planted, named in cases:
             with self.subTest(file=file, planted=planted):

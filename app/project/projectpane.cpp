@@ -1,4 +1,4 @@
-#include "app/projectpane.h"
+#include "app/project/projectpane.h"
 
 #include <QDir>
 #include <QDragEnterEvent>

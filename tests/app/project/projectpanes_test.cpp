@@ -1,12 +1,12 @@
 // The project's panes as the code list and the project change under them, the window's
 // commands with a project open and no document, its REFI-QDA export of the project, and what
 // the document list shows of files that change.
-#include "app/agreementpane.h"
+#include "app/agreement/agreementpane.h"
 #include "app/codelisteditor.h"
-#include "app/projectpane.h"
-#include "app/retrievalpane.h"
+#include "app/project/projectpane.h"
+#include "app/project/retrievalpane.h"
 #include "app/richeditor.h"
-#include "app/searchpane.h"
+#include "app/project/searchpane.h"
 #include "exchange/qdpxreader.h"
 #include "project/projectfile.h"
 #include "tests/app/mainwindowfixture.h"
@@ -274,8 +274,9 @@ TEST_F(ProjectPanesTest, AProjectWithoutADocumentOffersItsCodeListNotTheDocument
     // The Statistics button's click, with no document to report on, shows its menu instead.
     EXPECT_EQ(button(u"btnStat"_s)->popupMode(), QToolButton::InstantPopup);
 
-    // Opened from the list, the document has them all.
-    Q_EMIT documents()->itemActivated(documents()->topLevelItem(0), 0);
+    // Opened from the list (Enter on it), the document has them all.
+    documents()->setCurrentItem(documents()->topLevelItem(0));
+    QTest::keyClick(documents(), Qt::Key_Return);
     ASSERT_EQ(form.panelText(2), folder.path(u"anna.txt"_s));
     EXPECT_TRUE(button(u"btnAutoTag"_s)->isEnabled());
     EXPECT_TRUE(button(u"btnSaveAs"_s)->isEnabled());

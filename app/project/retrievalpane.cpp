@@ -1,4 +1,4 @@
-#include "app/retrievalpane.h"
+#include "app/project/retrievalpane.h"
 
 #include "app/codeviews.h"
 #include "codelist/codetree.h"

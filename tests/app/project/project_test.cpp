@@ -1,9 +1,10 @@
 // The project window: a project's file and list, counts that arrive beside the window, and
 // documents opened through the Open command's own path.
-#include "app/projectpane.h"
-#include "app/retrievalpane.h"
+#include "app/project/projectcontroller.h"
+#include "app/project/projectpane.h"
+#include "app/project/retrievalpane.h"
+#include "app/project/searchpane.h"
 #include "app/richeditor.h"
-#include "app/searchpane.h"
 #include "app/windowplacement.h"
 #include "exchange/qdpxreader.h"
 #include "project/projectfile.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -65,10 +67,26 @@ protected:
                          list()->topLevelItem(i)->text(1));
         return shown;
     }
+    // Enter on the document list's `row`, as the user opens one.
     void activate(int row) {
         QTreeWidgetItem* target = list()->topLevelItem(row);
         ASSERT_NE(target, nullptr);
-        Q_EMIT list()->itemActivated(target, 0);
+        list()->setCurrentItem(target);
+        QTest::keyClick(list(), Qt::Key_Return);
+    }
+    // A click on `row` of `rows`, scrolled into view first, as the user clicks a found row.
+    void clickRow(QTreeWidget* rows, QTreeWidgetItem* row) {
+        ASSERT_NE(row, nullptr);
+        rows->scrollToItem(row);
+        // The part of the row in view, once the dock is laid out: all of its height.
+        const auto shown = [rows, row] {
+            return rows->visualItemRect(row).intersected(rows->viewport()->rect());
+        };
+        ASSERT_TRUE(waitUntil([&] {
+            return rows->isVisible() && !shown().isEmpty() &&
+                   shown().height() == rows->visualItemRect(row).height();
+        }));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, shown().center());
     }
     // A project of three documents and the code list, made through the window's commands.
     void makeProject() {
@@ -323,10 +341,13 @@ TEST_F(ProjectTest, RemovedDocumentsStayOnDiskAndRecentProjectsReopen) {
     EXPECT_TRUE(QFile::exists(folder.path(u"ben.txt"_s)));
 
     item(u"miCloseProject"_s)->trigger();
+    // The menu lists them as it opens; a click on the first reopens it.
     QMenu* recent = find<QMenu>(u"mnuRecentProjects"_s);
-    Q_EMIT recent->aboutToShow();
+    recent->popup(form.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(waitUntil([recent] { return recent->isVisible(); }));
     ASSERT_FALSE(recent->actions().isEmpty());
-    recent->actions().first()->trigger();
+    QTest::mouseClick(recent, Qt::LeftButton, {},
+                      recent->actionGeometry(recent->actions().first()).center());
     EXPECT_EQ(form.projectPath(), folder.path(u"study.tessmark"_s));
     ASSERT_TRUE(countsArrived());
     EXPECT_EQ(list()->topLevelItemCount(), 2);
@@ -395,7 +416,7 @@ TEST_F(RetrievalTest, ACodeAcrossTheDocumentsAndAClickLandsOnItsSegment) {
     retrieval()->list()->sortByColumn(4, Qt::AscendingOrder);
     EXPECT_EQ(found().first(), u"ben.txt | Hardship | 1 | debts"_s);
     QTreeWidgetItem* debts = retrieval()->list()->topLevelItem(0);
-    Q_EMIT retrieval()->list()->itemClicked(debts, 0);
+    clickRow(retrieval()->list(), debts);
     EXPECT_EQ(form.panelText(2), folder.path(u"ben.txt"_s));
     EXPECT_EQ(view().selText(), u"debts"_s);
 }
@@ -408,7 +429,7 @@ TEST_F(RetrievalTest, TheOpenDocumentIsSearchedAsEditedAndStaysOpen) {
     view().replaceSelection(u" <H>no savings</H>"_s);
     choose({u"Hardship"_s});
     ASSERT_EQ(found().value(1), u"anna.txt | Hardship | 2 | no savings"_s);
-    Q_EMIT retrieval()->list()->itemClicked(retrieval()->list()->topLevelItem(1), 0);
+    clickRow(retrieval()->list(), retrieval()->list()->topLevelItem(1));
     EXPECT_TRUE(questions.isEmpty()) << "no question: the document is not opened again";
     EXPECT_EQ(view().selText(), u"no savings"_s);
 }
@@ -621,14 +642,17 @@ TEST_F(ProjectTest, TheProjectReportCountsEveryDocumentAndCancelWritesNone) {
                                u"unsaved (1) <br>"_s, u"found another (1) <br>"_s})
         EXPECT_TRUE(html.contains(row)) << row.toStdString();
 
-    // Cancelled at once: no report, nothing opened.
+    // Cancelled at once: no report, nothing opened, once the count has ended (a report would
+    // be written by then).
     QFile::remove(report);
     urls.opened.clear();
+    QSignalSpy ended(&form.projects(), &ProjectController::reportFinished);
     item(u"miProjectStatReport"_s)->trigger();
     auto* progress = form.findChild<QProgressDialog*>(u"dlgProjectStatistics"_s);
     ASSERT_NE(progress, nullptr);
     progress->cancel();
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&ended] { return !ended.isEmpty(); }));
+    EXPECT_FALSE(form.projects().isCountingReport());
     EXPECT_TRUE(urls.opened.isEmpty());
     EXPECT_FALSE(QFile::exists(report));
 }
@@ -682,7 +706,7 @@ TEST_F(ProjectTest, FindInProjectSaysWhereItsListIsCut) {
     EXPECT_EQ(list->topLevelItem(int(kSearchLimit) + 1)->text(0), u"last.txt"_s);
     // The note is no place to go to.
     const QString shown = form.panelText(2);
-    Q_EMIT list->itemClicked(note, 0);
+    clickRow(list, note);
     EXPECT_EQ(form.panelText(2), shown);
 }
 
@@ -703,7 +727,7 @@ TEST_F(ProjectTest, FindInProjectListsEveryHitAndAClickOpensItsDocumentThere) {
     EXPECT_EQ(hits, (QStringList{u"ben.txt <H>rent</H>"_s, u"ben.txt <H>debts</H>"_s}));
     EXPECT_EQ(find<QLabel>(u"lblSearchStatus"_s)->text(), u"2 places found"_s);
 
-    Q_EMIT search->list()->itemClicked(search->list()->topLevelItem(1), 0);
+    clickRow(search->list(), search->list()->topLevelItem(1));
     EXPECT_EQ(form.panelText(2), folder.path(u"ben.txt"_s));
     EXPECT_EQ(view().selText(), u"<H>debts</H>"_s);
 

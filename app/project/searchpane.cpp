@@ -1,4 +1,4 @@
-#include "app/searchpane.h"
+#include "app/project/searchpane.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

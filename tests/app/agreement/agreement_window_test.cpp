@@ -1,5 +1,5 @@
 // Compare Coding and Merge Coding From in the window: the open document is the first coder.
-#include "app/agreementpane.h"
+#include "app/agreement/agreementpane.h"
 #include "app/richeditor.h"
 #include "tests/app/mainwindowfixture.h"
 
@@ -73,10 +73,16 @@ TEST_F(AgreementWindowTest, ComparesTheOpenDocumentWithACopyAndGoesToADifference
     EXPECT_EQ(row(pane->differences(), 0),
               (QStringList{u"Hardship"_s, u"1"_s, u"debts "_s, u"mine.txt"_s}));
 
-    // The difference is selected in the editor between its tags.
-    Q_EMIT pane->differences()->itemClicked(pane->differences()->topLevelItem(0), 0);
+    // The difference is selected in the editor between its tags: clicked, or reached with the
+    // arrow keys and chosen with Enter.
+    QTreeWidget* differences = pane->differences();
+    QTest::mouseClick(differences->viewport(), Qt::LeftButton, {},
+                      differences->visualItemRect(differences->topLevelItem(0)).center());
     EXPECT_EQ(view().selText(), u"debts "_s);
-    Q_EMIT pane->differences()->itemClicked(pane->differences()->topLevelItem(1), 0);
+    QTest::keyClick(differences, Qt::Key_Down);
+    ASSERT_EQ(differences->currentItem(), differences->topLevelItem(1));
+    EXPECT_EQ(view().selText(), u"debts "_s) << "moving to a row chooses nothing yet";
+    QTest::keyClick(differences, Qt::Key_Return);
     EXPECT_EQ(view().selText(), u"soon"_s);
 }
 

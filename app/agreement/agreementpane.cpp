@@ -1,4 +1,4 @@
-#include "app/agreementpane.h"
+#include "app/agreement/agreementpane.h"
 
 #include "app/counttext.h"
 
