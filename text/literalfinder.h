@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QHashFunctions>
 #include <QList>
 #include <QString>
 #include <QStringView>
 
-#include <unordered_map>
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,7 +18,8 @@
 class LiteralFinder {
 public:
     // The literals are numbered in their order in `literals`; empty ones are left out, and
-    // one given again keeps its first number. The views must outlive the finder.
+    // one given again keeps its first number. The views must outlive the finder; a list is
+    // kept by it.
     explicit LiteralFinder(const std::vector<QStringView>& literals);
     explicit LiteralFinder(const QStringList& literals);
 
@@ -30,8 +31,13 @@ public:
 
     // The number of `literal`, or -1 when it is not one of those to find.
     qsizetype numberOf(QStringView literal) const {
-        const auto found = m_numberOf.find(literal);
-        return found == m_numberOf.end() ? -1 : found->second;
+        if (m_slots.empty())
+            return -1;
+        for (size_t slot = hashOf(literal) & m_mask;; slot = (slot + 1) & m_mask) {
+            const qsizetype number = m_slots[slot];
+            if (number < 0 || same(m_literals[size_t(number)], literal))
+                return number;
+        }
     }
 
     // The length of literal `number`.
@@ -39,17 +45,27 @@ public:
 
     // The first place at or after `from` where a literal may start, or text.size() when
     // there is none.
-    qsizetype nextCandidate(QStringView text, qsizetype from) const;
+    qsizetype nextCandidate(QStringView text, qsizetype from) const {
+        if (m_oneFirst) {
+            const qsizetype at = from < text.size() ? text.indexOf(m_onlyFirst, from) : -1;
+            return at < 0 ? text.size() : at;
+        }
+        return nextOfSeveral(text, from);
+    }
 
     // Calls `take(number)` for every literal that occurs at `at` of `text`, the longest first.
     template <typename Take>
     void forEachAt(QStringView text, qsizetype at, const Take& take) const {
+        const qsizetype left = text.size() - at;
         for (const auto& [length, lasts] : m_lengths) {
-            if (length > text.size() - at || !lasts.contains(text[at + length - 1]))
+            if (length > left)
                 continue;
-            const auto found = m_numberOf.find(text.sliced(at, length));
-            if (found != m_numberOf.end())
-                take(found->second);
+            const char16_t last = text[at + length - 1].unicode();
+            if (std::find(lasts.begin(), lasts.end(), last) == lasts.end())
+                continue;
+            const qsizetype number = numberOf(text.sliced(at, length));
+            if (number >= 0)
+                take(number);
         }
     }
 
@@ -74,17 +90,29 @@ public:
     }
 
 private:
-    struct ViewHash {
-        size_t operator()(QStringView view) const { return qHash(view); }
-    };
+    // Literals are short, mostly tags: hashed and compared in line in an open table, a call
+    // into Qt or a bucket list for each would cost more than the look-up.
+    static size_t hashOf(QStringView view) {
+        size_t hash = 14695981039346656037ULL;
+        for (const QChar c : view)
+            hash = (hash ^ c.unicode()) * 1099511628211ULL;
+        return hash ^ (hash >> 29);
+    }
+    static bool same(QStringView a, QStringView b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
 
+    void build(const std::vector<QStringView>& literals);
     void add(QStringView literal);
+    qsizetype nextOfSeveral(QStringView text, qsizetype from) const;
 
+    QStringList m_kept; // the list given, which the views read
     std::vector<QStringView> m_literals;
-    std::unordered_map<QStringView, qsizetype, ViewHash> m_numberOf;
+    std::vector<qsizetype> m_slots; // a literal's number, or -1; a power of two of them
+    size_t m_mask = 0;
     // For each length, longest first, the units a literal of that length ends with: most
     // places are passed over on a unit compare before any hashing.
-    std::vector<std::pair<qsizetype, QString>> m_lengths;
+    std::vector<std::pair<qsizetype, std::u16string>> m_lengths;
     std::vector<bool> m_isFirst;
     QChar m_onlyFirst; // the first unit of every literal, where they all share one
     bool m_oneFirst = false;
