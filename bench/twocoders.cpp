@@ -2,7 +2,7 @@
 
 #include "bench/corpus.h"
 #include "cli/clirunner.h"
-#include "exchange/tagwriter.h"
+#include "segments/tagwriter.h"
 #include "segments/codeddocument.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "exchange/codebookxml.h"
 #include "exchange/positioncounting.h"
 #include "exchange/qdpxwriter.h"
-#include "exchange/tagwriter.h"
+#include "segments/tagwriter.h"
 #include "exchange/xmlinput.h"
 #include "segments/codeddocument.h"
 #include "zip/ziparchive.h"

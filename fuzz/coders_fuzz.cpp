@@ -12,7 +12,7 @@
 #include "agreement/figures.h"
 #include "agreement/mergecoding.h"
 #include "agreement/sharedcoding.h"
-#include "exchange/tagwriter.h"
+#include "segments/tagwriter.h"
 #include "segments/codeddocument.h"
 #include "segments/leftovertags.h"
 #include "text/apperror.h"
