@@ -45,8 +45,8 @@ qsizetype wrapMatches(CodeMatcher& matcher, const QString& text, const TextSpans
     const auto copyTo = [&](qsizetype to) {
         // The tags of the old text up to `to` move by what was written before them.
         const qsizetype shift = out.size() - copied;
-        while (span < qsizetype(spans.size()) && spans[span].end <= to) {
-            outSpans.push_back({spans[span].start + shift, spans[span].end + shift});
+        while (span < qsizetype(spans.size()) && spans[span].to <= to) {
+            outSpans.push_back({spans[span].from + shift, spans[span].to + shift});
             ++span;
         }
         out += source.sliced(copied, to - copied);

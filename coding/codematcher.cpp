@@ -64,9 +64,9 @@ TextSpans findTagSpans(const QList<CodeForm>& forms, const QString& text) {
         const qsizetype tag = finder.longestAt(text, at);
         if (tag < 0)
             continue;
-        const TextSpan next{at, at + finder.length(tag)};
-        if (!spans.empty() && next.start < spans.back().end)
-            spans.back().end = std::max(spans.back().end, next.end);
+        const TextRange next{at, at + finder.length(tag)};
+        if (!spans.empty() && next.from < spans.back().to)
+            spans.back().to = std::max(spans.back().to, next.to);
         else
             spans.push_back(next);
     }
@@ -104,13 +104,13 @@ void CodeMatcher::findOwnSegments() {
     // in between belong to the segment's text.
     const QStringView text(*m_text);
     qsizetype open = -1;
-    for (const TextSpan& span : *m_spans) {
-        const QStringView tag = text.sliced(span.start, span.end - span.start);
+    for (const TextRange& span : *m_spans) {
+        const QStringView tag = text.sliced(span.from, span.to - span.from);
         if (open < 0) {
             if (tag == before)
-                open = span.end;
+                open = span.to;
         } else if (tag == after) {
-            m_segments.push_back({open, span.start});
+            m_segments.push_back({open, span.from});
             open = -1;
         }
     }
@@ -119,10 +119,10 @@ void CodeMatcher::findOwnSegments() {
 bool CodeMatcher::insideOwnSegment(qsizetype start, qsizetype end) {
     // Matches come with growing starts, so the segments are walked once.
     const qsizetype count = qsizetype(m_segments.size());
-    while (m_segment < count && m_segments[m_segment].end <= start)
+    while (m_segment < count && m_segments[m_segment].to <= start)
         ++m_segment;
-    return m_segment < count && m_segments[m_segment].start <= start &&
-           end <= m_segments[m_segment].end;
+    return m_segment < count && m_segments[m_segment].from <= start &&
+           end <= m_segments[m_segment].to;
 }
 
 bool CodeMatcher::next() {
@@ -136,11 +136,11 @@ bool CodeMatcher::next() {
             m_first = false;
             found = m_engine.exec(*m_text);
         } else {
-            while (m_span < count && spans[m_span].end <= m_pos)
+            while (m_span < count && spans[m_span].to <= m_pos)
                 ++m_span;
             // No match may start inside a tag: the search goes on from the tag's end.
-            if (m_span < count && spans[m_span].start < m_pos)
-                m_pos = spans[m_span].end;
+            if (m_span < count && spans[m_span].from < m_pos)
+                m_pos = spans[m_span].to;
             if (m_pos > m_text->size())
                 return false;
             found = m_engine.execPos(m_pos + 1);
@@ -149,11 +149,11 @@ bool CodeMatcher::next() {
             return false;
         const qsizetype start = m_engine.matchPos() - 1;
         const qsizetype end = start + m_engine.matchLen();
-        while (m_span < count && spans[m_span].end <= start)
+        while (m_span < count && spans[m_span].to <= start)
             ++m_span;
         // The first tag that ends after the match's start: the match overlaps it when it
         // begins before the match ends (an empty match: when the match stands inside it).
-        if (m_span < count && spans[m_span].start < end) {
+        if (m_span < count && spans[m_span].from < end) {
             m_pos = start + 1;
             continue;
         }
@@ -184,9 +184,9 @@ bool CodeMatcher::isSegment(qsizetype start, qsizetype end) const {
     // Every tag is a span: without one ending at the start (or starting at the end) there is
     // no tag right before (or after) the match.
     const TextSpans& spans = *m_spans;
-    if (!before.isEmpty() && (m_span == 0 || spans[m_span - 1].end != start))
+    if (!before.isEmpty() && (m_span == 0 || spans[m_span - 1].to != start))
         return false;
-    if (!after.isEmpty() && (m_span >= qsizetype(spans.size()) || spans[m_span].start != end))
+    if (!after.isEmpty() && (m_span >= qsizetype(spans.size()) || spans[m_span].from != end))
         return false;
     const QStringView text(*m_text);
     qsizetype from = start;

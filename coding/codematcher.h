@@ -2,6 +2,7 @@
 
 #include "codelist/taginfo.h"
 #include "regex/regexengine.h"
+#include "segments/textrange.h"
 
 #include <QList>
 #include <QString>
@@ -16,13 +17,8 @@ bool isCaseSensitiveSwitch(QStringView regExprCase);
 // "true" in any case of A-Z.
 bool isUnicodeSwitch(QStringView regExprUnicode);
 
-// A stretch of a text in UTF-16 units: its first unit and one past its last.
-struct TextSpan {
-    qsizetype start = 0;
-    qsizetype end = 0;
-};
 // A vector, not a QList: millions of spans are appended in the hot loop of a run.
-using TextSpans = std::vector<TextSpan>;
+using TextSpans = std::vector<TextRange>;
 
 // What auto-coding writes around a match of a code: its begin and end tag, as literal text
 // ("$" and "\" included).
