@@ -5,9 +5,9 @@
 #include "exchange/codebookxml.h"
 #include "exchange/positioncounting.h"
 #include "exchange/qdpxwriter.h"
-#include "segments/tagwriter.h"
 #include "exchange/xmlinput.h"
 #include "segments/codeddocument.h"
+#include "segments/tagwriter.h"
 #include "zip/ziparchive.h"
 
 #include "text/apperror.h"
