@@ -147,8 +147,7 @@ bool CodeMatcher::next() {
         }
         if (!found)
             return false;
-        const qsizetype start = m_engine.matchPos() - 1;
-        const qsizetype end = start + m_engine.matchLen();
+        const auto [start, end] = matchRange(m_engine);
         while (m_span < count && spans[m_span].to <= start)
             ++m_span;
         // The first tag that ends after the match's start: the match overlaps it when it

@@ -1,5 +1,7 @@
 #include "segments/textrange.h"
 
+#include "regex/regexengine.h"
+
 qint64 codePointCount(QStringView text) {
     qint64 count = text.size();
     for (qsizetype i = 1; i < text.size(); ++i)
@@ -23,4 +25,9 @@ std::vector<qsizetype> utf16Offsets(QStringView text, const std::vector<qint64>&
         offsets.push_back(offset);
     }
     return offsets;
+}
+
+TextRange matchRange(const RegexEngine& engine, int n) {
+    const qsizetype from = engine.matchPos(n) - 1;
+    return {from, from + engine.matchLen(n)};
 }

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class RegexEngine;
+
 // Where a segment, a tag or any other stretch lies in a document: in the document's own
 // units, UTF-16, the end exclusive. Exchange formats and agreement count code points instead;
 // the mapping between the two is here beside it.
@@ -21,3 +23,7 @@ qint64 codePointCount(QStringView text);
 // begins, a surrogate pair counting one code point; a position past the end gives
 // text.size().
 std::vector<qsizetype> utf16Offsets(QStringView text, const std::vector<qint64>& codePoints);
+
+// Where group `n` of the engine's current match lies in its subject: the engine counts
+// positions from 1, a range from 0.
+TextRange matchRange(const RegexEngine& engine, int n = 0);

@@ -1,3 +1,4 @@
+#include "regex/regexengine.h"
 #include "segments/textrange.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,14 @@ TEST(TextRange, CodePointsMapToTheUnitsTheyBeginAt) {
               (std::vector<qsizetype>{0, 1, 3, 4, 5, 6, 6}));
     // A pair cut by the text's end counts as one unit.
     EXPECT_EQ(utf16Offsets(QStringView(kMixed).first(2), {1, 2}), (std::vector<qsizetype>{1, 2}));
+}
+
+TEST(TextRange, AMatchOfTheEngineAsARangeFromZero) {
+    RegexEngine engine;
+    engine.setExpression(u"b(c)"_s);
+    ASSERT_TRUE(engine.exec(u"abcd"_s));
+    EXPECT_EQ(matchRange(engine), (TextRange{1, 3}));
+    EXPECT_EQ(matchRange(engine, 1), (TextRange{2, 3}));
 }
 
 } // namespace
