@@ -7,17 +7,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TTagInfo code(const QString& begin, const QString& end) {
-    TTagInfo tag;
-    tag.Name = u"A"_s;
-    tag.BeginTag = begin;
-    tag.EndTag = end;
-    return tag;
-}
-
 TEST(SegmentEdits, TagsWrittenAroundTextAreFoundAsItsSegmentAndTakenOutAgain) {
     // Tags with characters of the expression dialect are written as they stand.
-    const TTagInfo tag = code(u"<$1\\>"_s, u"</a.*>"_s);
+    TTagInfo tag;
+    tag.Name = u"A"_s;
+    tag.BeginTag = u"<$1\\>"_s;
+    tag.EndTag = u"</a.*>"_s;
     const QString text = u"one "_s + withTags(tag, u"two"_s) + u" three"_s;
     EXPECT_EQ(text, u"one <$1\\>two</a.*> three"_s);
     const auto pairs = findTagPairs({tag}, text);
