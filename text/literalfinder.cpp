@@ -1,14 +1,6 @@
 #include "text/literalfinder.h"
 
 LiteralFinder::LiteralFinder(const std::vector<QStringView>& literals) {
-    build(literals);
-}
-
-LiteralFinder::LiteralFinder(const QStringList& literals) : m_kept(literals) {
-    build(std::vector<QStringView>(m_kept.cbegin(), m_kept.cend()));
-}
-
-void LiteralFinder::build(const std::vector<QStringView>& literals) {
     if (literals.empty())
         return;
     // At most a quarter full, so that a look-up of a place that holds no literal ends soon.

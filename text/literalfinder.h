@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -18,10 +17,8 @@
 class LiteralFinder {
 public:
     // The literals are numbered in their order in `literals`; empty ones are left out, and
-    // one given again keeps its first number. The views must outlive the finder; a list is
-    // kept by it.
+    // one given again keeps its first number. The views must outlive the finder.
     explicit LiteralFinder(const std::vector<QStringView>& literals);
-    explicit LiteralFinder(const QStringList& literals);
 
     // True when there is no literal to find.
     bool isEmpty() const { return m_lengths.empty(); }
@@ -102,11 +99,9 @@ private:
         return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
     }
 
-    void build(const std::vector<QStringView>& literals);
     void add(QStringView literal);
     qsizetype nextOfSeveral(QStringView text, qsizetype from) const;
 
-    QStringList m_kept; // the list given, which the views read
     std::vector<QStringView> m_literals;
     std::vector<qsizetype> m_slots; // a literal's number, or -1; a power of two of them
     size_t m_mask = 0;

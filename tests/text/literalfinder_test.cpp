@@ -1,5 +1,7 @@
 #include "text/literalfinder.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -8,6 +10,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+std::vector<QStringView> views(const QStringList& literals) {
+    return {literals.begin(), literals.end()};
+}
 
 using Occurrences = std::vector<std::pair<qsizetype, qsizetype>>; // place, literal's number
 
@@ -40,7 +46,7 @@ class LiteralFinderTest : public testing::TestWithParam<Case> {};
 
 TEST_P(LiteralFinderTest, FindsWhatComparingEveryLiteralEverywhereFinds) {
     const Case& c = GetParam();
-    const LiteralFinder finder(c.literals);
+    const LiteralFinder finder(views(c.literals));
     Occurrences found;
     finder.forEachOccurrence(c.text, [&found, &c](qsizetype at, qsizetype number) {
         // Numbers count the literals kept: map back to the list given.
@@ -74,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(LiteralFinder, LongestAtAndNextCandidate) {
-    const LiteralFinder finder(QStringList{u"<A"_s, u"<A>"_s, u"#"_s});
+    const QStringList literals = {u"<A"_s, u"<A>"_s, u"#"_s};
+    const LiteralFinder finder(views(literals));
     const QString text = u"ab<A>c#<"_s;
     EXPECT_EQ(finder.nextCandidate(text, 0), 2);
     EXPECT_EQ(finder.nextCandidate(text, 3), 6);
