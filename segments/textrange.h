@@ -16,6 +16,14 @@ struct TextRange {
     friend bool operator==(const TextRange&, const TextRange&) = default;
 };
 
+// A stretch of a plain text in code points counted from 0, end exclusive: how exchange
+// formats and agreement count places, mapped to a text's units by utf16Offsets.
+struct CodePointRange {
+    qint64 start = 0;
+    qint64 end = 0;
+    friend bool operator==(const CodePointRange&, const CodePointRange&) = default;
+};
+
 // The number of code points in `text`: a surrogate pair counts one, as does a lone half.
 qint64 codePointCount(QStringView text);
 
