@@ -74,23 +74,6 @@ QList<TagEdit> codingEdits(const TTagArray& tags, const CodedDocument& copy,
     return editsOf(tags, copy.text, leftOutOf(copy.tags, leftoverTags(tags, copy)), spans);
 }
 
-QString editedText(const QString& text, const QList<TagEdit>& edits) {
-    QString edited;
-    qsizetype length = text.size();
-    for (const TagEdit& edit : edits)
-        length += edit.text.size() - (edit.to - edit.from);
-    edited.reserve(length);
-    // The edits come last place first: made from the first, each is copied up to in turn.
-    qsizetype copied = 0;
-    for (auto edit = edits.crbegin(); edit != edits.crend(); ++edit) {
-        edited += QStringView(text).sliced(copied, edit->from - copied);
-        edited += edit->text;
-        copied = edit->to;
-    }
-    edited += QStringView(text).sliced(copied);
-    return edited;
-}
-
 CopiesMerge mergeCopies(const TTagArray& tags, const CodedDocument& copy,
                         const SharedCoding& shared) {
     CopiesMerge merge;

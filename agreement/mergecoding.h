@@ -1,7 +1,8 @@
 #pragma once
 
 #include "agreement/sharedcoding.h"
-#include "exchange/tagwriter.h"
+#include "segments/segmentedits.h"
+#include "segments/tagwriter.h"
 
 #include <QList>
 #include <QString>
@@ -11,14 +12,6 @@
 // that a code's tags never nest. Code by code in list order, each in text order.
 QList<TagSpan> mergedCoding(const SharedCoding& shared);
 
-// An edit of a document: its UTF-16 units [from, to) replaced with `text`.
-struct TagEdit {
-    qsizetype from = 0;
-    qsizetype to = 0;
-    QString text;
-    friend bool operator==(const TagEdit&, const TagEdit&) = default;
-};
-
 // The edits that give `copy`, one of the copies lineUpCopies lines up with `tags`, the coding
 // `spans` of its shared text: its document becomes what textWithTags writes into the shared
 // text, its text between the tags left as it is, so that a document's formats stay with it.
@@ -27,9 +20,6 @@ struct TagEdit {
 // those of the document as the edits before it left it.
 QList<TagEdit> codingEdits(const TTagArray& tags, const CodedDocument& copy,
                            const QList<TagSpan>& spans);
-
-// `text` with `edits` (last place first, as codingEdits gives them) made.
-QString editedText(const QString& text, const QList<TagEdit>& edits);
 
 // The merge of coders' copies into one of them: the merged coding and the edits that give it
 // the copy's document.

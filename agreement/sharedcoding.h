@@ -8,12 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-// A stretch of the text the copies share, in code points counted from 0, end exclusive.
-struct Stretch {
-    qint64 start = 0;
-    qint64 end = 0;
-    friend bool operator==(const Stretch&, const Stretch&) = default;
-};
+// A stretch of the text the copies share.
+using Stretch = CodePointRange;
 
 // What one coder coded in the shared text.
 struct CoderCoding {

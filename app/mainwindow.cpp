@@ -718,7 +718,7 @@ void TForm1::actionTagExecute(QObject* sender) {
     m_lastCodingButton = sender;
     m_lastCodingTime.start();
     m_modifiedBeforeCoding = m_modified;
-    InsertTaggedText(view, Tags[i].BeginTag + view.selText() + Tags[i].EndTag, Tags[i].Color);
+    CodeSelection(view, Tags[i]);
 }
 
 void TForm1::addRemoveCodingItems() {
@@ -762,9 +762,6 @@ void TForm1::removeCodingClick(qsizetype code) {
                                      [code](const HoldingSegment& s) { return s.code == code; });
     if (chosen == held.end())
         return;
-    const auto range = [](const SegmentSpan& span) {
-        return TaggedRange{span.start, span.textStart, span.textEnd, span.end};
-    };
     // What highlighting would colour inside the segment once its tags are gone.
     QList<ColouredRange> others;
     for (size_t i = 0; i < pairs.size(); ++i) {
@@ -772,10 +769,10 @@ void TForm1::removeCodingClick(qsizetype code) {
             const bool removed = qsizetype(i) == code && span.start == chosen->span.start &&
                                  span.end == chosen->span.end;
             if (!removed && span.start < chosen->span.end && chosen->span.start < span.end)
-                others.append({range(span), Tags[qsizetype(i)].Color});
+                others.append({span, Tags[qsizetype(i)].Color});
         }
     }
-    RemoveSegmentTags(rdtText->view(), range(chosen->span), others);
+    RemoveSegmentTags(rdtText->view(), chosen->span, others);
     rdtText->setFocus();
 }
 

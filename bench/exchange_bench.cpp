@@ -3,6 +3,7 @@
 #include "cli/clirunner.h"
 #include "exchange/qdpxwriter.h"
 #include "segments/codeddocument.h"
+#include "segments/tagpairs.h"
 #include "stats/statistics.h"
 
 #include <QFileInfo>
@@ -118,3 +119,26 @@ void BM_ProjectArchiveBytes(benchmark::State& state) {
 
 BENCHMARK(BM_CodedDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectArchiveBytes)->Unit(benchmark::kMillisecond);
+
+namespace {
+// Finding every code's tag pairs, the first step of coding a document, against its floor: a
+// pass over the text for the "<" every tag of the corpus starts with.
+void BM_TagPairs(benchmark::State& state) {
+    const TTagArray tags = corpusCodeTable(kCodes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(findTagPairs(tags, transcript()));
+}
+
+void BM_TagPairsFloor(benchmark::State& state) {
+    const QStringView text = transcript();
+    for (auto _ : state) {
+        qsizetype places = 0;
+        for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1))
+            ++places;
+        benchmark::DoNotOptimize(places);
+    }
+}
+} // namespace
+
+BENCHMARK(BM_TagPairsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagPairs)->Unit(benchmark::kMillisecond);

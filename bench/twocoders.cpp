@@ -2,8 +2,8 @@
 
 #include "bench/corpus.h"
 #include "cli/clirunner.h"
-#include "exchange/tagwriter.h"
 #include "segments/codeddocument.h"
+#include "segments/tagwriter.h"
 
 #include <algorithm>
 

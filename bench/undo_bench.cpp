@@ -98,8 +98,7 @@ void BM_UndoManualCoding(benchmark::State& state) {
         state.PauseTiming();
         view.setSelStart(1000);
         view.setSelLength(40);
-        InsertTaggedText(view, f.tags[0].BeginTag + view.selText() + f.tags[0].EndTag,
-                         f.tags[0].Color);
+        CodeSelection(view, f.tags[0]);
         QApplication::processEvents();
         state.ResumeTiming();
         rich.undo();

@@ -13,32 +13,22 @@ namespace {
 struct Wrap {
     qsizetype start;
     qsizetype end;
-    QString before; // only for a code whose tags hold groups
-    QString after;
 };
 
 // Wraps the matches of `matcher` in `text`, whose tags stand at `spans`, writing the new
 // text into `out` and the tags of the new text into `outSpans`, the written ones included.
 // Returns the number of matches; 0, and both outputs untouched, when there is none.
-qsizetype wrapMatches(CodeMatcher& matcher, bool constant, const QString& text,
-                      const TextSpans& spans, QString& out, TextSpans& outSpans) {
+qsizetype wrapMatches(CodeMatcher& matcher, const QString& text, const TextSpans& spans,
+                      QString& out, TextSpans& outSpans) {
     std::vector<Wrap> wraps;
-    qsizetype size = text.size();
-    const QString before = constant ? matcher.before() : QString();
-    const QString after = constant ? matcher.after() : QString();
+    const QString& before = matcher.before();
+    const QString& after = matcher.after();
     matcher.start(text, spans);
-    while (matcher.next()) {
-        Wrap wrap{matcher.matchStart(), matcher.matchEnd(), {}, {}};
-        if (!constant) {
-            wrap.before = matcher.before();
-            wrap.after = matcher.after();
-        }
-        size += (constant ? before.size() + after.size() : wrap.before.size() + wrap.after.size()) -
-                (matcher.keepsMatch() ? 0 : wrap.end - wrap.start);
-        wraps.push_back(std::move(wrap));
-    }
+    while (matcher.next())
+        wraps.push_back({matcher.matchStart(), matcher.matchEnd()});
     if (wraps.empty())
         return 0;
+    const qsizetype size = text.size() + qsizetype(wraps.size()) * (before.size() + after.size());
 
     // Growing a string of many megabytes step by step costs more than sizing it first.
     out.resize(0);
@@ -55,8 +45,8 @@ qsizetype wrapMatches(CodeMatcher& matcher, bool constant, const QString& text,
     const auto copyTo = [&](qsizetype to) {
         // The tags of the old text up to `to` move by what was written before them.
         const qsizetype shift = out.size() - copied;
-        while (span < qsizetype(spans.size()) && spans[span].end <= to) {
-            outSpans.push_back({spans[span].start + shift, spans[span].end + shift});
+        while (span < qsizetype(spans.size()) && spans[span].to <= to) {
+            outSpans.push_back({spans[span].from + shift, spans[span].to + shift});
             ++span;
         }
         out += source.sliced(copied, to - copied);
@@ -65,12 +55,11 @@ qsizetype wrapMatches(CodeMatcher& matcher, bool constant, const QString& text,
     for (const Wrap& wrap : wraps) {
         copyTo(wrap.start);
         const qsizetype beginAt = out.size();
-        out += constant ? before : wrap.before;
+        out += before;
         addSpan(beginAt, out.size());
-        if (matcher.keepsMatch())
-            out += source.sliced(wrap.start, wrap.end - wrap.start);
+        out += source.sliced(wrap.start, wrap.end - wrap.start);
         const qsizetype endAt = out.size();
-        out += constant ? after : wrap.after;
+        out += after;
         addSpan(endAt, out.size());
         copied = wrap.end;
     }
@@ -103,8 +92,7 @@ SkippedMatches autoCodeString(const TTagArray& tags, QString& text,
         if (isBlank(tags[index].RegExpr))
             continue;
         CodeMatcher matcher(tags, forms, index);
-        const qsizetype matches =
-            wrapMatches(matcher, forms[index].constant, text, spans, spare, spareSpans);
+        const qsizetype matches = wrapMatches(matcher, text, spans, spare, spareSpans);
         skipped[size_t(index)] = matcher.skipped();
         if (matches > 0) {
             text.swap(spare);

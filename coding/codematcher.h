@@ -2,7 +2,7 @@
 
 #include "codelist/taginfo.h"
 #include "regex/regexengine.h"
-#include "regex/regexreplace.h"
+#include "segments/textrange.h"
 
 #include <QList>
 #include <QString>
@@ -17,36 +17,21 @@ bool isCaseSensitiveSwitch(QStringView regExprCase);
 // "true" in any case of A-Z.
 bool isUnicodeSwitch(QStringView regExprUnicode);
 
-// A stretch of a text in UTF-16 units: its first unit and one past its last.
-struct TextSpan {
-    qsizetype start = 0;
-    qsizetype end = 0;
-};
 // A vector, not a QList: millions of spans are appended in the hot loop of a run.
-using TextSpans = std::vector<TextSpan>;
+using TextSpans = std::vector<TextRange>;
 
-// What auto-coding writes for a code: its replace template, begin tag + the match + end tag,
-// read as the part before the match and the part after it. The tags are literal text (see
-// literalTemplate), so every form keeps the match and is constant.
+// What auto-coding writes around a match of a code: its begin and end tag, as literal text
+// ("$" and "\" included).
 struct CodeForm {
     explicit CodeForm(const TTagInfo& tag);
 
-    ReplaceTemplate replace;
-    // The piece that is the match between the tags; -1 would mean the template does not keep
-    // the match, and the whole expansion is tag.
-    qsizetype matchPiece = -1;
-    // No group besides the match's own: `before` and `after` are what every match gets.
-    bool constant = true;
     QString before;
     QString after;
 };
 
-// Where the tags of the codes of `forms` stand in `text`, in text order. A tag is the text
-// its template writes before or after a match; where a tag holds a group ("<Q $1>") its
-// literal runs are found with anything between them ("<Q " up to the nearest ">"), and
-// groups at its very start or end are left out. Tags that overlap give one span; tags that
-// only touch ("<A><B>") stay apart, so that the place between them is outside both.
-// Throws AppError when the search runs over its limits.
+// Where the tags of the codes of `forms` stand in `text`, in text order. Tags that overlap
+// give one span; tags that only touch ("<A><B>") stay apart, so that the place between them
+// is outside both.
 TextSpans findTagSpans(const QList<CodeForm>& forms, const QString& text);
 
 // Finds the matches of one code's expression that auto-coding wraps in a text whose tags
@@ -57,8 +42,7 @@ TextSpans findTagSpans(const QList<CodeForm>& forms, const QString& text);
 //    written for this match, stand right around it, possibly outside the tags of other
 //    codes that wrap it exactly ("<A><B>good</B></A>" is a segment of A and of B);
 //  - it lies inside a segment of this code, a begin tag and the nearest end tag after it
-//    as the statistics pair them ("My <A>big sister</A>" holds no new match of A); for a
-//    code whose tags hold groups only the exact segment above counts;
+//    as the statistics pair them ("My <A>big sister</A>" holds no new match of A);
 //  - it holds no character once it is kept from cutting a CR LF: a match that starts
 //    between CR and LF starts after the LF, one that ends between them ends before the CR
 //    (the line break stays outside the segment, whole). Such a match is counted (skipped()).
@@ -82,11 +66,9 @@ public:
 
     qsizetype matchStart() const { return m_start; }
     qsizetype matchEnd() const { return m_end; }
-    // Whether the replacement holds the match's own text between `before` and `after`.
-    bool keepsMatch() const { return m_form.matchPiece >= 0; }
-    // The template's text before and after the current match.
-    QString before() const;
-    QString after() const;
+    // The tags written before and after every match.
+    const QString& before() const { return m_form.before; }
+    const QString& after() const { return m_form.after; }
 
     // How many matches since start() were passed over because they hold no character.
     qsizetype skipped() const { return m_skipped; }
@@ -95,7 +77,6 @@ private:
     bool isSegment(qsizetype start, qsizetype end) const;
     bool insideOwnSegment(qsizetype start, qsizetype end);
     void findOwnSegments();
-    void expand(QString& out, qsizetype from, qsizetype to) const;
 
     RegexEngine m_engine;
     bool m_active = false;

@@ -3,7 +3,7 @@
 #include "codelist/taginfo.h"
 #include "exchange/positioncounting.h"
 #include "exchange/qdpxparse.h"
-#include "exchange/tagwriter.h"
+#include "segments/tagwriter.h"
 
 #include <QList>
 #include <QString>

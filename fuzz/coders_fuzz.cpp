@@ -12,9 +12,9 @@
 #include "agreement/figures.h"
 #include "agreement/mergecoding.h"
 #include "agreement/sharedcoding.h"
-#include "exchange/tagwriter.h"
 #include "segments/codeddocument.h"
 #include "segments/leftovertags.h"
+#include "segments/tagwriter.h"
 #include "text/apperror.h"
 #include "text/lines.h"
 

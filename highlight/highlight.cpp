@@ -153,7 +153,8 @@ void returnFreedMemory() {
 
 } // namespace
 
-void HighlightTags(const TTagArray& tags, RichText& editor, WorkRunner& runner) {
+void HighlightTags(const TTagArray& tags, RichText& editor, WorkRunner& runner,
+                   qint64 turnIntervalMs) {
     const SearchBudget budget; // one for every expression of the pass
     // Colouring is a view, not an edit: it builds no undo history.
     struct UndoOff {
@@ -173,10 +174,7 @@ void HighlightTags(const TTagArray& tags, RichText& editor, WorkRunner& runner) 
         colour.setForeground(toQColor(tag.Color));
         colours.append(colour);
     }
-    // Each pass of events lays out what the last stretch changed and paints: every 40 ms
-    // keeps that cost small, and the stretch and its layout together stay within the tenth
-    // of a second in which the window still answers.
-    Turns turns(runner, 40);
+    Turns turns(runner, turnIntervalMs);
     bool report = true;
     // All searches first, then one sweep from the start to the end of the document: the
     // layout then takes in each stretch of changes once, not once per code.

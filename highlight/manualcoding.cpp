@@ -2,6 +2,7 @@
 
 #include "document/richtext.h"
 #include "document/textview.h"
+#include "segments/segmentedits.h"
 
 #include <QTextCharFormat>
 
@@ -19,42 +20,30 @@ void InsertTaggedText(TextView& view, const QString& text, ColorValue color) {
     view.setSelStart(view.selStart() + n);
 }
 
-void RemoveSegmentTags(TextView& view, const TaggedRange& segment,
+void CodeSelection(TextView& view, const TTagInfo& code) {
+    InsertTaggedText(view, withTags(code, view.selText()), code.Color);
+}
+
+void RemoveSegmentTags(TextView& view, const SegmentSpan& segment,
                        const QList<ColouredRange>& others) {
     RichText& editor = view.rich();
-    const qsizetype beginLength = segment.textStart - segment.start;
-    const qsizetype endLength = segment.end - segment.textEnd;
-    // Where a position before the removal lies after it.
-    const auto moved = [&](qsizetype p) {
-        if (p <= segment.start)
-            return p;
-        if (p <= segment.textStart)
-            return segment.start;
-        if (p <= segment.textEnd)
-            return p - beginLength;
-        if (p <= segment.end)
-            return segment.textEnd - beginLength;
-        return p - beginLength - endLength;
-    };
     view.setSelStart(segment.start);
     view.setSelLength(segment.end - segment.start);
     const RichText::EditStep step(editor); // one step: both tags and the colours
-    // The end tag first, so the begin tag's place still holds.
-    view.setSelStart(segment.textEnd);
-    view.setSelLength(endLength);
-    view.replaceSelection(QString());
-    view.setSelStart(segment.start);
-    view.setSelLength(beginLength);
-    view.replaceSelection(QString());
+    for (const TagEdit& edit : tagRemoval(segment)) {
+        view.setSelStart(edit.from);
+        view.setSelLength(edit.to - edit.from);
+        view.replaceSelection(edit.text);
+    }
     const qsizetype from = segment.start;
-    const qsizetype to = segment.textEnd - beginLength;
+    const qsizetype to = afterTagRemoval(segment, segment.textEnd);
     if (to > from) {
         QTextCharFormat plain;
         plain.setForeground(toQColor(editor.defaults().color));
         editor.formatRange(from, to - from, plain);
         for (const ColouredRange& other : others) {
-            const qsizetype start = qMax(from, moved(other.range.start));
-            const qsizetype end = qMin(to, moved(other.range.end));
+            const qsizetype start = qMax(from, afterTagRemoval(segment, other.range.start));
+            const qsizetype end = qMin(to, afterTagRemoval(segment, other.range.end));
             if (end <= start)
                 continue;
             QTextCharFormat colour;

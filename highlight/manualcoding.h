@@ -1,6 +1,8 @@
 #pragma once
 
+#include "codelist/taginfo.h"
 #include "document/charattributes.h"
+#include "segments/tagrules.h"
 
 #include <QList>
 #include <QString>
@@ -11,18 +13,13 @@ class TextView;
 // the caret right after it with nothing selected.
 void InsertTaggedText(TextView& view, const QString& text, ColorValue color);
 
-// A coded segment in the editor's text: its begin tag is [start, textStart), its end tag
-// [textEnd, end).
-struct TaggedRange {
-    qsizetype start = 0;
-    qsizetype textStart = 0;
-    qsizetype textEnd = 0;
-    qsizetype end = 0;
-};
+// Codes the editor's selection with `code`: replaces it with the text between the code's
+// tags (withTags) in the code's colour, as InsertTaggedText does.
+void CodeSelection(TextView& view, const TTagInfo& code);
 
 // A segment of a code with that code's colour.
 struct ColouredRange {
-    TaggedRange range;
+    SegmentSpan range;
     ColorValue color = 0;
 };
 
@@ -30,5 +27,5 @@ struct ColouredRange {
 // editor's default colour, then the colour of each of `others` (the document's other
 // segments, positions before the removal, in the order highlighting colours them) where it
 // overlaps. Leaves the enclosed text selected.
-void RemoveSegmentTags(TextView& view, const TaggedRange& segment,
+void RemoveSegmentTags(TextView& view, const SegmentSpan& segment,
                        const QList<ColouredRange>& others);

@@ -196,13 +196,6 @@ void forEachPlainPiece(const CodedDocument& document, qsizetype from, qsizetype 
 
 } // namespace
 
-qint64 codePointCount(QStringView text) {
-    qint64 count = text.size();
-    for (qsizetype i = 1; i < text.size(); ++i)
-        count -= text[i].isLowSurrogate() && text[i - 1].isHighSurrogate() ? 1 : 0;
-    return count;
-}
-
 CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QString& text,
                            WorkRunner& runner) {
     WorkRunner* const twoThreads =

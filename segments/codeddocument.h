@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codelist/taginfo.h"
+#include "segments/textrange.h"
 #include "text/workrunner.h"
 
 #include <QList>
@@ -21,12 +22,6 @@ struct CodedSegment {
     qint32 code = 0;      // index of its code in the code table
     qint32 depth = 0;     // segments of other codes whose tags enclose this one's
     bool counted = false; // the statistics count it: its trimmed text is not empty
-};
-
-// A stretch of a document in UTF-16 units, end exclusive.
-struct TextRange {
-    qsizetype from = 0;
-    qsizetype to = 0;
 };
 
 // A document with the segments its tags mark. Its plain text is the document without the
@@ -58,6 +53,3 @@ QString plainText(const CodedDocument& document);
 
 // The text of `segment` in the plain text, the other segments' tags left out.
 QString segmentText(const CodedDocument& document, const CodedSegment& segment);
-
-// The number of code points in `text`: a surrogate pair counts one, as does a lone half.
-qint64 codePointCount(QStringView text);

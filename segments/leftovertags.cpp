@@ -1,33 +1,23 @@
 #include "segments/leftovertags.h"
 
-#include <algorithm>
+#include "text/literalfinder.h"
+
 #include <vector>
 
 QList<TextRange> leftoverTags(const TTagArray& tags, const CodedDocument& document) {
-    std::vector<QString> written;
+    std::vector<QStringView> written;
     for (const TTagInfo& tag : tags) {
         if (tag.Name.isEmpty() || tag.isSeparator())
             continue;
-        for (const QString& piece : {tag.BeginTag, tag.EndTag}) {
-            if (!piece.isEmpty() &&
-                std::find(written.begin(), written.end(), piece) == written.end())
-                written.push_back(piece);
-        }
+        written.push_back(tag.BeginTag);
+        written.push_back(tag.EndTag);
     }
+    // At one place the longest, so that "<AB>" is not read as "<A" followed by text.
+    const LiteralFinder finder(written);
     QList<TextRange> found;
-    if (written.empty())
+    if (finder.isEmpty())
         return found;
-    // The longest first, so that "<AB>" is not read as "<A" followed by text.
-    std::sort(written.begin(), written.end(),
-              [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    std::vector<bool> starts(0x10000, false);
-    for (const QString& piece : written)
-        starts[piece.front().unicode()] = true;
-    const bool oneStart = std::all_of(written.begin(), written.end(), [&written](const QString& p) {
-        return p.front() == written.front().front();
-    });
-    const QString& text = document.text;
-    const QChar* units = text.constData();
+    const QStringView text(document.text);
     qsizetype nextTag = 0;
     qsizetype i = 0;
     while (i < text.size()) {
@@ -39,24 +29,18 @@ QList<TextRange> leftoverTags(const TTagArray& tags, const CodedDocument& docume
             i = document.tags[nextTag].to;
             continue;
         }
-        if (!starts[units[i].unicode()]) {
-            // Where every tag starts with one character (as "<" mostly), the search for it
-            // skips the text between in wide steps.
-            const qsizetype next =
-                oneStart ? QStringView(text).first(tagFrom).indexOf(written.front().front(), i)
-                         : i + 1;
-            i = next < 0 ? tagFrom : next;
+        // A stray tag lies between the segments' tags, wholly.
+        const QStringView between = text.first(tagFrom);
+        i = finder.nextCandidate(between, i);
+        if (i >= tagFrom)
             continue;
-        }
-        const QStringView rest = QStringView(text).sliced(i, tagFrom - i);
-        const auto piece = std::find_if(written.begin(), written.end(),
-                                        [&rest](const QString& p) { return rest.startsWith(p); });
-        if (piece == written.end()) {
+        const qsizetype piece = finder.longestAt(between, i);
+        if (piece < 0) {
             ++i;
             continue;
         }
-        found.append({i, i + piece->size()});
-        i += piece->size();
+        found.append({i, i + finder.length(piece)});
+        i += finder.length(piece);
     }
     return found;
 }

@@ -2,6 +2,7 @@
 
 #include "regex/regexdialect.h"
 #include "regex/regexengine.h"
+#include "segments/textrange.h"
 #include "text/apperror.h"
 #include "text/lines.h"
 
@@ -22,8 +23,8 @@ HighlightMatches matchesOf(const QString& text, const QString& expression) {
         return matches;
     }
     while (more) {
-        matches.found.emplace_back(int(engine.matchPos() - 1),
-                                   int(engine.matchPos() - 1 + engine.matchLen()));
+        const TextRange match = matchRange(engine);
+        matches.found.emplace_back(int(match.from), int(match.to));
         try {
             more = engine.execNext();
         } catch (const AppError& error) {
@@ -68,11 +69,9 @@ void forEachTagPair(const QString& text, const TTagInfo& code,
     RegexEngine engine;
     engine.setExpression(statisticsPairExpression(code));
     for (bool found = engine.exec(text); found; found = engine.execNext()) {
-        // The engine counts from 1.
-        const qsizetype start = engine.matchPos(0) - 1;
-        const qsizetype textStart = engine.matchPos(1) - 1;
-        const qsizetype textEnd = textStart + engine.matchLen(1);
-        add({start, textStart, textEnd, start + engine.matchLen(0),
+        const TextRange pair = matchRange(engine, 0);
+        const TextRange text = matchRange(engine, 1);
+        add({pair.from, text.from, text.to, pair.to,
              !trimBlankView(engine.matchView(1)).isEmpty()});
     }
 }

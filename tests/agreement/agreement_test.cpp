@@ -3,8 +3,8 @@
 #include "agreement/figures.h"
 #include "agreement/mergecoding.h"
 #include "agreement/sharedcoding.h"
-#include "exchange/tagwriter.h"
 #include "segments/leftovertags.h"
+#include "segments/tagwriter.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
 

@@ -14,7 +14,6 @@
 #include <QColor>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -82,31 +81,33 @@ TEST_F(HighlightTest, ColoursSegmentsAndShrinksTags) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
-// A runner whose owner edits the text in its first turn, as a user typing during a long pass
-// does; the searches beside it take long enough for a turn to be due.
+// A runner whose owner edits the text in its first turn after the searches, as a user typing
+// during a long pass does while the colours go in.
 class TypingRunner final : public WorkRunner {
 public:
     explicit TypingRunner(std::function<void()> edit) : m_edit(std::move(edit)) {}
     bool takesTurns() const override { return true; }
     void between(bool) override {
-        if (m_edit)
+        if (m_searched && m_edit)
             std::exchange(m_edit, {})();
         ++turns;
     }
     void beside(const std::function<void()>& work) override {
-        QThread::msleep(60);
         work();
+        m_searched = true;
     }
     int turns = 0;
 
 private:
     std::function<void()> m_edit;
+    bool m_searched = false;
 };
 
 TEST_F(HighlightTest, AnEditInATurnColoursTheNewTextNotTheOld) {
     rich.setText(u"ab <A>cd</A> ef"_s);
     TypingRunner runner([this] { rich.setText(u"<A>x</A> ab cd ef"_s); });
-    HighlightTags({code(u"<A>"_s, u"</A>"_s, kRed)}, rich, runner);
+    // Every place that can give a turn gives one, so the edit comes while the colours go in.
+    HighlightTags({code(u"<A>"_s, u"</A>"_s, kRed)}, rich, runner, 0);
     EXPECT_GT(runner.turns, 0);
     EXPECT_EQ(rich.text(), u"<A>x</A> ab cd ef"_s);
     EXPECT_EQ(colours(), u"RRRRRRRR........."_s);

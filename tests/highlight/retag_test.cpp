@@ -22,10 +22,10 @@ void PrintTo(const RetagRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-QString applied(const QString& text, const QList<TagReplacement>& replacements) {
+QString applied(const QString& text, const QList<TagEdit>& replacements) {
     QString out = text;
     for (auto it = replacements.crbegin(); it != replacements.crend(); ++it)
-        out.replace(it->start, it->length, it->text);
+        out.replace(it->from, it->to - it->from, it->text);
     return out;
 }
 
@@ -60,7 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
                              {{QString(), u"<Z>"_s}, {u"<A>"_s, u"<A>"_s}},
                              u"<A>x"_s},
                     // An old tag whose repeats overlap is replaced where each whole one stands.
-                    RetagRow{"OverlappingRepeats", u"aaa"_s, {{u"aa"_s, u"b"_s}}, u"ba"_s}),
+                    RetagRow{"OverlappingRepeats", u"aaa"_s, {{u"aa"_s, u"b"_s}}, u"ba"_s},
+                    // Two renames of one old tag: the first is made, not both nor the last.
+                    RetagRow{"OneOldTagTwice",
+                             u"<F>x<F>"_s,
+                             {{u"<F>"_s, u"<G>"_s}, {u"<F>"_s, u"<H>"_s}},
+                             u"<G>x<G>"_s}),
     [](const testing::TestParamInfo<RetagRow>& info) { return std::string(info.param.name); });
 
 TEST(RenameTagsInDocument, IsOneUndoStepAndKeepsOtherText) {

@@ -1,4 +1,4 @@
-#include "exchange/tagwriter.h"
+#include "segments/tagwriter.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>

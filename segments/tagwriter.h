@@ -1,16 +1,17 @@
 #pragma once
 
 #include "codelist/taginfo.h"
+#include "segments/textrange.h"
 
 #include <QList>
 #include <QString>
 
 // A coding to be written as tags: code `code` of the code table around the code points
 // [start, end) of a plain text.
-struct TagSpan {
-    qint64 start = 0;
-    qint64 end = 0;
+struct TagSpan : CodePointRange {
     qsizetype code = 0;
+    // Not the range's alone: two spans are alike when their codes are too.
+    friend bool operator==(const TagSpan&, const TagSpan&) = default;
 };
 
 // `plain` with the begin and end tag of its code around every span, which must lie within

@@ -1,4 +1,6 @@
-#include "exchange/tagwriter.h"
+#include "segments/tagwriter.h"
+
+#include "segments/textrange.h"
 
 #include <QHash>
 
@@ -22,23 +24,14 @@ struct TagEvent {
     }
 };
 
-// The UTF-16 offset of every code point position in sorted `positions`.
-std::vector<qsizetype> utf16Offsets(const QString& plain, const std::vector<qint64>& positions) {
-    std::vector<qsizetype> offsets;
-    offsets.reserve(positions.size());
-    qsizetype offset = 0;
-    qint64 codePoint = 0;
-    for (const qint64 position : positions) {
-        while (codePoint < position && offset < plain.size()) {
-            offset += plain[offset].isHighSurrogate() && offset + 1 < plain.size() &&
-                              plain[offset + 1].isLowSurrogate()
-                          ? 2
-                          : 1;
-            ++codePoint;
-        }
-        const bool insideLineBreak = offset > 0 && offset < plain.size() &&
-                                     plain[offset - 1] == u'\r' && plain[offset] == u'\n';
-        offsets.push_back(insideLineBreak ? offset - 1 : offset);
+// The UTF-16 offset of every code point position in sorted `positions`; a position between
+// CR and LF counts as the one before the CR.
+std::vector<qsizetype> tagOffsets(const QString& plain, const std::vector<qint64>& positions) {
+    std::vector<qsizetype> offsets = utf16Offsets(plain, positions);
+    for (qsizetype& offset : offsets) {
+        if (offset > 0 && offset < plain.size() && plain[offset - 1] == u'\r' &&
+            plain[offset] == u'\n')
+            --offset;
     }
     return offsets;
 }
@@ -56,7 +49,7 @@ void forEachTag(const QString& plain, const QList<TagSpan>& spans, const TTagArr
     }
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    const std::vector<qsizetype> offsets = utf16Offsets(plain, positions);
+    const std::vector<qsizetype> offsets = tagOffsets(plain, positions);
     const auto offsetOf = [&](qint64 position) {
         return offsets[size_t(std::lower_bound(positions.begin(), positions.end(), position) -
                               positions.begin())];

@@ -1,0 +1,42 @@
+#include "segments/segmentedits.h"
+
+QString editedText(const QString& text, const QList<TagEdit>& edits) {
+    QString edited;
+    qsizetype length = text.size();
+    for (const TagEdit& edit : edits)
+        length += edit.text.size() - (edit.to - edit.from);
+    edited.reserve(length);
+    // The edits come last place first: made from the first, each is copied up to in turn.
+    qsizetype copied = 0;
+    for (auto edit = edits.crbegin(); edit != edits.crend(); ++edit) {
+        edited += QStringView(text).sliced(copied, edit->from - copied);
+        edited += edit->text;
+        copied = edit->to;
+    }
+    edited += QStringView(text).sliced(copied);
+    return edited;
+}
+
+QString withTags(const TTagInfo& code, QStringView text) {
+    return code.BeginTag + text + code.EndTag;
+}
+
+QList<TagEdit> tagRemoval(const SegmentSpan& segment) {
+    // The end tag first, so the begin tag's place still holds.
+    return {{segment.textEnd, segment.end, QString()},
+            {segment.start, segment.textStart, QString()}};
+}
+
+qsizetype afterTagRemoval(const SegmentSpan& segment, qsizetype p) {
+    const qsizetype beginLength = segment.textStart - segment.start;
+    const qsizetype endLength = segment.end - segment.textEnd;
+    if (p <= segment.start)
+        return p;
+    if (p <= segment.textStart)
+        return segment.start;
+    if (p <= segment.textEnd)
+        return p - beginLength;
+    if (p <= segment.end)
+        return segment.textEnd - beginLength;
+    return p - beginLength - endLength;
+}
