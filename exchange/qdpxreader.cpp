@@ -227,7 +227,7 @@ void readNotes(XmlInput& xml, ProjectFile& project) {
     }
 }
 
-ProjectFile readProjectFile(const QByteArray& bytes, const QString& place) {
+ProjectFile readProjectFile(const QByteArray& bytes, const ErrorPlace& place) {
     XmlInput xml(bytes, place);
     const QString root = xml.readRoot();
     const QStringView space = xml.reader().namespaceUri();
@@ -289,7 +289,7 @@ QString projectFileName(const ZipReader& zip, const QString& fileName) {
 // The path in the archive of the plain text of `source`: "internal://NAME" is NAME in the
 // "sources" folder, as the standard has it; a path without a scheme is one inside the
 // archive, with or without "sources/" before it, as other tools write it.
-QString sourcePath(const TextSource& source, const ZipReader& zip, const QString& place) {
+QString sourcePath(const TextSource& source, const ZipReader& zip, const ErrorPlace& place) {
     const QString prefix = u"internal://"_s;
     const QString& path = source.richOnly ? source.richTextPath : source.plainTextPath;
     const bool internal = path.startsWith(prefix, Qt::CaseInsensitive);
@@ -333,7 +333,7 @@ void crLfAsLf(QString& text) {
 // rich text, what `readRichText` reads of its file, with LF between its paragraphs. What the
 // file it reads unpacks to draws on `budget`, the archive's.
 QString sourceText(const TextSource& source, ZipReader& zip, UnpackBudget& budget,
-                   const QString& place, const RichTextReader& readRichText = {}) {
+                   const ErrorPlace& place, const RichTextReader& readRichText = {}) {
     if (source.hasContent)
         return source.content;
     if (source.richOnly) {
@@ -370,7 +370,7 @@ QString sourceText(const TextSource& source, ZipReader& zip, UnpackBudget& budge
 
 // The text of a note, its line breaks LF; empty when it has none that can be read.
 QString noteText(const TextSource& note, ZipReader& zip, UnpackBudget& budget,
-                 const QString& place) {
+                 const ErrorPlace& place) {
     if (!note.hasContent && note.plainTextPath.isEmpty())
         return {};
     QString text;
@@ -385,7 +385,7 @@ QString noteText(const TextSource& note, ZipReader& zip, UnpackBudget& budget,
 // The memo of `source`: its description and the notes it refers to, a blank line apart. The
 // notes taken are marked in `used`.
 QString sourceMemo(const TextSource& source, const ProjectFile& file, ZipReader& zip,
-                   UnpackBudget& budget, const QString& place, QList<bool>& used) {
+                   UnpackBudget& budget, const ErrorPlace& place, QList<bool>& used) {
     QStringList parts;
     if (const QString description =
             QString(source.description).replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').trimmed();
@@ -464,7 +464,7 @@ qsizetype mergeOverlaps(QList<TagSpan>& spans) {
 
 // The error for a selection outside its source's text of `length` code points; `anyCounting`
 // when no counting of positions puts it inside.
-AppError outsideTheSource(const QString& place, const Selection& selection,
+AppError outsideTheSource(const ErrorPlace& place, const Selection& selection,
                           const TextSource& source, qint64 length, bool anyCounting = false) {
     return xmlError(
         place, selection.line,
@@ -546,7 +546,7 @@ struct ProjectArchive::State {
     UnpackBudget budget;
     ZipReader zip;
     RichTextReader readRichText;
-    QString place;
+    ErrorPlace place;
     ProjectFile file;
     ImportedProject project;
     // For each document, its source in `file`, its codings, and its plain text where the
@@ -568,8 +568,8 @@ ProjectArchive::ProjectArchive(const QByteArray& bytes, const QString& fileName,
     : m(std::make_unique<State>(bytes, fileName, maxUnpacked, readRichText)) {
     ZipReader& zip = m->zip;
     const QString qde = projectFileName(zip, fileName);
-    m->place = u"\"%1\", %2"_s.arg(fileName, qde);
-    const QString& place = m->place;
+    m->place = {fileName, qde};
+    const ErrorPlace& place = m->place;
     m->file = readProjectFile(zip.read(qde), place);
     const ProjectFile& file = m->file;
 
