@@ -1,4 +1,7 @@
+#include "officedoc/officedocument.h"
+#include "tests/officedoc/officedocxml.h"
 #include "text/apperror.h"
+#include "text/workrunner.h"
 #include "text/xmlreader.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +78,30 @@ TEST(AppError, XmlFaultsCarryTheirPlace) {
     const AppError made = xmlError({u"codes.qdc"_s}, 9, u"a code has no name"_s);
     EXPECT_EQ(made.place().line, 9);
     EXPECT_EQ(made.message(), u"\"codes.qdc\", line 9: a code has no name"_s);
+}
+
+// A Word file's faults name the file, and the part with its line where the part is at fault.
+TEST(AppError, OfficeFaultsCarryTheFileAndPart) {
+    const auto errorOf = [](const QByteArray& bytes) {
+        try {
+            readOfficeDocument(bytes, u"in.docx"_s, 1 << 20, serialRunner());
+        } catch (const AppError& error) {
+            return error;
+        }
+        return AppError(u"read"_s);
+    };
+    const AppError malformed = errorOf(
+        officexml::zipped({{u"word/document.xml"_s, "<?xml version=\"1.0\"?>\n<w:document " +
+                                                        officexml::kWordNs + ">\n</w:body>"}}));
+    EXPECT_EQ(malformed.place().file, u"in.docx"_s);
+    EXPECT_EQ(malformed.place().part, u"word/document.xml"_s);
+    EXPECT_EQ(malformed.place().line, 3);
+    EXPECT_TRUE(malformed.message().startsWith(u"\"in.docx\", word/document.xml, line 3: "_s))
+        << malformed.message().toStdString();
+    const AppError missing = errorOf(officexml::zipped({{u"other.xml"_s, "<a/>"}}));
+    EXPECT_EQ(missing.place().file, u"in.docx"_s);
+    EXPECT_TRUE(missing.place().part.isEmpty());
+    EXPECT_EQ(missing.message(), u"\"in.docx\": "_s + missing.reason());
 }
 
 } // namespace
