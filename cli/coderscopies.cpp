@@ -26,13 +26,13 @@ CodersCopies readCodersCopies(const TTagArray& tags, const QStringList& paths, Q
     read.shared = lineUpCopies(tags, read.copies, cliRunner());
     for (qsizetype i = 0; i < paths.size(); ++i) {
         if (const qsizetype count = read.shared.leftoverCounts[i]) {
-            const QString tags = count == 1 ? u"a tag"_s : u"the first of %1 tags"_s.arg(count);
+            const QString stray = count == 1 ? u"a tag"_s : u"the first of %1 tags"_s.arg(count);
             const ErrorPlace place{paths[i], {}, read.shared.leftoverLines[i]};
             err << u"Warning: "_s +
-                       locatedMessage(place, tags + u" that opens or closes no segment; the "
-                                                    "segments are counted as the statistics "
-                                                    "count them, and such tags are left out of "
-                                                    "the text the copies share."_s)
+                       locatedMessage(place, stray + u" that opens or closes no segment; the "
+                                                     "segments are counted as the statistics "
+                                                     "count them, and such tags are left out of "
+                                                     "the text the copies share."_s)
                 << '\n';
         }
         const bool coded =
