@@ -83,8 +83,9 @@ QString contextAt(SharedRuns runs) {
     return context;
 }
 
-// "line L, column C" of the UTF-16 place `at` in `text`, both from 1, columns in code points.
-QString lineAndColumn(const QString& text, qsizetype at) {
+// The UTF-16 place `at` in the copy `name`'s `text` as line and column, both from 1, columns
+// in code points.
+ErrorPlace placeInCopy(const QString& name, const QString& text, qsizetype at) {
     qsizetype line = 1;
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i < at; ++i) {
@@ -94,8 +95,8 @@ QString lineAndColumn(const QString& text, qsizetype at) {
             lineStart = i + 1;
         }
     }
-    return u"line %1, column %2"_s.arg(line).arg(
-        codePointCount(QStringView(text).sliced(lineStart, at - lineStart)) + 1);
+    return {
+        name, {}, line, codePointCount(QStringView(text).sliced(lineStart, at - lineStart)) + 1};
 }
 
 // The code points of the one line break (CR LF, LF or CR) that is all `runs` has left, or 0
@@ -160,9 +161,9 @@ FinalBreak requireSameText(const CodedDocument& a, const QList<LeftOut>& aLeftOu
     }
     const auto where = [](const CodedDocument& copy, const SharedRuns& runs) {
         const QString context = contextAt(runs);
-        return u"\"%1\" %2 (%3)"_s.arg(copy.name, lineAndColumn(copy.text, runs.place()),
-                                       context.isEmpty() ? u"the end of the text"_s
-                                                         : u"\"%1\""_s.arg(context));
+        return u"%1 (%2)"_s.arg(placeText(placeInCopy(copy.name, copy.text, runs.place())),
+                                context.isEmpty() ? u"the end of the text"_s
+                                                  : u"\"%1\""_s.arg(context));
     };
     throw AppError(u"The copies' texts differ: %1 against %2."_s.arg(where(a, x), where(b, y)));
 }

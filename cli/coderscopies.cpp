@@ -3,6 +3,7 @@
 #include "cli/clifiles.h"
 #include "cli/clirunner.h"
 #include "cli/documentrun.h"
+#include "text/apperror.h"
 
 #include <QFileInfo>
 
@@ -16,11 +17,13 @@ CodersCopies readCodersCopies(const TTagArray& tags, const QStringList& paths, Q
         });
     for (qsizetype i = 0; i < paths.size(); ++i) {
         if (const qsizetype count = read.shared.leftoverCounts[i]) {
-            err << u"Warning: \"%1\", line %2: %3 that opens or closes no segment; the "
-                   "segments are counted as the statistics count them, and such tags are "
-                   "left out of the text the copies share."_s.arg(
-                       paths[i], QString::number(read.shared.leftoverLines[i]),
-                       count == 1 ? u"a tag"_s : u"the first of %1 tags"_s.arg(count))
+            const QString stray = count == 1 ? u"a tag"_s : u"the first of %1 tags"_s.arg(count);
+            const ErrorPlace place{paths[i], {}, read.shared.leftoverLines[i]};
+            err << u"Warning: "_s +
+                       locatedMessage(place, stray + u" that opens or closes no segment; the "
+                                                     "segments are counted as the statistics "
+                                                     "count them, and such tags are left out of "
+                                                     "the text the copies share."_s)
                 << '\n';
         }
         if (!holdsCountedSegment(read.copies[i]))

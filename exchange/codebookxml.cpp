@@ -164,7 +164,7 @@ void readCodes(XmlInput& xml, Codebook& codes) {
 }
 
 Codebook readCodebookFile(const QByteArray& bytes, const QString& fileName) {
-    XmlInput xml(bytes, u"\"%1\""_s.arg(fileName));
+    XmlInput xml(bytes, ErrorPlace{fileName});
     const QString root = xml.readRoot();
     const QStringView space = xml.reader().namespaceUri();
     if (root != u"CodeBook" || !(space.isEmpty() || space == kCodebookNamespace))

@@ -65,7 +65,7 @@ QString documentFileName(const ParsedSource& source, qsizetype position, QSet<QS
 
 // The error for a selection outside its source's text of `length` code points; `anyCounting`
 // when no counting of positions puts it inside.
-AppError outsideTheSource(const QString& place, const ParsedSelection& selection,
+AppError outsideTheSource(const ErrorPlace& place, const ParsedSelection& selection,
                           const ParsedSource& source, qint64 length, bool anyCounting = false) {
     return xmlError(
         place, selection.line,
@@ -133,7 +133,7 @@ QList<std::pair<QString, QString>> tagsHeldBy(QStringView text, const TTagArray&
 ImportedCodings importCodings(const ParsedProject& file, const NarrowCodePage& narrow,
                               const SourceTexts& texts,
                               const std::function<void(qsizetype document, QString& plain)>& read) {
-    const QString& place = file.place;
+    const ErrorPlace& place = file.place;
     ImportedCodings imported;
     ImportedProject& project = imported.project;
     project.skippedSelections = file.skippedSelections;

@@ -194,7 +194,7 @@ void crLfAsLf(QString& text) {
 
 } // namespace
 
-ParsedProject parseProjectFile(const QByteArray& bytes, const QString& place) {
+ParsedProject parseProjectFile(const QByteArray& bytes, const ErrorPlace& place) {
     XmlInput xml(bytes, place);
     const QString root = xml.readRoot();
     const QStringView space = xml.reader().namespaceUri();
@@ -257,7 +257,7 @@ QString projectFileInArchive(const ZipReader& zip, const QString& fileName) {
 // The path in the archive of the plain text of `source`: "internal://NAME" is NAME in the
 // "sources" folder, as the standard has it; a path without a scheme is one inside the
 // archive, with or without "sources/" before it, as other tools write it.
-QString sourcePath(const ParsedSource& source, const ZipReader& zip, const QString& place) {
+QString sourcePath(const ParsedSource& source, const ZipReader& zip, const ErrorPlace& place) {
     const QString prefix = u"internal://"_s;
     const QString& path = source.richOnly ? source.richTextPath : source.plainTextPath;
     const bool internal = path.startsWith(prefix, Qt::CaseInsensitive);
@@ -287,7 +287,7 @@ QString sourcePath(const ParsedSource& source, const ZipReader& zip, const QStri
 // rich text, what `readRichText` reads of its file, with LF between its paragraphs. What the
 // file it reads unpacks to draws on `budget`, the archive's.
 QString sourceText(const ParsedSource& source, ZipReader& zip, UnpackBudget& budget,
-                   const QString& place, const RichTextReader& readRichText) {
+                   const ErrorPlace& place, const RichTextReader& readRichText) {
     if (source.hasContent)
         return source.content;
     if (source.richOnly) {
@@ -324,7 +324,7 @@ QString sourceText(const ParsedSource& source, ZipReader& zip, UnpackBudget& bud
 
 // The text of a note, its line breaks LF; empty when it has none that can be read.
 QString noteText(const ParsedSource& note, ZipReader& zip, UnpackBudget& budget,
-                 const QString& place) {
+                 const ErrorPlace& place) {
     if (!note.hasContent && note.plainTextPath.isEmpty())
         return {};
     QString text;

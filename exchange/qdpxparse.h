@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/codebookxml.h"
+#include "text/apperror.h"
 
 #include <QByteArray>
 #include <QList>
@@ -68,7 +69,7 @@ struct ParsedSource {
 
 // What project.qde says, before its sources are read from the archive.
 struct ParsedProject {
-    QString place; // how errors name project.qde, such as "\"in.qdpx\", project.qde"
+    ErrorPlace place; // how errors name project.qde: the archive and its part
     Codebook codes;
     QList<ParsedSource> sources;
     QString codeListNote;
@@ -86,7 +87,7 @@ struct ParsedProject {
 // (the Tessmark code list's apart), and what is left out, counted. `place` names the file in
 // errors. Throws AppError with the line for malformed XML, a DOCTYPE, a root other than a
 // REFI-QDA Project, a position that is no whole number or a malformed code reference.
-ParsedProject parseProjectFile(const QByteArray& bytes, const QString& place);
+ParsedProject parseProjectFile(const QByteArray& bytes, const ErrorPlace& place);
 
 // Reads the rich text file of a source that has no plain text (such as a .docx) into its
 // plain text, for the kinds of file it knows.
@@ -105,16 +106,16 @@ QString projectFileInArchive(const ZipReader& zip, const QString& fileName);
 // "internal://NAME" is NAME in the "sources" folder, and a path without a scheme one inside
 // the archive, with or without "sources/" before it. Throws AppError at the source's line
 // of `place` for a path outside the archive or one that climbs out of it.
-QString sourcePath(const ParsedSource& source, const ZipReader& zip, const QString& place);
+QString sourcePath(const ParsedSource& source, const ZipReader& zip, const ErrorPlace& place);
 
 // The plain text of `source`: inline, or its file in `zip` decoded from UTF-8 (a signature
 // dropped); for a source with only rich text, what `readRichText` reads of its file, with LF
 // between its paragraphs. What it unpacks draws on `budget`. Throws AppError at the source's
 // line of `place` for a file that is missing, outside the archive or not UTF-8.
 QString sourceText(const ParsedSource& source, ZipReader& zip, UnpackBudget& budget,
-                   const QString& place, const RichTextReader& readRichText = {});
+                   const ErrorPlace& place, const RichTextReader& readRichText = {});
 
 // The text of `note` as sourceText reads it, its line breaks LF and trimmed; empty when it
 // has none or it cannot be read.
 QString noteText(const ParsedSource& note, ZipReader& zip, UnpackBudget& budget,
-                 const QString& place);
+                 const ErrorPlace& place);

@@ -27,7 +27,7 @@ struct ProjectArchive::State {
     UnpackBudget budget;
     ZipReader zip;
     RichTextReader readRichText;
-    QString place;
+    ErrorPlace place;
     ParsedProject file;
     ImportedProject project;
     // For each document, its source in `file`, its codings, and its plain text where the
@@ -49,7 +49,7 @@ ProjectArchive::ProjectArchive(const QByteArray& bytes, const QString& fileName,
     : m(std::make_unique<State>(bytes, fileName, maxUnpacked, readRichText)) {
     ZipReader& zip = m->zip;
     const QString qde = projectFileInArchive(zip, fileName);
-    m->place = u"\"%1\", %2"_s.arg(fileName, qde);
+    m->place = {fileName, qde};
     m->file = parseProjectFile(zip.read(qde), m->place);
     const SourceTexts texts{
         [this](const ParsedSource& source) {

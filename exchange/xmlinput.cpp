@@ -2,5 +2,5 @@
 
 using namespace Qt::StringLiterals;
 
-XmlInput::XmlInput(const QByteArray& bytes, QString place)
+XmlInput::XmlInput(const QByteArray& bytes, ErrorPlace place)
     : XmlReader(bytes, std::move(place), {u"an exchange file"_s, false}) {}

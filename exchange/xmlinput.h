@@ -6,8 +6,8 @@
 // XML reader of every format. Errors name the file and the line.
 class XmlInput : public XmlReader {
 public:
-    // Reads `bytes`; `place` is how errors name the file, such as "\"codes.qdc\"".
-    XmlInput(const QByteArray& bytes, QString place);
+    // Reads `bytes`; `place` is the file (and part) errors name.
+    XmlInput(const QByteArray& bytes, ErrorPlace place);
 
     // The text that stands directly in the current element, read to its end; the text of any
     // child elements is left out.

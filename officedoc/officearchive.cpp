@@ -53,5 +53,5 @@ OfficeArchive::OfficeArchive(QByteArray bytes, QString fileName, UnpackBudget& b
     : m_fileName(fileName), m_zip(checkedBytes(std::move(bytes), fileName), fileName, budget) {}
 
 void OfficeArchive::fail(const QString& reason) const {
-    throw AppError(u"\"%1\": %2"_s.arg(m_fileName, reason));
+    throw AppError(ErrorPlace{m_fileName}, reason);
 }

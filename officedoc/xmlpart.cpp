@@ -4,8 +4,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString partPlace(const QString& fileName, const QString& part) {
-    return u"\"%1\", %2"_s.arg(fileName, part);
+ErrorPlace partPlace(const QString& fileName, const QString& part) {
+    return {fileName, part};
 }
 
 XmlRules partRules() {

@@ -3,7 +3,8 @@
 #include "stats/html.h"
 
 #include "regex/searchbudget.h"
-#include "segments/tagrules.h"
+#include "segments/codeddocument.h"
+#include "text/apperror.h"
 #include "text/lines.h"
 
 #include <QCollator>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -64,15 +66,17 @@ const QCollator& caseIgnoringCollator() {
     return collator;
 }
 
-// Calls `add` with the trimmed, non-empty text of every segment of `code` in `text`, as a
-// view into `text`.
-template <typename Add> void forEachSegment(const QString& text, const TTagInfo& code, Add add) {
-    forEachTagPair(text, code, [&add, &text](const SegmentSpan& span) {
-        const QStringView segment =
-            trimBlankView(QStringView(text).sliced(span.textStart, span.textEnd - span.textStart));
-        if (!segment.isEmpty())
-            add(segment);
-    });
+// Calls `add(code, segment)` with the index in `tags` of every counted segment's code in the
+// coded document of `text` and the segment's trimmed text, a view into `text`. The trimmed
+// text is what lies between the tags as written, tags of other codes inside it included.
+template <typename Add>
+void forEachCountedSegment(const TTagArray& tags, const QString& text, Add add) {
+    const CodedDocument document = codeDocument(tags, QString(), text);
+    for (const CodedSegment& segment : document.segments) {
+        if (segment.counted)
+            add(segment.code, trimBlankView(QStringView(text).sliced(
+                                  segment.textFrom, segment.textTo - segment.textFrom)));
+    }
 }
 
 // Groups the exact texts of `countOfText` (pairs of text and count) by their key and fills the
@@ -139,11 +143,55 @@ bool isNamedCode(const TTagInfo& tag) {
     return !tag.Name.isEmpty() && !tag.isSeparator();
 }
 
+// The table with every code but `kept` taken out (its name cleared), indices unchanged.
+TTagArray onlyCode(const TTagArray& tags, qsizetype kept) {
+    TTagArray only = tags;
+    for (qsizetype code = 0; code < only.size(); ++code) {
+        if (code != kept)
+            only[code].Name.clear();
+    }
+    return only;
+}
+
+// The record of `tag` from the views of its counted segments.
+TStatInfo recordOf(const TTagInfo& tag, const QList<QStringView>& segments) {
+    TStatInfo info = statInfoOf(tag);
+    info.Frequency = qint32(segments.size());
+    TextCountList pairs;
+    countDistinctViews(segments, pairs);
+    info.Variety = qint32(pairs.size());
+    info.ItemList = FormatItemList(pairs);
+    return info;
+}
+
+// ComputeStatistics one code at a time over every text, as the codes are listed: when some
+// code's tags fail, `stats` keeps the records of the codes before it and that code's own
+// error is thrown, whichever text it failed on.
+void statisticsCodeByCode(const TTagArray& tags, const QStringList& texts, TStatArray& stats) {
+    const SearchBudget budget;
+    stats.clear();
+    for (qsizetype code = 0; code < tags.size(); ++code) {
+        if (!isNamedCode(tags[code]))
+            continue;
+        const TTagArray only = onlyCode(tags, code);
+        QList<QStringView> segments;
+        for (const QString& text : texts)
+            forEachCountedSegment(only, text,
+                                  [&segments](qint32, QStringView s) { segments.append(s); });
+        stats.append(recordOf(tags[code], segments));
+    }
+}
+
 } // namespace
 
 void CollectSegments(const QString& text, const TTagInfo& code, QStringList& segments) {
-    forEachSegment(text, code,
-                   [&segments](QStringView segment) { segments.append(segment.toString()); });
+    // The coded document finds named codes only; the code's name plays no part here.
+    TTagInfo named = code;
+    if (!isNamedCode(named))
+        named.Name = u"code"_s;
+    forEachCountedSegment({named}, text, [&segments](qint32, QStringView segment) {
+        segments.append(segment.toString());
+    });
 }
 
 void CountDistinct(const QStringList& segments, TextCountList& pairs) {
@@ -162,36 +210,40 @@ QString FormatItemList(const TextCountList& pairs) {
 }
 
 void ComputeStatistics(const TTagArray& tags, const QStringList& texts, TStatArray& stats) {
-    const SearchBudget budget; // one for every code over every text
     stats.clear();
-    for (const TTagInfo& tag : tags) {
-        if (!isNamedCode(tag))
-            continue;
-        TStatInfo info = statInfoOf(tag);
-        QList<QStringView> segments;
+    std::vector<QList<QStringView>> segments(size_t(tags.size()));
+    try {
+        const SearchBudget budget; // one for every code over every text
         for (const QString& text : texts)
-            forEachSegment(text, tag, [&segments](QStringView s) { segments.append(s); });
-        info.Frequency = qint32(segments.size());
-        TextCountList pairs;
-        countDistinctViews(segments, pairs);
-        info.Variety = qint32(pairs.size());
-        info.ItemList = FormatItemList(pairs);
-        stats.append(std::move(info));
+            forEachCountedSegment(tags, text, [&segments](qint32 code, QStringView s) {
+                segments[size_t(code)].append(s);
+            });
+    } catch (const AppError&) {
+        // Gone over again code by code, which keeps the records before the code that failed.
+        statisticsCodeByCode(tags, texts, stats);
+        return;
+    }
+    for (qsizetype code = 0; code < tags.size(); ++code) {
+        if (isNamedCode(tags[code]))
+            stats.append(recordOf(tags[code], segments[size_t(code)]));
     }
 }
 
 SegmentCounts CountSegments(const TTagArray& tags, const QString& text) {
     const SearchBudget budget; // one for every code over the text, on this thread
+    std::vector<ExactCounts> countsOfCode(size_t(tags.size()));
+    forEachCountedSegment(tags, text, [&countsOfCode](qint32 code, QStringView s) {
+        ++countsOfCode[size_t(code)][s];
+    });
     SegmentCounts counts;
-    for (const TTagInfo& tag : tags) {
-        if (!isNamedCode(tag))
+    for (qsizetype code = 0; code < tags.size(); ++code) {
+        if (!isNamedCode(tags[code]))
             continue;
-        ExactCounts countOfText;
-        forEachSegment(text, tag, [&countOfText](QStringView s) { ++countOfText[s]; });
-        QHash<QString, qint32>& code = counts.codes.emplace_back();
-        code.reserve(qsizetype(countOfText.size()));
+        const ExactCounts& countOfText = countsOfCode[size_t(code)];
+        QHash<QString, qint32>& table = counts.codes.emplace_back();
+        table.reserve(qsizetype(countOfText.size()));
         for (const auto& [segment, count] : countOfText)
-            code.insert(segment.toString(), count);
+            table.insert(segment.toString(), count);
     }
     return counts;
 }

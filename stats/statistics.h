@@ -27,10 +27,13 @@ struct TextCount {
 };
 using TextCountList = QList<TextCount>;
 
-// Appends to `segments` the trimmed, non-empty texts between the code's begin and end tag in
-// `text`, in text order; each begin tag pairs with the nearest end tag after it. The tags are
-// pattern text (a "(" in the begin tag is literal). Throws AppError when the pattern is
-// malformed.
+// The statistics count the segments of the coded document (codeDocument): each begin tag
+// pairs with the nearest end tag after it, the tags literal text. A segment's counted text
+// is all that lies between its two tags, trimmed, other codes' tags in it included; blank
+// ones are not counted.
+
+// Appends to `segments` the counted texts of the code's segments in `text`, in text order;
+// the code's name plays no part. Throws AppError when the code's tags cannot be searched.
 void CollectSegments(const QString& text, const TTagInfo& code, QStringList& segments);
 
 // Fills the empty `pairs` with one pair per different text of `segments` (texts that differ
@@ -45,8 +48,8 @@ int CompareByFreq(const TextCount& a, const TextCount& b);
 QString FormatItemList(const TextCountList& pairs);
 
 // Empties `stats` and fills it with the statistics of every named code over `texts`, the
-// segments of each text in turn. Throws AppError at the first code whose pattern is
-// malformed; `stats` then holds the codes before it.
+// segments of each text in turn. Throws AppError at the first code, in the table's order,
+// whose tags cannot be searched in one of the texts; `stats` then holds the codes before it.
 void ComputeStatistics(const TTagArray& tags, const QStringList& texts, TStatArray& stats);
 
 // The segments of every named code in some texts, by exact trimmed text: what counting a
@@ -58,7 +61,7 @@ struct SegmentCounts {
 };
 
 // The segments of every named code of `tags` in `text`. Throws AppError at the first code
-// whose pattern is malformed.
+// whose tags cannot be searched.
 SegmentCounts CountSegments(const TTagArray& tags, const QString& text);
 
 // Adds `more`, counted with the same code table, to `total`; an empty `more` (nothing was

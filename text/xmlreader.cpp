@@ -30,9 +30,10 @@ bool isUnicodeName(QStringView encoding) {
 
 } // namespace
 
-AppError xmlError(const QString& place, qint64 line, const QString& message) {
-    // One call: a "%1" in a file's name is text, not a place for the next argument.
-    return AppError(u"%1, line %2: %3"_s.arg(place, QString::number(line), message));
+AppError xmlError(const ErrorPlace& place, qint64 line, const QString& message) {
+    ErrorPlace at = place;
+    at.line = line;
+    return AppError(std::move(at), message);
 }
 
 ViewsDevice::ViewsDevice(QList<QByteArrayView> views) : m_views(std::move(views)) {
@@ -62,7 +63,7 @@ qint64 ViewsDevice::readData(char* data, qint64 maxSize) {
     return read;
 }
 
-XmlReader::XmlReader(const QByteArray& bytes, QString place, XmlRules rules)
+XmlReader::XmlReader(const QByteArray& bytes, ErrorPlace place, XmlRules rules)
     : m_bytes(bytes), m_place(std::move(place)), m_rules(std::move(rules)) {
     // Entities are never declared (a DOCTYPE is refused), so the reader has nothing to expand.
     m_reader.setNamespaceProcessing(true);
@@ -76,7 +77,7 @@ XmlReader::XmlReader(const QByteArray& bytes, QString place, XmlRules rules)
     m_reader.setDevice(&*m_device);
 }
 
-XmlReader::XmlReader(QIODevice* device, QString place, XmlRules rules)
+XmlReader::XmlReader(QIODevice* device, ErrorPlace place, XmlRules rules)
     : m_place(std::move(place)), m_rules(std::move(rules)) {
     m_reader.setNamespaceProcessing(true);
     m_reader.setDevice(device);

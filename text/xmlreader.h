@@ -9,15 +9,16 @@
 
 #include <optional>
 
-class AppError;
+#include "text/apperror.h"
 
 // Elements nested deeper than this are refused: real files stay far below it (a table in a
 // table in a list is some twenty levels, a codebook's codes rarely ten), and the readers of
 // every format recurse once per level.
 inline constexpr int kMaxXmlDepth = 256;
 
-// The error "PLACE, line LINE: MESSAGE" for a fault at `line` of the XML file `place` names.
-AppError xmlError(const QString& place, qint64 line, const QString& message);
+// The error for a fault at `line` of the XML file (or the file's part) `place` names, its
+// message "PLACE, line LINE: MESSAGE" as every located error reads.
+AppError xmlError(const ErrorPlace& place, qint64 line, const QString& message);
 
 // The bytes of several views read one after the other, as one sequential device: a part
 // read in pieces gets the start of its root element in front of each piece without a copy.
@@ -47,14 +48,15 @@ struct XmlRules {
 // An XML file from outside, read with the limits such a file needs: a DOCTYPE is refused, so
 // that no entity is ever declared, let alone expanded; elements nest at most kMaxXmlDepth
 // deep; with XmlRules::unicodeOnly the file is UTF-8 or UTF-16. Every format's reader reads
-// through it. Errors are "PLACE, line N: REASON".
+// through it. Errors carry the place and line, their message "PLACE, line N: REASON".
 class XmlReader {
 public:
-    // Reads `bytes`, a few kilobytes decoded at a time; `place` is how errors name the file,
-    // such as "\"codes.qdc\"". Throws AppError when the rules refuse the bytes' encoding.
-    XmlReader(const QByteArray& bytes, QString place, XmlRules rules);
+    // Reads `bytes`, a few kilobytes decoded at a time; `place` is the file (and part) errors
+    // name, its line left to the reader. Throws AppError when the rules refuse the bytes'
+    // encoding.
+    XmlReader(const QByteArray& bytes, ErrorPlace place, XmlRules rules);
     // Reads from `device`, open for reading, whose bytes are known to be UTF-8.
-    XmlReader(QIODevice* device, QString place, XmlRules rules);
+    XmlReader(QIODevice* device, ErrorPlace place, XmlRules rules);
 
     XmlReader(const XmlReader&) = delete;
     XmlReader& operator=(const XmlReader&) = delete;
@@ -104,7 +106,7 @@ private:
     QByteArray m_bytes;
     std::optional<ViewsDevice> m_device; // over m_bytes
     QXmlStreamReader m_reader;
-    QString m_place;
+    ErrorPlace m_place;
     XmlRules m_rules;
     int m_depth = 0;
 };

@@ -615,8 +615,9 @@ void ZipReader::read(const QString& name, const std::function<void(QByteArrayVie
         throw tooLarge();
     const FilePtr file(zip_fopen_index(m_archive.get(), zip_uint64_t(index), 0));
     if (!file)
-        throw AppError(u"\"%1\": cannot unpack \"%2\": %3"_s.arg(
-            m_fileName, name, readingReason(zip_get_error(m_archive.get()))));
+        throw AppError(
+            ErrorPlace{m_fileName},
+            u"cannot unpack \"%1\": %2"_s.arg(name, readingReason(zip_get_error(m_archive.get()))));
     // The sizes an archive states can lie; only what comes out counts, and it counts as it
     // comes, so that an archive read inside this one draws on what is left.
     constexpr qint64 kChunk = 1 << 16;
@@ -624,9 +625,10 @@ void ZipReader::read(const QString& name, const std::function<void(QByteArrayVie
     for (;;) {
         const zip_int64_t got = zip_fread(file.get(), buffer.data(), zip_uint64_t(kChunk));
         if (got < 0)
-            throw AppError(u"\"%1\": \"%2\" is damaged: %3"_s.arg(
-                m_fileName, name,
-                QString::fromUtf8(zip_error_strerror(zip_file_get_error(file.get())))));
+            throw AppError(
+                ErrorPlace{m_fileName},
+                u"\"%1\" is damaged: %2"_s.arg(
+                    name, QString::fromUtf8(zip_error_strerror(zip_file_get_error(file.get())))));
         if (got == 0)
             break;
         if (got > m_budget->left())

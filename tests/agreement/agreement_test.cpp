@@ -310,36 +310,36 @@ INSTANTIATE_TEST_SUITE_P(
         // Columns count the file's characters, tags included.
         TextCase{"ChangedCharacter", u"line one\r\nline <A>two</A> end"_s,
                  u"line one\r\nline tw0 end"_s,
-                 u"The copies' texts differ: \"a.txt\" line 2, column 11 (\"o end\") against "
-                 "\"b.txt\" line 2, column 8 (\"0 end\")."_s},
+                 u"The copies' texts differ: \"a.txt\", line 2, column 11 (\"o end\") against "
+                 "\"b.txt\", line 2, column 8 (\"0 end\")."_s},
         TextCase{"OneCopyEndsEarlier", u"<B>abc</B>"_s, u"abc\r\nd"_s,
-                 u"The copies' texts differ: \"a.txt\" line 1, column 11 (the end of the text) "
-                 "against \"b.txt\" line 1, column 4 (\"\u21B5d\")."_s},
+                 u"The copies' texts differ: \"a.txt\", line 1, column 11 (the end of the text) "
+                 "against \"b.txt\", line 1, column 4 (\"\u21B5d\")."_s},
         TextCase{"EmojiCountOneInTheColumn", u"\U0001F600x"_s, u"\U0001F600y"_s,
-                 u"The copies' texts differ: \"a.txt\" line 1, column 2 (\"x\") against "
-                 "\"b.txt\" line 1, column 2 (\"y\")."_s},
+                 u"The copies' texts differ: \"a.txt\", line 1, column 2 (\"x\") against "
+                 "\"b.txt\", line 1, column 2 (\"y\")."_s},
         // U+1F600 and U+1F601 share their first unit: the place is where they start.
         TextCase{"EmojiDifferInTheirSecondUnit", u"x\U0001F600 one"_s, u"x\U0001F601 one"_s,
-                 u"The copies' texts differ: \"a.txt\" line 1, column 2 (\"\U0001F600 one\") "
-                 "against \"b.txt\" line 1, column 2 (\"\U0001F601 one\")."_s},
+                 u"The copies' texts differ: \"a.txt\", line 1, column 2 (\"\U0001F600 one\") "
+                 "against \"b.txt\", line 1, column 2 (\"\U0001F601 one\")."_s},
         // The context's twentieth unit is an emoji's first: the emoji is shown whole.
         TextCase{"ContextEndsOnAWholeEmoji", u"a"_s + QString(18, u'x') + u"\U0001F600z"_s,
                  u"b"_s + QString(18, u'x') + u"\U0001F600z"_s,
-                 u"The copies' texts differ: \"a.txt\" line 1, column 1 (\"a"_s +
+                 u"The copies' texts differ: \"a.txt\", line 1, column 1 (\"a"_s +
                      QString(18, u'x') +
-                     u"\U0001F600\") against \"b.txt\" line 1, column 1 (\"b"_s +
+                     u"\U0001F600\") against \"b.txt\", line 1, column 1 (\"b"_s +
                      QString(18, u'x') + u"\U0001F600\")."_s},
         // Only one final line break is passed over, and only a line break.
         TextCase{"TwoFinalBreaks", u"abc"_s, u"abc\r\n\r\n"_s,
-                 u"The copies' texts differ: \"a.txt\" line 1, column 4 (the end of the text) "
-                 "against \"b.txt\" line 1, column 4 (\"\u21B5\u21B5\")."_s},
+                 u"The copies' texts differ: \"a.txt\", line 1, column 4 (the end of the text) "
+                 "against \"b.txt\", line 1, column 4 (\"\u21B5\u21B5\")."_s},
         TextCase{"FinalBreakAgainstABlank", u"abc\n"_s, u"abc "_s,
-                 u"The copies' texts differ: \"a.txt\" line 1, column 4 (\"\u21B5\") against "
-                 "\"b.txt\" line 1, column 4 (\" \")."_s},
+                 u"The copies' texts differ: \"a.txt\", line 1, column 4 (\"\u21B5\") against "
+                 "\"b.txt\", line 1, column 4 (\" \")."_s},
         // Breaks of two kinds are a difference, even at the end.
         TextCase{"FinalBreaksOfTwoKinds", u"abc\r\n"_s, u"abc\n"_s,
-                 u"The copies' texts differ: \"a.txt\" line 1, column 4 (\"\u21B5\") against "
-                 "\"b.txt\" line 1, column 4 (\"\u21B5\")."_s}),
+                 u"The copies' texts differ: \"a.txt\", line 1, column 4 (\"\u21B5\") against "
+                 "\"b.txt\", line 1, column 4 (\"\u21B5\")."_s}),
     CaseName());
 
 // A document and the text saved from it, which ends its last line where the document may

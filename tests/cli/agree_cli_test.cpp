@@ -115,7 +115,7 @@ TEST(AgreeCli, RefusesWhatCannotBeCompared) {
     } cases[] = {
         {"texts differ",
          {codes, first, changed, u"--csv"_s, csv},
-         "\"first.txt\" line 2, column 3 (\"en"},
+         "\"first.txt\", line 2, column 3 (\"en"},
         {"one file twice", {codes, first, folder.path(u"./first.txt"_s)}, "is named twice"},
         {"one copy", {codes, first}, "usage"},
         {"output is an input", {codes, first, second, u"--csv"_s, second}, "is also an input"},

@@ -39,7 +39,7 @@ ParsedSelection selection(qint64 start, qint64 end, const QList<QUuid>& codes, q
 
 ParsedProject twoCodes() {
     ParsedProject project;
-    project.place = u"\"p.qdpx\", project.qde"_s;
+    project.place = {u"p.qdpx"_s, u"project.qde"_s};
     CodebookCode a;
     a.guid = kCodeA;
     a.name = u"Alpha"_s;

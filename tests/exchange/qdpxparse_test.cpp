@@ -65,8 +65,8 @@ const QByteArray kProject =
     "</Project>\n";
 
 TEST(QdpxParse, ReadsEveryPartIntoItsStruct) {
-    const ParsedProject project = parseProjectFile(kProject, u"\"p.qdpx\", project.qde"_s);
-    EXPECT_EQ(project.place, u"\"p.qdpx\", project.qde"_s);
+    const ParsedProject project = parseProjectFile(kProject, {u"p.qdpx"_s, u"project.qde"_s});
+    EXPECT_EQ(placeText(project.place), u"\"p.qdpx\", project.qde"_s);
     EXPECT_TRUE(project.ours);
 
     ASSERT_EQ(project.codes.size(), 2);
@@ -132,7 +132,7 @@ TEST(QdpxParse, ReadsEveryPartIntoItsStruct) {
 TEST(QdpxParse, AnotherToolsProjectIsNotOurs) {
     QByteArray other = kProject;
     other.replace("origin=\"Tessmark 2.1\"", "origin=\"Other 2.1\"");
-    EXPECT_FALSE(parseProjectFile(other, u"p"_s).ours);
+    EXPECT_FALSE(parseProjectFile(other, {u"p"_s}).ours);
 }
 
 struct BadProjectFile {
@@ -153,7 +153,7 @@ TEST_P(QdpxParseRefuses, NamingTheLine) {
     QByteArray bytes = kProject;
     bytes.replace(GetParam().from, GetParam().to);
     try {
-        parseProjectFile(bytes, u"\"p.qdpx\", project.qde"_s);
+        parseProjectFile(bytes, {u"p.qdpx"_s, u"project.qde"_s});
         FAIL() << "no error";
     } catch (const AppError& error) {
         EXPECT_TRUE(error.message().contains(GetParam().message)) << error.message().toStdString();

@@ -1,10 +1,14 @@
 #include "stats/statistics.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
+#include "text/lines.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +80,120 @@ TEST(Statistics, TagsAreLiteralText) {
 // pair of tags the engine, which searches those, still refuses.
 TTagInfo refusedCode() {
     return code(u"Bad"_s, QString(), u'<' + QString(70'000, u'x') + u'>');
+}
+
+// The segments of `code` by the statistics' rule written out as an expression: begin tag,
+// shortest text, end tag, the tags literal, searched on where each match ends (one character
+// on after an empty match); trimmed, blank ones left out.
+QStringList segmentsByExpression(const QRegularExpression& pairs, const QString& text) {
+    QStringList segments;
+    for (qsizetype at = 0; at <= text.size();) {
+        const QRegularExpressionMatch match = pairs.match(text, at);
+        if (!match.hasMatch())
+            break;
+        const QStringView segment = trimBlankView(match.capturedView(1));
+        if (!segment.isEmpty())
+            segments.append(segment.toString());
+        at = match.capturedEnd();
+        if (match.capturedLength() == 0)
+            at += at + 1 < text.size() && text[at].isHighSurrogate() ? 2 : 1;
+    }
+    return segments;
+}
+
+// Statistics read from the coded document against the expression over odd tags: a code
+// nested in itself, stray end tags, unclosed begin tags, one code's tag inside another's or
+// overlapping it, codes sharing a tag, a code whose two tags are alike, empty tags, tags
+// that are expression syntax, characters of two units and line breaks between them.
+TEST(Statistics, CodedDocumentPairsTagsAsTheExpressionDoes) {
+    const TTagArray tags{
+        code(u"A"_s, u"<A>"_s, u"</A>"_s),
+        code(u"B"_s, u"<B>"_s, u"</B>"_s),
+        code(u"Shares A's begin"_s, u"<A>"_s, u"</C>"_s),
+        code(u"Alike"_s, u"|"_s, u"|"_s),
+        code(u"Doubled"_s, u"<<"_s, u">>"_s),
+        code(u"Inside A's"_s, u"A>"_s, u"</"_s),
+        code(u"No begin"_s, QString(), u"</B>"_s),
+        code(u"No end"_s, u"<B>"_s, QString()),
+        separator(),
+        TTagInfo{},
+        code(u"Syntax"_s, u"(x)"_s, u"[/x]"_s),
+        code(u"A again"_s, u"<A>"_s, u"</A>"_s),
+        code(u"Neither"_s, QString(), QString()),
+    };
+    const QStringList pieces{u"<A>"_s,    u"</A>"_s,       u"<B>"_s, u"</B>"_s, u"</C>"_s, u"|"_s,
+                             u"<"_s,      u">"_s,          u"A"_s,   u"/"_s,    u"<<"_s,   u">>"_s,
+                             u"(x)"_s,    u"[/x]"_s,       u" "_s,   u"\r\n"_s, u"x"_s,    u"yy"_s,
+                             u"\u00E9"_s, u"\U0001F600"_s, u"\t"_s,  u"X"_s};
+    QStringList texts{u"<A>x <A>y</A> z</A>"_s,
+                      u"</A>stray<A>one</A></A>"_s,
+                      u"<A>open <B>inner</B> never closed"_s,
+                      u"<B>a<A>b</B>c</A>"_s,
+                      u"<<A>>x</A>>"_s,
+                      u"|a|b|c|"_s,
+                      u"<A>x</C></A>"_s,
+                      u"(x)(x)y[/x][/x]"_s};
+    std::mt19937 random(37);
+    for (int i = 0; i < 1500; ++i) {
+        QString text;
+        const int length = std::uniform_int_distribution<int>(0, 30)(random);
+        for (int k = 0; k < length; ++k)
+            text += pieces[std::uniform_int_distribution<qsizetype>(0, pieces.size() - 1)(random)];
+        texts.append(text);
+    }
+    QList<QRegularExpression> expressions;
+    for (const TTagInfo& tag : tags)
+        expressions.append(QRegularExpression(QRegularExpression::escape(tag.BeginTag) +
+                                                  u"(.*?)"_s +
+                                                  QRegularExpression::escape(tag.EndTag),
+                                              QRegularExpression::DotMatchesEverythingOption));
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        TStatArray stats;
+        ComputeStatistics(tags, {text}, stats);
+        TStatArray counted;
+        StatisticsFromCounts(tags, CountSegments(tags, text), counted);
+        qsizetype record = 0;
+        for (qsizetype c = 0; c < tags.size(); ++c) {
+            if (tags[c].Name.isEmpty() || tags[c].isSeparator())
+                continue;
+            SCOPED_TRACE(tags[c].Name.toStdString());
+            const QStringList expected = segmentsByExpression(expressions[c], text);
+            QStringList collected;
+            CollectSegments(text, tags[c], collected);
+            ASSERT_EQ(collected, expected);
+            ASSERT_EQ(stats[record].Frequency, expected.size());
+            ASSERT_EQ(stats[record].ItemList, itemList(expected));
+            ASSERT_EQ(counted[record].Frequency, expected.size());
+            ASSERT_EQ(counted[record].ItemList, itemList(expected));
+            ++record;
+        }
+        ASSERT_EQ(record, stats.size());
+    }
+}
+
+// A segment's text is all between its tags as written: another code's tags inside it stay in
+// what is counted, as the report has always listed them.
+TEST(Statistics, OtherCodesTagsStayInASegmentsText) {
+    const TTagArray tags{code(u"A"_s, u"<A>"_s, u"</A>"_s), code(u"B"_s, u"<B>"_s, u"</B>"_s)};
+    TStatArray stats;
+    ComputeStatistics(tags, {u"<A>one <B>two</B></A> <A><B> </B></A>"_s}, stats);
+    ASSERT_EQ(stats.size(), 2);
+    EXPECT_EQ(stats[0].ItemList,
+              u"&lt;B&gt; &lt;/B&gt; (1) <br>one &lt;B&gt;two&lt;/B&gt; (1) <br>"_s);
+    EXPECT_EQ(stats[1].ItemList, u"two (1) <br>"_s);
+}
+
+// Over several texts a code whose tags fail: the codes before it keep their records over every
+// text, not only over those before the one the failure came on.
+TEST(Statistics, RefusedTagOverSeveralTextsKeepsTheCodesBefore) {
+    const TTagArray tags{code(u"A"_s, u"<A>"_s, u"</A>"_s), refusedCode(),
+                         code(u"C"_s, u"<C>"_s, u"</C>"_s)};
+    TStatArray stats;
+    EXPECT_THROW(ComputeStatistics(tags, {u"<A>x</A>"_s, u"<A>y</A><C>z</C>"_s}, stats), AppError);
+    ASSERT_EQ(stats.size(), 1);
+    EXPECT_EQ(stats[0].CodeName, u"A"_s);
+    EXPECT_EQ(stats[0].Frequency, 2);
 }
 
 TEST(Statistics, TextsDifferingInAsciiCaseAreOne) {
