@@ -11,6 +11,7 @@
 #include "app/finddialog.h"
 #include "app/flowlayout.h"
 #include "app/projectpane.h"
+#include "app/prompts.h"
 #include "app/richeditor.h"
 #include "app/savepaths.h"
 #include "app/session.h"
@@ -66,19 +67,16 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-TForm1::DialogRunner& dialogRunner() {
-    static TForm1::DialogRunner runner;
-    return runner;
-}
-
-TForm1::EditorRunner& editorRunner() {
-    static TForm1::EditorRunner runner;
-    return runner;
+// The prompts of a window handed none: the real dialogs.
+const WindowPrompts& realPrompts() {
+    static const WindowPrompts prompts;
+    return prompts;
 }
 
 QIcon toolbarImage(const QString& name) {
@@ -164,7 +162,9 @@ public:
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_runner(std::make_unique<WindowRunner>()) {
+TForm1::TForm1(const WindowPrompts* prompts, QWidget* parent)
+    : QMainWindow(parent), m_prompts(prompts ? prompts : &realPrompts()),
+      m_runner(std::make_unique<WindowRunner>()) {
     setObjectName(u"Form1"_s);
     setWindowTitle(programTitle());
     setWindowIcon(QIcon(u":/assets/tessmark.ico"_s));
@@ -176,14 +176,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_runner(std::make_unique
 TForm1::~TForm1() {
     // The work beside the window reports to its panes and counters: it ends before they go.
     endBackgroundWork(QDeadlineTimer::Forever);
-}
-
-void TForm1::setDialogRunner(DialogRunner runner) {
-    dialogRunner() = std::move(runner);
-}
-
-void TForm1::setEditorRunner(EditorRunner runner) {
-    editorRunner() = std::move(runner);
 }
 
 QToolButton* TForm1::addCommand(const QString& name, const QString& caption, const QString& image,
@@ -200,8 +192,9 @@ QToolButton* TForm1::addCommand(const QString& name, const QString& caption, con
     // A few pixels of the 66 go to the button's own frame.
     button->setFont(captionFont(caption, 13, 62));
     if (handler) {
-        connect(button, &QToolButton::clicked, this,
-                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(button, &QToolButton::clicked, this, [this, caption, handler] {
+            guarded(caption, [this, handler] { (this->*handler)(); });
+        });
     }
     tbrMenu->addWidget(button);
     return button;
@@ -299,13 +292,13 @@ void TForm1::buildWindow() {
     m_undoItem->setShortcut(QKeySequence::Undo);
     m_undoItem->setShortcutVisibleInContextMenu(true);
     connect(m_undoItem, &QAction::triggered, this,
-            [this] { guarded([this] { rdtText->rich().undo(); }); });
+            [this] { guarded(u"Undo"_s, [this] { rdtText->rich().undo(); }); });
     m_redoItem = new QAction(u"Redo"_s, this);
     m_redoItem->setObjectName(u"miRedo"_s);
     m_redoItem->setShortcut(QKeySequence::Redo);
     m_redoItem->setShortcutVisibleInContextMenu(true);
     connect(m_redoItem, &QAction::triggered, this,
-            [this] { guarded([this] { rdtText->rich().redo(); }); });
+            [this] { guarded(u"Redo"_s, [this] { rdtText->rich().redo(); }); });
     const auto clipboardItem = [this](const QString& name, const QString& text,
                                       QKeySequence::StandardKey keys, auto handler) {
         auto* item = new QAction(text, this);
@@ -313,7 +306,7 @@ void TForm1::buildWindow() {
         item->setShortcut(keys);
         item->setShortcutVisibleInContextMenu(true);
         connect(item, &QAction::triggered, this,
-                [this, handler] { guarded([handler] { handler(); }); });
+                [this, text, handler] { guarded(text, [handler] { handler(); }); });
         m_clipboardItems.append(item);
     };
     clipboardItem(u"miCut"_s, u"Cut"_s, QKeySequence::Cut, [this] { rdtText->cutSelection(); });
@@ -333,17 +326,19 @@ void TForm1::buildWindow() {
         m_clipboardItems[1]->setEnabled(selected);
         const QMimeData* pasted = QGuiApplication::clipboard()->mimeData();
         m_clipboardItems[2]->setEnabled(pasted && pasted->hasText());
-        guarded([this] { addRemoveCodingItems(); });
+        guarded(u"Remove Coding"_s, [this] { addRemoveCodingItems(); });
     });
     addEditItems();
     connect(rdtText, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (!PopMenu->isEmpty())
             PopMenu->popup(rdtText->viewport()->mapToGlobal(at));
     });
-    connect(rdtText, &RichEditor::changed, this, [this] { guarded([this] { rdtTextChange(); }); });
+    // Typing, recolouring and the backup tick are no commands the error box could name.
+    connect(rdtText, &RichEditor::changed, this,
+            [this] { guarded(QString(), [this] { rdtTextChange(); }); });
     // A redone Auto Code run comes back as text; its colours are the code list's.
     connect(&rdtText->rich(), &RichText::recolourNeeded, this, [this] {
-        guarded([this] {
+        guarded(QString(), [this] {
             if (!Tags.isEmpty())
                 colourDocument();
         });
@@ -397,24 +392,35 @@ void TForm1::buildWindow() {
 
     FindDialog1 = new FindDialog(this);
     connect(FindDialog1, &FindDialog::find, this,
-            [this] { guarded([this] { FindDialog1Find(); }); });
+            [this] { guarded(u"Find"_s, [this] { FindDialog1Find(); }); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(u"Timer1"_s);
     Timer1->setInterval(30000);
-    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this,
+            [this] { guarded(QString(), [this] { Timer1Timer(); }); });
 }
 
-void TForm1::guarded(const std::function<void()>& handler) {
+void TForm1::guarded(const QString& command, const std::function<void()>& handler) {
+    // A command may run inside another's event loop (a dialog's, the runner's turns).
+    const QString outer = std::exchange(m_command, command);
     try {
         handler();
+    } catch (...) {
+        m_command = outer;
+        showFailure(command);
+        return;
+    }
+    m_command = outer;
+}
+
+void TForm1::showFailure(const QString& command) {
+    try {
+        throw;
     } catch (const AppError& error) {
         showMessage(MessageKind::Error, error.message());
     } catch (const std::bad_alloc&) {
-        // What the handler built is freed by now, which leaves room for the message. The
-        // command is the caption of the action or button that started it, where there is one.
-        const QString command =
-            sender() ? sender()->property("text").toString().remove(u'&') : QString();
+        // What the handler built is freed by now, which leaves room for the message.
         showMessage(MessageKind::Error, command.isEmpty()
                                             ? u"Out of memory while running this command"_s
                                             : u"Out of memory while running \"%1\""_s.arg(command));
@@ -432,9 +438,7 @@ void TForm1::setPanelText(int panel, const QString& text) {
 }
 
 bool TForm1::runDialog(QFileDialog& dialog) {
-    if (dialogRunner())
-        return dialogRunner()(dialog);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    return m_prompts->runFileDialog(dialog);
 }
 
 void TForm1::setStatusWord(const QString& word) {
@@ -467,7 +471,7 @@ TForm1::SaveAnswer TForm1::askToSave() {
     // list is loaded.
     if (!m_modified)
         return SaveAnswer::NothingToSave;
-    switch (askQuestion(u"Save the file?"_s)) {
+    switch (m_prompts->ask(u"Save the file?"_s)) {
     case Answer::Yes:
         // Where the document came from, so the project and its counts see the coding.
         return saveToOwnFile(true) ? SaveAnswer::Saved : SaveAnswer::NotSaved;
@@ -501,50 +505,52 @@ void TForm1::btnOpenClick() {
     if (runDialog(*OpenDialog1)) {
         const QString path = OpenDialog1->selectedFiles().value(0);
         m_lastOpenFolder = QFileInfo(path).absolutePath();
-        openDocument(path);
+        openDocumentFile(path);
     } else
         showOpenCommandDone();
 }
 
 void TForm1::openDocument(const QString& path) {
-    // A file that cannot be read leaves the error box, not the half-done state below.
-    guarded([this, &path] {
-        // Looked at before reading: a write in between makes a later save ask, not lose it.
-        const DiskState before = DiskState::stat(path);
-        const OpenedDocument opened =
-            LoadDocument(rdtText->rich(), path, NarrowCodePage::system(), *m_runner);
-        m_diskState = DiskState::after(before, path);
-        m_documentFormat = opened.format;
-        m_textFormat = opened.format == SaveFormat::Rtf ? std::nullopt : opened.format;
-        m_lineEnd = opened.lineEnd;
-        m_fromBackup = false;
-        if (!Tags.isEmpty() && coloursOnOpening(path))
-            colourDocument();
-        m_documentPath = path;
-        // A format the program does not write (Word, OpenDocument) is unsaved work until it
-        // is saved under a new name, by default as RTF beside the original.
-        m_modified = !opened.format;
-        if (!opened.format) {
-            m_saveFilter = int(SaveFormat::Rtf) - 1;
-            m_saveName = QFileInfo(officeCopyPath(path)).fileName();
-        }
-        m_changesGivenUp = false;
-        showDocumentState();
-        showOpenCommandDone();
-        if (m_modified)
-            setStatusWord(u"Unsaved"_s);
-        // What an earlier document left out is no note of this one.
-        if (m_documentNote)
-            clearNote();
-        if (!opened.note.isEmpty()) {
-            // The file's name shows where the whole path would be cut.
-            QString shown = opened.note;
-            shown.replace(path, QFileInfo(path).fileName());
-            showNote(opened.note, shown);
-            m_documentNote = true;
-        }
-        tellOfOtherWindow(path, u"document"_s);
-    });
+    // A file that cannot be read leaves the error box, not a half-done state.
+    guarded(u"Open File"_s, [this, &path] { openDocumentFile(path); });
+}
+
+void TForm1::openDocumentFile(const QString& path) {
+    // Looked at before reading: a write in between makes a later save ask, not lose it.
+    const DiskState before = DiskState::stat(path);
+    const OpenedDocument opened =
+        LoadDocument(rdtText->rich(), path, NarrowCodePage::system(), *m_runner);
+    m_diskState = DiskState::after(before, path);
+    m_documentFormat = opened.format;
+    m_textFormat = opened.format == SaveFormat::Rtf ? std::nullopt : opened.format;
+    m_lineEnd = opened.lineEnd;
+    m_fromBackup = false;
+    if (!Tags.isEmpty() && coloursOnOpening(path))
+        colourDocument();
+    m_documentPath = path;
+    // A format the program does not write (Word, OpenDocument) is unsaved work until it
+    // is saved under a new name, by default as RTF beside the original.
+    m_modified = !opened.format;
+    if (!opened.format) {
+        m_saveFilter = int(SaveFormat::Rtf) - 1;
+        m_saveName = QFileInfo(officeCopyPath(path)).fileName();
+    }
+    m_changesGivenUp = false;
+    showDocumentState();
+    showOpenCommandDone();
+    if (m_modified)
+        setStatusWord(u"Unsaved"_s);
+    // What an earlier document left out is no note of this one.
+    if (m_documentNote)
+        clearNote();
+    if (!opened.note.isEmpty()) {
+        // The file's name shows where the whole path would be cut.
+        QString shown = opened.note;
+        shown.replace(path, QFileInfo(path).fileName());
+        showNote(opened.note, shown);
+        m_documentNote = true;
+    }
+    tellOfOtherWindow(path, u"document"_s);
 }
 
 void TForm1::noteOpenFiles() {
@@ -580,10 +586,10 @@ bool TForm1::changedOnDisk(const QString& path) const {
 bool TForm1::mayReplaceOnDisk(const QString& path) {
     if (!changedOnDisk(path))
         return true;
-    return askQuestion(u"\u201C%1\u201D has changed on disk since this window opened or saved "
-                       u"it: another window or program has written it. Replace it with this "
-                       u"window's document?"_s.arg(QDir::toNativeSeparators(path)),
-                       Answer::No) == Answer::Yes;
+    return m_prompts->ask(u"\u201C%1\u201D has changed on disk since this window opened or saved "
+                          u"it: another window or program has written it. Replace it with this "
+                          u"window's document?"_s.arg(QDir::toNativeSeparators(path)),
+                          Answer::No) == Answer::Yes;
 }
 
 void TForm1::colourDocument() {
@@ -677,7 +683,9 @@ void TForm1::loadCodeList(const QString& path, bool saved) {
     Tags = std::move(loaded);
     imglstTag = std::move(images);
     const TagAction action = [this](QObject* sender) {
-        guarded([this, sender] { actionTagExecute(sender); });
+        const qsizetype entry = codeEntryOf(sender);
+        guarded(entry >= 0 && entry < Tags.size() ? Tags[entry].Name : QString(),
+                [this, sender] { actionTagExecute(sender); });
     };
     BuildTagMenu(Tags, imglstTag, *PopMenu, action);
     addEditItems();
@@ -703,11 +711,8 @@ void TForm1::loadCodeList(const QString& path, bool saved) {
 }
 
 void TForm1::actionTagExecute(QObject* sender) {
-    qsizetype i = -1;
-    if (auto* button = qobject_cast<QToolButton*>(sender); button && button->parent() == tbrTag)
-        i = tbrTag->layout()->indexOf(button);
-    else
-        i = codeEntryOf(sender); // a menu item, nested or not, or the code picker
+    // A code's button or menu item, nested or not, or the code picker.
+    const qsizetype i = codeEntryOf(sender);
     if (i < 0 || i >= Tags.size())
         return;
     TextView& view = rdtText->view();
@@ -731,7 +736,9 @@ void TForm1::addRemoveCodingItems() {
     if (held.isEmpty())
         return;
     const auto remove = [this](qsizetype code) {
-        return [this, code] { guarded([this, code] { removeCodingClick(code); }); };
+        return [this, code] {
+            guarded(u"Remove Coding"_s, [this, code] { removeCodingClick(code); });
+        };
     };
     if (held.size() == 1) {
         m_removeCodingItem->setText(u"Remove Coding (%1)"_s.arg(Tags[held[0].code].Name));
@@ -788,8 +795,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::MouseButtonDblClick || watched->parent() != tbrTag ||
         static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
         return QMainWindow::eventFilter(watched, event);
-    const qsizetype entry = tbrTag->layout()->indexOf(static_cast<QWidget*>(watched));
-    guarded([this, watched, entry] {
+    const qsizetype entry = codeEntryOf(watched);
+    guarded(u"Edit Code List\u2026"_s, [this, watched, entry] {
         // The double-click's first click coded the selection; the user meant to edit the
         // code, so that coding is taken back.
         if (m_lastCodingButton == watched &&
@@ -824,7 +831,7 @@ QAction* TForm1::addMenuItem(QMenu* menu, const QString& name, const QString& te
     QAction* action = menu->addAction(text);
     action->setObjectName(name);
     connect(action, &QAction::triggered, this,
-            [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+            [this, text, handler] { guarded(text, [this, handler] { (this->*handler)(); }); });
     return action;
 }
 
@@ -849,8 +856,9 @@ void TForm1::pickCodeClick() {
         return;
     auto* picker = new CodePicker(Tags, imglstTag, this);
     picker->setAttribute(Qt::WA_DeleteOnClose);
-    connect(picker, &CodePicker::codeChosen, this,
-            [this, picker] { guarded([this, picker] { actionTagExecute(picker); }); });
+    connect(picker, &CodePicker::codeChosen, this, [this, picker] {
+        guarded(u"Apply Code\u2026"_s, [this, picker] { actionTagExecute(picker); });
+    });
     picker->open();
 }
 
@@ -873,17 +881,19 @@ void TForm1::openCodeListEditor(CodeListFile file, const QString& path, qsizetyp
     editor.selectEntry(entry);
     connect(&editor, &CodeListEditor::saved, this,
             [this, &editor](const QString& saved, const QList<TagRename>& renames) {
-                guarded([&] { codeListSaved(editor, saved, renames); });
+                // A list that fails to load leaves the editor open, to mend it there.
+                try {
+                    codeListSaved(editor, saved, renames);
+                } catch (...) {
+                    showFailure(m_command);
+                }
             });
     connect(&editor, &CodeListEditor::matchChosen, this, [this](qsizetype start, qsizetype length) {
         rdtText->view().setSelStart(start);
         rdtText->view().setSelLength(length);
         rdtText->ensureCursorVisible();
     });
-    if (editorRunner())
-        editorRunner()(editor);
-    else
-        editor.exec();
+    m_prompts->runCodeListEditor(editor);
 }
 
 void TForm1::codeListSaved(CodeListEditor& editor, const QString& path,
@@ -892,9 +902,9 @@ void TForm1::codeListSaved(CodeListEditor& editor, const QString& path,
     if (m_editorEnabled && !renames.isEmpty()) {
         const qsizetype places = findTagRenames(rich.text(), renames).size();
         if (places > 0 &&
-            askQuestion(u"The document holds %1 of the tags you changed. Change them there "
-                        u"too, so that coded segments keep their codes?"_s.arg(
-                            places == 1 ? u"one"_s : QString::number(places))) == Answer::Yes) {
+            m_prompts->ask(u"The document holds %1 of the tags you changed. Change them there "
+                           u"too, so that coded segments keep their codes?"_s.arg(
+                               places == 1 ? u"one"_s : QString::number(places))) == Answer::Yes) {
             renameTagsInDocument(rich, renames);
             editor.setDocumentText(rich.text());
         }
@@ -927,7 +937,7 @@ void TForm1::btnAboutClick() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     bool canClose = true;
-    guarded([&] { canClose = FormCloseQuery(); });
+    guarded(QString(), [&] { canClose = FormCloseQuery(); });
     if (!canClose) {
         event->ignore();
         return;
@@ -989,7 +999,7 @@ bool TForm1::offerRecovery(const QDateTime& lastCleanEnd) {
                                  ? u"Recover the unsaved document from %1?"_s.arg(when)
                                  : u"Recover the unsaved document \u201C%1\u201D from %2?"_s.arg(
                                        QFileInfo(source).fileName(), when);
-    switch (askQuestion(question)) {
+    switch (m_prompts->ask(question)) {
     case Answer::Yes:
         break;
     case Answer::No:
@@ -999,7 +1009,7 @@ bool TForm1::offerRecovery(const QDateTime& lastCleanEnd) {
         return false; // undecided: the next start asks again
     }
     bool recovered = false;
-    guarded([this, &recovered, &source] {
+    guarded(QString(), [this, &recovered, &source] {
         LoadDocument(rdtText->rich(), backupPath(m_slot), NarrowCodePage::system(), *m_runner);
         m_documentPath = source;
         // Not saved anywhere yet: closing and opening ask first, and Quick Save asks where.
@@ -1016,7 +1026,7 @@ bool TForm1::offerRecovery(const QDateTime& lastCleanEnd) {
     // The window as the user left it: with the code list that was loaded then.
     if (const QString codeList = readNote(backupCodeListPath(m_slot));
         recovered && !codeList.isEmpty())
-        guarded([this, &codeList] { loadCodeList(codeList); });
+        guarded(QString(), [this, &codeList] { loadCodeList(codeList); });
     if (recovered && !source.isEmpty())
         tellOfOtherWindow(source, u"document"_s);
     return recovered;
@@ -1050,8 +1060,8 @@ void TForm1::offerKeptCopies(const QDateTime& lastCleanEnd) {
             u"cut short. A copy of it as it was before is kept at \u201C%2\u201D. Write the "
             u"copy back over the file?"_s.arg(QDir::toNativeSeparators(kept.original),
                                               QDir::toNativeSeparators(kept.copy));
-        if (askQuestion(question) == Answer::Yes)
-            guarded([&kept] { restoreKeptCopy(kept); });
+        if (m_prompts->ask(question) == Answer::Yes)
+            guarded(QString(), [&kept] { restoreKeptCopy(kept); });
     }
 }
 
@@ -1146,7 +1156,12 @@ void TForm1::replaceInProject(const QString& original, const QString& copy) {
                  u"write"_s.arg(copyName, originalName));
         return;
     }
-    guarded([this] { saveMemo(); }); // what was typed for the document, under its old name
+    // What was typed for the document, under its old name; the copy is saved either way.
+    try {
+        saveMemo();
+    } catch (...) {
+        showFailure(m_command);
+    }
     try {
         *m_project = Project::update(m_project->path(), [&from, &to](Project& project) {
             const qsizetype index = project.indexOf(from);
@@ -1213,7 +1228,7 @@ bool TForm1::saveDocumentAs() {
     // The dialog does not ask itself: the name it saw may still gain an extension here. The
     // document's own file changed by another asks that instead, as any save does.
     if (QFileInfo::exists(path) && !changedOnDisk(path) &&
-        askQuestion(u"\u201C%1\u201D already exists. Replace it?"_s.arg(
+        m_prompts->ask(u"\u201C%1\u201D already exists. Replace it?"_s.arg(
             QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))) != Answer::Yes)
         return false;
     return writeDocument(path, format);
@@ -1222,14 +1237,13 @@ bool TForm1::saveDocumentAs() {
 bool TForm1::writeDocument(const QString& path, SaveFormat format) {
     if (!mayReplaceOnDisk(path))
         return false;
-    bool written = false;
-    guarded([&] {
+    try {
         writeDocumentFile(rdtText->rich(), path, format, NarrowCodePage::system(), *m_runner,
                           m_lineEnd);
-        written = true;
-    });
-    if (!written)
+    } catch (...) {
+        showFailure(m_command); // the old file stays whole, the document unsaved
         return false;
+    }
     setStatusWord(u"Saved"_s);
     removeBackup(m_slot);
     m_diskState = DiskState::of(path);
@@ -1507,7 +1521,11 @@ void TForm1::writeCodeTreeReportTo(const QString& report) {
 }
 
 void TForm1::FormClose() {
-    guarded([this] { saveMemo(); }); // a memo typed just before closing
+    try {
+        saveMemo(); // a memo typed just before closing
+    } catch (...) {
+        showFailure(QString());
+    }
     // A window closed while others of the program stay open writes no more backups.
     Timer1->stop();
     if (m_session)

@@ -35,6 +35,7 @@ class QToolBar;
 class QToolButton;
 class RichEditor;
 class SessionRecord;
+struct WindowPrompts;
 
 // The open dialog's filter wherever a document is chosen: opening one, adding documents to a
 // project, choosing coders' copies.
@@ -60,7 +61,9 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // A window asking the user through `prompts` (kept by the caller, outliving the window);
+    // null: the real dialogs and the installed question sink.
+    explicit TForm1(const WindowPrompts* prompts = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The text of status panel 0, 1 or 2.
@@ -69,15 +72,8 @@ public:
     // The code table of the loaded code list.
     const TTagArray& tags() const { return Tags; }
 
-    // Shows a file dialog and says whether the user chose a file; tests replace it to
-    // answer the dialog themselves.
-    using DialogRunner = std::function<bool(QFileDialog&)>;
-    static void setDialogRunner(DialogRunner runner);
-
-    // Runs the code list editor; tests replace it to work the editor themselves (without
-    // one, the editor runs as a modal dialog).
-    using EditorRunner = std::function<void(CodeListEditor&)>;
-    static void setEditorRunner(EditorRunner runner);
+    // What the window asks the user through (a window it opens asks through them too).
+    const WindowPrompts* prompts() const { return m_prompts; }
 
     // The handlers, as the toolbar, the panel and the editor call them.
     void btnOpenClick();
@@ -200,7 +196,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void guarded(const std::function<void()>& handler);
+    // Runs `handler` as the command `command` (its caption): an escaping error (an AppError,
+    // running out of memory, any other exception) goes to the error box, which names the
+    // command when memory ran out. Each handler is guarded once, where it is connected.
+    // Opens the document at `path` as openDocument does; throws AppError, as it reads.
+    void openDocumentFile(const QString& path);
+    void guarded(const QString& command, const std::function<void()>& handler);
+    // A step of the command under way, guarded as it is.
+    void guarded(const std::function<void()>& handler) { guarded(m_command, handler); }
+    // In a catch block of `command`: shows the error being handled as its guard would, for a
+    // step whose failure the command goes on after.
+    void showFailure(const QString& command);
     void setPanelText(int panel, const QString& text);
     void setStatusWord(const QString& word);
     // Shows `note` at the right of the status line for a while (where a file was written), as
@@ -361,6 +367,8 @@ private:
     FindDialog* FindDialog1;
     QPoint findDialogPosition;
     QTimer* Timer1;
+    const WindowPrompts* m_prompts;
+    QString m_command; // the command under way, which its errors name
     // Handles the window's events during long commands and runs their work beside them.
     std::unique_ptr<WindowRunner> m_runner;
     // The open project, its pane and the count of its documents under way.

@@ -380,13 +380,11 @@ void TForm1::countProjectDocuments() {
 
 void TForm1::startBeside(BackgroundWork& work, const QString& command,
                          std::function<void()> stopped) {
-    // The error box names the command by the caption of what sent the error.
-    work.setProperty("text", command);
     connect(&work, &BackgroundWork::failed, this,
-            [this, stopped = std::move(stopped)](const std::exception_ptr& failure) {
+            [this, command, stopped = std::move(stopped)](const std::exception_ptr& failure) {
                 if (stopped)
                     stopped();
-                guarded([&failure] { std::rethrow_exception(failure); });
+                guarded(command, [&failure] { std::rethrow_exception(failure); });
             });
     work.start();
 }
