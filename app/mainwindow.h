@@ -20,7 +20,9 @@
 #include <vector>
 
 class CodeListEditor;
+class CodeListSession;
 class CodeListFile;
+class DocumentSession;
 class FindDialog;
 class IniReader;
 class QAction;
@@ -70,7 +72,7 @@ public:
     QString panelText(int panel) const;
 
     // The code table of the loaded code list.
-    const TTagArray& tags() const { return Tags; }
+    const TTagArray& tags() const;
 
     // What the window asks the user through (a window it opens asks through them too).
     const WindowPrompts* prompts() const { return m_prompts; }
@@ -155,7 +157,7 @@ public:
     static QString backupPath(int slot = 0);
     static QString backupSourcePath(int slot = 0);
     static QString backupCodeListPath(int slot = 0);
-    int windowSlot() const { return m_slot; }
+    int windowSlot() const;
 
     // Makes `session` this window's: its backups go to the session's slot, and other windows
     // see what it has open. Null gives the slot back (the backups go to slot 0 again).
@@ -167,7 +169,7 @@ public:
 
     // True unless the document holds changes the user has not decided about: unsaved and
     // not given up at the close prompt. Only then does a run end cleanly.
-    bool workDecided() const { return !m_modified || m_changesGivenUp; }
+    bool workDecided() const;
 
     // After a run that did not end cleanly: offers the backup of this window's slot when it
     // is newer than the last clean end (`lastCleanEnd` invalid: none is known), and opens it
@@ -215,9 +217,8 @@ private:
     void clearNote();
     void setSaveEnabled(bool enabled);
     bool writeDocument(const QString& path, SaveFormat format);
-    // Whether `path` is the document's own file and changed on disk since this window opened
-    // or saved it; and whether it may be written: asks first when it changed.
-    bool changedOnDisk(const QString& path) const;
+    // Whether `path` may be written: asks first when it is the document's own file and
+    // changed on disk since this window opened or saved it.
     bool mayReplaceOnDisk(const QString& path);
     // What other windows see this window has open, and telling the user when one of them has
     // `path` open too.
@@ -238,10 +239,6 @@ private:
     // OpenDocument document as the RTF copy beside it; the Save dialog where neither is known.
     // `copyBeside` false: a Word or OpenDocument document gets the dialog, proposing the copy.
     bool saveToOwnFile(bool copyBeside);
-    // After a recovery: the save dialog offers the format and name of the file at `source`.
-    void offerFormatOf(const QString& source);
-    // The RTF copy a Word or OpenDocument document is saved as: its name with ".rtf", beside it.
-    static QString officeCopyPath(const QString& path);
     // After `copy` was written of the Word or OpenDocument document at `original`: the copy
     // takes the document's place in the open project, its memo with it.
     void replaceInProject(const QString& original, const QString& copy);
@@ -408,38 +405,18 @@ private:
     QList<TextRange> m_sharedRemoved;
     quint64 m_sharedRevision = 0;
 
-    // The window's state; the status line shows it and nothing reads it back from there.
-    QString m_documentPath;  // the open document's file, as chosen or saved
-    bool m_modified = false; // changed since it was opened or saved
-    QString m_statusWord;    // what panel 0 says
-    int m_saveFilter = 0;    // the save dialog's last filter and name
-    QString m_saveName;
-    // The format the document was opened or last saved in; none: Quick Save asks.
-    std::optional<SaveFormat> m_documentFormat;
-    // The text format the document's file had (also for one recovered from a backup, whose
-    // own format is none), which a typed ".txt" and the save dialog's UTF-8 entry take.
-    std::optional<SaveFormat> m_textFormat;
-    LineEnd m_lineEnd = LineEnd::CrLf; // how the lines of the document's file end
-    bool m_changesGivenUp = false;     // "No" at the close prompt
-    bool m_fromBackup = false;         // recovered, not yet saved: saving asks where
-    // The document's file as this window last read or wrote it; none for a recovered one.
-    std::optional<DiskState> m_diskState;
+    // The open document and the loaded code list; the status line shows their state and
+    // nothing reads it back from there.
+    DocumentSession* m_document = nullptr;
+    CodeListSession* m_codes;
+    QString m_statusWord;                     // what panel 0 says
     std::unique_ptr<SessionRecord> m_session; // null: no session (slot 0's files)
-    int m_slot = 0;
-    QStringList m_notedFiles; // what the session's note last said
-    // The editor takes input and coding: set by the first code list load, which enables it.
-    bool m_editorEnabled = false;
+    QStringList m_notedFiles;                 // what the session's note last said
     // Set by keepSizeForFirstProject until the first project is shown.
     bool m_keepSizeForFirstProject = false;
-    QString m_codeListPath;   // the code list loaded last, empty before the first
     QString m_lastOpenFolder; // where the open dialog was last answered
     // The last click of a code's button, which a double-click on it takes back.
     QObject* m_lastCodingButton = nullptr;
     QElapsedTimer m_lastCodingTime;
     bool m_modifiedBeforeCoding = false;
-
-    QList<QIcon> imglstTag;
-    TTagArray Tags;
-    std::unique_ptr<IniReader> TagIni;
-    TStatArray Stats;
 };

@@ -7,6 +7,8 @@
 #include "agreement/sharedcoding.h"
 #include "app/agreementpane.h"
 #include "app/busyindicator.h"
+#include "app/codelist/codelistsession.h"
+#include "app/document/documentsession.h"
 #include "app/richeditor.h"
 #include "app/windowrunner.h"
 #include "files/opendocument.h"
@@ -76,9 +78,9 @@ QStringList TForm1::chooseCoderCopies(bool several) {
 
 // The open document as the first coder's copy, the files at `paths` as the others'.
 QList<CodedDocument> TForm1::coderCopies(const QStringList& paths) {
-    const QString open = QDir::cleanPath(QFileInfo(m_documentPath).absoluteFilePath());
+    const QString open = QDir::cleanPath(QFileInfo(m_document->path()).absoluteFilePath());
     for (const QString& path : paths) {
-        if (!m_documentPath.isEmpty() && QDir::cleanPath(path) == open)
+        if (!m_document->path().isEmpty() && QDir::cleanPath(path) == open)
             throw AppError(
                 u"\"%1\" is the open document itself: choose the other coders' copies"_s.arg(
                     QDir::toNativeSeparators(path)));
@@ -92,10 +94,10 @@ QList<CodedDocument> TForm1::coderCopies(const QStringList& paths) {
     }
     QList<CodedDocument> copies;
     const QString name =
-        m_documentPath.isEmpty() ? u"Untitled"_s : QFileInfo(m_documentPath).fileName();
-    copies.append(codeDocument(Tags, name, rdtText->rich().text(), *m_runner));
+        m_document->path().isEmpty() ? u"Untitled"_s : QFileInfo(m_document->path()).fileName();
+    copies.append(codeDocument(m_codes->tags(), name, rdtText->rich().text(), *m_runner));
     for (const QString& path : paths)
-        copies.append(codeDocument(Tags, QFileInfo(path).fileName(),
+        copies.append(codeDocument(m_codes->tags(), QFileInfo(path).fileName(),
                                    readDocumentText(path, NarrowCodePage::system()), *m_runner));
     return copies;
 }
@@ -106,19 +108,19 @@ void TForm1::compareCodingClick() {
         return;
     const QList<CodedDocument> copies = coderCopies(paths);
     // Texts that differ are an error naming where: nothing is shown then.
-    const SharedCoding shared = lineUpCopies(Tags, copies, *m_runner);
+    const SharedCoding shared = lineUpCopies(m_codes->tags(), copies, *m_runner);
     const AgreementFigures figures = compareCoders(shared);
     const QList<Difference> differences = findDifferences(shared);
-    const QString text = sharedText(Tags, copies.first());
+    const QString text = sharedText(m_codes->tags(), copies.first());
     const CodePointPlaces places(text);
     QStringList names;
     for (const CodedDocument& copy : copies)
         names.append(copy.name);
-    m_agreementPane->show(Tags, shared, figures, differences, places, names);
+    m_agreementPane->show(m_codes->tags(), shared, figures, differences, places, names);
     // What the open document leaves out of the shared text, for going from it to the editor.
     m_sharedText = text;
     m_sharedRemoved = copies.first().tags;
-    m_sharedRemoved.append(leftoverTags(Tags, copies.first()));
+    m_sharedRemoved.append(leftoverTags(m_codes->tags(), copies.first()));
     std::sort(m_sharedRemoved.begin(), m_sharedRemoved.end(),
               [](const TextRange& a, const TextRange& b) { return a.from < b.from; });
     m_sharedRevision = rdtText->rich().textRevision();
@@ -156,11 +158,11 @@ void TForm1::mergeCodingClick() {
     if (paths.isEmpty())
         return;
     const QList<CodedDocument> copies = coderCopies(paths);
-    const SharedCoding shared = lineUpCopies(Tags, copies, *m_runner);
+    const SharedCoding shared = lineUpCopies(m_codes->tags(), copies, *m_runner);
     // What the merge command writes, made by changing only the tags: the document's text
     // keeps its formats. Its tags that open or close no segment go, as they go from the
     // merge command's text: left in, one could close a merged segment or open one of its own.
-    const CopiesMerge merge = mergeCopies(Tags, copies.first(), shared);
+    const CopiesMerge merge = mergeCopies(m_codes->tags(), copies.first(), shared);
     const QList<TagEdit>& edits = merge.edits;
     if (edits.isEmpty()) {
         showNote(u"Nothing to merge from %1: it adds no coding"_s.arg(
@@ -184,7 +186,7 @@ void TForm1::mergeCodingClick() {
             between();
         }
     }
-    if (!Tags.isEmpty())
+    if (!m_codes->tags().isEmpty())
         colourDocument();
     const QString from = QDir::toNativeSeparators(paths.first());
     if (merge.strayTags > 0)

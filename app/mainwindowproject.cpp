@@ -4,8 +4,10 @@
 
 #include "app/agreementpane.h"
 #include "app/busyindicator.h"
+#include "app/codelist/codelistsession.h"
 #include "app/codeviews.h"
 #include "app/counttext.h"
+#include "app/document/documentsession.h"
 #include "app/projectpane.h"
 #include "app/retrievalpane.h"
 #include "app/richeditor.h"
@@ -154,7 +156,7 @@ void TForm1::buildProjectPane() {
             [this] { guarded([this] { exportRetrieval(true); }); });
     connect(m_retrievalPane, &RetrievalPane::firstCodeChanged, this, [this] {
         const qint32 code = m_retrievalPane->firstCode();
-        m_projectPane->setCountedCode(code, code >= 0 ? Tags[code].Name : QString());
+        m_projectPane->setCountedCode(code, code >= 0 ? m_codes->tags()[code].Name : QString());
     });
     // The path is copied: saving the open document first may list the documents anew.
     connect(m_projectPane, &ProjectPane::openRequested, this,
@@ -260,10 +262,10 @@ void TForm1::newProjectClick() {
             .absoluteFilePath();
     Project project(path);
     // The open document and the loaded code list start it.
-    if (!m_codeListPath.isEmpty())
-        project.setCodeListPath(QFileInfo(m_codeListPath).absoluteFilePath());
-    if (!m_documentPath.isEmpty())
-        project.addDocuments({QFileInfo(m_documentPath).absoluteFilePath()});
+    if (m_codes->isLoaded())
+        project.setCodeListPath(QFileInfo(m_codes->path()).absoluteFilePath());
+    if (!m_document->path().isEmpty())
+        project.addDocuments({QFileInfo(m_document->path()).absoluteFilePath()});
     project.write();
     showProject(std::move(project));
     showNote(u"Project written to %1"_s.arg(QDir::toNativeSeparators(path)));
@@ -289,7 +291,7 @@ void TForm1::openProject(const QString& path) {
     showProject(std::move(project));
     tellOfOtherWindow(m_project->path(), u"project"_s);
     // As Code List loads it; a list that fails leaves the project open, its documents listed.
-    if (!codeList.isEmpty() && codeList != m_codeListPath)
+    if (!codeList.isEmpty() && codeList != m_codes->path())
         loadCodeList(codeList);
 }
 
@@ -326,7 +328,7 @@ void TForm1::showProject(Project project) {
 
 void TForm1::listProjectDocuments() {
     m_projectPane->setDocuments(m_project->shownNames(), m_project->documentPaths());
-    m_projectPane->setOpenDocument(m_documentPath, m_modified);
+    m_projectPane->setOpenDocument(m_document->path(), m_document->isModified());
     showProjectMemo();
     countProjectDocuments();
 }
@@ -341,7 +343,7 @@ void TForm1::countProjectDocuments() {
     const quint64 generation = ++m_countGeneration;
     const quint64 openGeneration = ++m_openCountGeneration;
     const DocumentTexts texts = documentTexts();
-    const TTagArray tags = Tags;
+    const TTagArray tags = m_codes->tags();
     ProjectPane* pane = m_projectPane; // outlives the count: the window ends it first
     m_documentFileStates = fileStates(texts.paths);
     QStringList folders;
@@ -416,7 +418,7 @@ void TForm1::countOpenProjectDocument() {
         return;
     m_openCounting.reset();
     const quint64 generation = ++m_openCountGeneration;
-    const TTagArray tags = Tags;
+    const TTagArray tags = m_codes->tags();
     const QString name = QFileInfo(texts.paths[index]).fileName();
     ProjectPane* pane = m_projectPane;
     m_openCounting = std::make_unique<BackgroundWork>([this, pane, generation, index, name, tags,
@@ -526,12 +528,12 @@ void TForm1::saveMemo() {
 }
 
 QString TForm1::openDocumentMemo() {
-    if (!m_project || m_documentPath.isEmpty())
+    if (!m_project || m_document->path().isEmpty())
         return {};
     // What was typed last counts, also where the project could not take it yet.
-    if (m_pendingMemo && m_memoDocument == m_documentPath)
+    if (m_pendingMemo && m_memoDocument == m_document->path())
         return *m_pendingMemo;
-    const qsizetype index = m_project->indexOf(m_documentPath);
+    const qsizetype index = m_project->indexOf(m_document->path());
     return index >= 0 ? m_project->memo(index) : QString();
 }
 
@@ -539,13 +541,14 @@ void TForm1::showProjectMemo() {
     if (!m_project)
         return;
     // What was typed for the document before goes to the project first.
-    if (m_pendingMemo && m_memoDocument != m_documentPath) {
+    if (m_pendingMemo && m_memoDocument != m_document->path()) {
         guarded([this] { saveMemo(); });
         // One that could not be saved was said so; it must not become the next document's.
         m_pendingMemo.reset();
     }
-    m_memoDocument = m_documentPath;
-    const qsizetype index = m_documentPath.isEmpty() ? -1 : m_project->indexOf(m_documentPath);
+    m_memoDocument = m_document->path();
+    const qsizetype index =
+        m_document->path().isEmpty() ? -1 : m_project->indexOf(m_document->path());
     m_projectPane->showMemo(index >= 0 ? m_project->memo(index) : QString(), index >= 0);
 }
 
@@ -582,12 +585,13 @@ void TForm1::clearProjectPanes() {
 }
 
 void TForm1::panesFollowCodeList() {
-    if (m_retrievalPane->setCodes(Tags) && m_retrieving) {
+    if (m_retrievalPane->setCodes(m_codes->tags()) && m_retrieving) {
         m_retrieving.reset(); // its rows would name the old table's entries
         ++m_retrievalGeneration;
         m_retrievalPane->clearRows(u"The code list changed: Retrieve again."_s);
     }
-    if (!m_agreementPane->shownCodes().isEmpty() && !sameCodes(m_agreementPane->shownCodes(), Tags))
+    if (!m_agreementPane->shownCodes().isEmpty() &&
+        !sameCodes(m_agreementPane->shownCodes(), m_codes->tags()))
         m_agreementPane->clear(u"The code list changed: compare again."_s);
 }
 
@@ -595,7 +599,7 @@ void TForm1::openFromProject(const QString& path) {
     // The open document stays as the editor has it, edits and all: retrieval and search read
     // it from there. Any other opens through the Open command's own path, its question first,
     // so that no edit is lost by switching.
-    if (QDir::cleanPath(path) == QDir::cleanPath(m_documentPath))
+    if (QDir::cleanPath(path) == QDir::cleanPath(m_document->path()))
         return;
     if (!mayDiscardChanges())
         return;
@@ -637,7 +641,7 @@ QString TForm1::projectPath() const {
 void TForm1::retrieveClick() {
     if (!m_project)
         return;
-    m_retrievalPane->setCodes(Tags);
+    m_retrievalPane->setCodes(m_codes->tags());
     m_retrievalDock->show();
     m_retrievalPane->codes()->setFocus();
 }
@@ -656,7 +660,7 @@ void TForm1::runRetrieval() {
     const quint64 generation = ++m_retrievalGeneration;
     const DocumentTexts texts = documentTexts();
     const QStringList names = m_project->shownNames();
-    const TTagArray tags = Tags;
+    const TTagArray tags = m_codes->tags();
     const quint64 project = m_projectGeneration;
     RetrievalPane* pane = m_retrievalPane;
     // Beside the window, a few documents at once, each let go once its rows are made; the
@@ -724,7 +728,7 @@ void TForm1::showInProjectDocument(quint64 project, const QString& path, qsizety
         return;
     }
     openFromProject(path);
-    if (QDir::cleanPath(m_documentPath) != QDir::cleanPath(path))
+    if (QDir::cleanPath(m_document->path()) != QDir::cleanPath(path))
         return; // the user kept the document that was open
     rdtText->view().setSelStart(start);
     rdtText->view().setSelLength(length);
@@ -732,7 +736,8 @@ void TForm1::showInProjectDocument(quint64 project, const QString& path, qsizety
 }
 
 TForm1::DocumentTexts TForm1::documentTexts() const {
-    return {m_project->documentPaths(), QDir::cleanPath(m_documentPath), rdtText->rich().text()};
+    return {m_project->documentPaths(), QDir::cleanPath(m_document->path()),
+            rdtText->rich().text()};
 }
 
 bool TForm1::DocumentTexts::isOpen(qsizetype index) const {
@@ -850,7 +855,7 @@ void TForm1::exportRetrieval(bool report) {
     const QList<qsizetype> chosen = retrievalDocuments();
     const DocumentTexts texts = documentTexts();
     const QStringList names = m_project->shownNames();
-    const TTagArray tags = Tags;
+    const TTagArray tags = m_codes->tags();
     guarded([this] { saveMemo(); }); // the report prints the memos as written
     QStringList memos;
     for (qsizetype i = 0; i < m_project->documentCount(); ++i)
@@ -904,7 +909,7 @@ void TForm1::exportProjectDocuments(const QString& path) {
     QStringList memos;
     for (qsizetype i = 0; i < m_project->documentCount(); ++i)
         memos.append(texts.isOpen(i) ? openDocumentMemo() : m_project->memo(i));
-    const TTagArray tags = Tags; // the window takes its turns meanwhile
+    const TTagArray tags = m_codes->tags(); // the window takes its turns meanwhile
     DocumentsArchive archive;
     {
         const BusyIndicator busy(statusBar());
@@ -932,7 +937,7 @@ void TForm1::projectStatistics(const QString& report) {
     if (!m_project || m_reportCounting)
         return;
     const DocumentTexts texts = documentTexts();
-    const TTagArray tags = Tags;
+    const TTagArray tags = m_codes->tags();
     auto* progress = new QProgressDialog(u"Counting the project's documents\u2026"_s, u"Cancel"_s,
                                          0, int(texts.paths.size()), this);
     progress->setObjectName(u"dlgProjectStatistics"_s);
@@ -986,7 +991,7 @@ void TForm1::writeProjectReport(std::vector<SegmentCounts>& counts,
     for (SegmentCounts& one : counts)
         AddSegmentCounts(total, std::move(one));
     TStatArray stats;
-    StatisticsFromCounts(Tags, total, stats);
+    StatisticsFromCounts(m_codes->tags(), total, stats);
     // The page names the project and each document it counted, and those it could not read.
     const QStringList names = m_project->shownNames();
     QStringList items;
