@@ -18,6 +18,7 @@
 #include "app/savepaths.h"
 #include "app/session.h"
 #include "app/splitbuttonaccess.h"
+#include "app/statusnote.h"
 #include "app/windowrunner.h"
 #include "codelist/codelistfile.h"
 #include "codelist/loadtagfile.h"
@@ -366,17 +367,8 @@ void TForm1::buildWindow() {
     }
     StatusPanels[0]->setAlignment(Qt::AlignCenter);
     // Beside the three panels, which it never replaces: where a command wrote its file.
-    m_statusNote = new QLabel(status);
-    m_statusNote->setObjectName(u"StatusNote"_s);
-    m_statusNote->setMaximumWidth(320);
-    // A click shows the whole note, which may be cut to fit.
-    m_statusNote->setCursor(Qt::PointingHandCursor);
-    m_statusNote->installEventFilter(this);
+    m_statusNote = new StatusNote(status);
     status->addPermanentWidget(m_statusNote);
-    m_noteTimer = new QTimer(this);
-    m_noteTimer->setSingleShot(true);
-    m_noteTimer->setInterval(30000);
-    connect(m_noteTimer, &QTimer::timeout, this, [this] { clearNote(); });
     setStatusBar(status);
     buildProjectPane();
     buildAgreementPane();
@@ -546,14 +538,12 @@ void TForm1::openDocumentFile(const QString& path) {
     if (m_document->isModified())
         setStatusWord(u"Unsaved"_s);
     // What an earlier document left out is no note of this one.
-    if (m_documentNote)
-        clearNote();
+    m_statusNote->clearDocumentNote();
     if (!opened.note.isEmpty()) {
         // The file's name shows where the whole path would be cut.
         QString shown = opened.note;
         shown.replace(path, QFileInfo(path).fileName());
-        showNote(opened.note, shown);
-        m_documentNote = true;
+        m_statusNote->showNote(opened.note, shown, true);
     }
     tellOfOtherWindow(path, u"document"_s);
 }
@@ -770,15 +760,6 @@ void TForm1::removeCodingClick(qsizetype code) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_statusNote) {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !m_noteText.isEmpty()) {
-            const QString note = m_noteText;
-            showMessage(MessageKind::Plain, note);
-            return true;
-        }
-        return QMainWindow::eventFilter(watched, event);
-    }
     if (event->type() != QEvent::MouseButtonDblClick || watched->parent() != tbrTag ||
         static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
         return QMainWindow::eventFilter(watched, event);
@@ -1273,22 +1254,11 @@ void TForm1::exportProjectClick() {
 }
 
 void TForm1::showNote(const QString& note, const QString& shown) {
-    // Shortened in the middle, so the start ("Report written to") and the file's name show;
-    // the whole note is in the tooltip, and a click shows it.
-    m_statusNote->setText(m_statusNote->fontMetrics().elidedText(
-        shown.isEmpty() ? note : shown, Qt::ElideMiddle, m_statusNote->maximumWidth()));
-    m_statusNote->setToolTip(note);
-    m_noteText = note;
-    m_documentNote = false;
-    m_noteTimer->start();
+    m_statusNote->showNote(note, shown);
 }
 
 void TForm1::clearNote() {
-    m_noteTimer->stop();
-    m_statusNote->clear();
-    m_statusNote->setToolTip(QString());
-    m_noteText.clear();
-    m_documentNote = false;
+    m_statusNote->clearNote();
 }
 
 void TForm1::btnStatClick() {

@@ -37,6 +37,7 @@ class QToolBar;
 class QToolButton;
 class RichEditor;
 class SessionRecord;
+class StatusNote;
 struct WindowPrompts;
 
 // The open dialog's filter wherever a document is chosen: opening one, adding documents to a
@@ -353,10 +354,7 @@ private:
     QList<QAction*> m_clipboardItems; // cut, copy, paste, select all
     QMenu* m_removeCodingMenu;
     QAction* m_removeCodingItem;
-    QLabel* m_statusNote;
-    QTimer* m_noteTimer;
-    QString m_noteText;          // the note shown, whole
-    bool m_documentNote = false; // it says what the open document's file left out
+    StatusNote* m_statusNote;
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
     QFileDialog* ExportDialog1;

@@ -183,6 +183,19 @@ TEST_F(CommandsTest, AutoCodeKeepsLineBreaksAndSaysWhatItSkipped) {
     EXPECT_TRUE(form.isEnabled());
 }
 
+TEST_F(CommandsTest, AClickOnTheStatusNoteShowsItWhole) {
+    ready("my sister\r\nand me", "[Space]\nbegin=<S>\nend=</S>\ncolor=0000FF\nregExpr=\\s\n");
+    button(u"btnAutoTag"_s)->click();
+    auto* note = find<QLabel>(u"StatusNote"_s);
+    const QString whole = note->toolTip();
+    ASSERT_TRUE(whole.startsWith(u"Auto Code skipped "_s)) << whole.toStdString();
+    messages.clear();
+    QTest::mouseClick(note, Qt::RightButton);
+    EXPECT_TRUE(messages.isEmpty());
+    QTest::mouseClick(note, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{whole});
+}
+
 TEST_F(CommandsTest, AutoCodeLeavesAMatchInsideItsOwnSegment) {
     ready("My <FAM>big sister</FAM>, her sister",
           "[Family]\nbegin=<FAM>\nend=</FAM>\ncolor=0000FF\nregExpr=sister\n");
