@@ -691,9 +691,9 @@ void TForm1::actionTagExecute(QObject* sender) {
     if (i < 0 || i >= m_codes->tags().size())
         return;
     TextView& view = rdtText->view();
-    m_lastCodingButton = sender;
-    m_lastCodingTime.start();
-    m_modifiedBeforeCoding = m_document->isModified();
+    m_lastCoding.button = sender;
+    m_lastCoding.time.start();
+    m_lastCoding.modifiedBefore = m_document->isModified();
     InsertTaggedText(view, m_codes->tags()[i].BeginTag + view.selText() + m_codes->tags()[i].EndTag,
                      m_codes->tags()[i].Color);
 }
@@ -767,14 +767,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     guarded(u"Edit Code List\u2026"_s, [this, watched, entry] {
         // The double-click's first click coded the selection; the user meant to edit the
         // code, so that coding is taken back.
-        if (m_lastCodingButton == watched &&
-            m_lastCodingTime.elapsed() <= QApplication::doubleClickInterval() &&
+        if (m_lastCoding.button == watched &&
+            m_lastCoding.time.elapsed() <= QApplication::doubleClickInterval() &&
             rdtText->rich().canUndo()) {
             rdtText->rich().undo();
-            m_document->setModified(m_modifiedBeforeCoding);
+            m_document->setModified(m_lastCoding.modifiedBefore);
             showDocumentState();
         }
-        m_lastCodingButton = nullptr;
+        m_lastCoding.button = nullptr;
         if (m_codes->isLoaded())
             openCodeListEditor(CodeListFile::read(m_codes->path(), NarrowCodePage::system()),
                                m_codes->path(), entry);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/diskstate.h"
 #include "codelist/taginfo.h"
 #include "files/savedocument.h"
 #include "highlight/retag.h"
@@ -9,7 +8,6 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QPoint>
@@ -24,7 +22,6 @@ class CodeListSession;
 class CodeListFile;
 class DocumentSession;
 class FindDialog;
-class IniReader;
 class QAction;
 class QFileDialog;
 class QFileSystemWatcher;
@@ -413,8 +410,11 @@ private:
     // Set by keepSizeForFirstProject until the first project is shown.
     bool m_keepSizeForFirstProject = false;
     QString m_lastOpenFolder; // where the open dialog was last answered
-    // The last click of a code's button, which a double-click on it takes back.
-    QObject* m_lastCodingButton = nullptr;
-    QElapsedTimer m_lastCodingTime;
-    bool m_modifiedBeforeCoding = false;
+    // The last click of a code's button, which a double-click on it takes back: the button,
+    // when, and whether the document was modified before.
+    struct LastCoding {
+        QObject* button = nullptr;
+        QElapsedTimer time;
+        bool modifiedBefore = false;
+    } m_lastCoding;
 };
