@@ -199,14 +199,14 @@ private:
     // Runs `handler` as the command `command` (its caption): an escaping error (an AppError,
     // running out of memory, any other exception) goes to the error box, which names the
     // command when memory ran out. Each handler is guarded once, where it is connected.
-    // Opens the document at `path` as openDocument does; throws AppError, as it reads.
-    void openDocumentFile(const QString& path);
     void guarded(const QString& command, const std::function<void()>& handler);
     // A step of the command under way, guarded as it is.
     void guarded(const std::function<void()>& handler) { guarded(m_command, handler); }
     // In a catch block of `command`: shows the error being handled as its guard would, for a
     // step whose failure the command goes on after.
     void showFailure(const QString& command);
+    // Opens the document at `path` as openDocument does; throws AppError, as it reads.
+    void openDocumentFile(const QString& path);
     void setPanelText(int panel, const QString& text);
     void setStatusWord(const QString& word);
     // Shows `note` at the right of the status line for a while (where a file was written), as
