@@ -9,6 +9,7 @@
 #include "app/codeviews.h"
 #include "app/counttext.h"
 #include "app/document/documentsession.h"
+#include "app/editormenu.h"
 #include "app/exportcommands.h"
 #include "app/finddialog.h"
 #include "app/flowlayout.h"
@@ -294,51 +295,14 @@ void TForm1::buildWindow() {
     Splitter1->setSizes({48, 400});
     setCentralWidget(central);
 
-    PopMenu = new QMenu(this);
-    PopMenu->setObjectName(u"PopMenu"_s);
-    // Owned by the window, so that rebuilding the code items leaves them alone.
-    m_undoItem = new QAction(u"Undo"_s, this);
-    m_undoItem->setObjectName(u"miUndo"_s);
-    m_undoItem->setShortcut(QKeySequence::Undo);
-    m_undoItem->setShortcutVisibleInContextMenu(true);
-    connect(m_undoItem, &QAction::triggered, this,
-            [this] { guarded(u"Undo"_s, [this] { rdtText->rich().undo(); }); });
-    m_redoItem = new QAction(u"Redo"_s, this);
-    m_redoItem->setObjectName(u"miRedo"_s);
-    m_redoItem->setShortcut(QKeySequence::Redo);
-    m_redoItem->setShortcutVisibleInContextMenu(true);
-    connect(m_redoItem, &QAction::triggered, this,
-            [this] { guarded(u"Redo"_s, [this] { rdtText->rich().redo(); }); });
-    const auto clipboardItem = [this](const QString& name, const QString& text,
-                                      QKeySequence::StandardKey keys, auto handler) {
-        auto* item = new QAction(text, this);
-        item->setObjectName(name);
-        item->setShortcut(keys);
-        item->setShortcutVisibleInContextMenu(true);
-        connect(item, &QAction::triggered, this,
-                [this, text, handler] { guarded(text, [handler] { handler(); }); });
-        m_clipboardItems.append(item);
-    };
-    clipboardItem(u"miCut"_s, u"Cut"_s, QKeySequence::Cut, [this] { rdtText->cutSelection(); });
-    clipboardItem(u"miCopy"_s, u"Copy"_s, QKeySequence::Copy, [this] { rdtText->copy(); });
-    clipboardItem(u"miPaste"_s, u"Paste"_s, QKeySequence::Paste, [this] { rdtText->paste(); });
-    clipboardItem(u"miSelectAll"_s, u"Select All"_s, QKeySequence::SelectAll,
-                  [this] { rdtText->selectAll(); });
-    m_removeCodingItem = new QAction(u"Remove Coding"_s, this);
-    m_removeCodingItem->setObjectName(u"miRemoveCoding"_s);
-    m_removeCodingMenu = new QMenu(u"Remove Coding"_s, this);
-    m_removeCodingMenu->setObjectName(u"mnuRemoveCoding"_s);
-    connect(PopMenu, &QMenu::aboutToShow, this, [this] {
-        m_undoItem->setEnabled(rdtText->rich().canUndo());
-        m_redoItem->setEnabled(rdtText->rich().canRedo());
-        const bool selected = rdtText->view().selLength() > 0;
-        m_clipboardItems[0]->setEnabled(selected);
-        m_clipboardItems[1]->setEnabled(selected);
-        const QMimeData* pasted = QGuiApplication::clipboard()->mimeData();
-        m_clipboardItems[2]->setEnabled(pasted && pasted->hasText());
-        guarded(u"Remove Coding"_s, [this] { addRemoveCodingItems(); });
-    });
-    addEditItems();
+    PopMenu = new EditorMenu(
+        *rdtText, m_editCodeListItem,
+        [this](const QString& command, const std::function<void()>& handler) {
+            guarded(command, handler);
+        },
+        this);
+    connect(PopMenu, &EditorMenu::opening, this,
+            [this] { guarded(u"Remove Coding"_s, [this] { addRemoveCodingItems(); }); });
     connect(rdtText, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (!PopMenu->isEmpty())
             PopMenu->popup(rdtText->viewport()->mapToGlobal(at));
@@ -615,20 +579,6 @@ void TForm1::showDocumentCommands() {
         setStatusWord(QString());
 }
 
-void TForm1::addEditItems() {
-    // After the code items, whose places in the menu are their entries' places in the table.
-    PopMenu->addSeparator();
-    PopMenu->addAction(m_removeCodingItem);
-    PopMenu->addMenu(m_removeCodingMenu);
-    PopMenu->addSeparator();
-    PopMenu->addActions(m_clipboardItems);
-    PopMenu->addSeparator();
-    PopMenu->addAction(m_undoItem);
-    PopMenu->addAction(m_redoItem);
-    PopMenu->addSeparator();
-    PopMenu->addAction(m_editCodeListItem);
-}
-
 void TForm1::btnLoadTagClick() {
     OpenDialog1->setWindowTitle(u"Load Code List"_s);
     OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
@@ -663,8 +613,7 @@ void TForm1::loadCodeList(const QString& path, bool saved) {
         guarded(entry >= 0 && entry < tags.size() ? tags[entry].Name : QString(),
                 [this, sender] { actionTagExecute(sender); });
     };
-    BuildTagMenu(m_codes->tags(), m_codes->icons(), *PopMenu, action);
-    addEditItems();
+    PopMenu->showCodes(m_codes->tags(), m_codes->icons(), action);
     BuildTagToolBar(m_codes->tags(), m_codes->icons(), *tbrTag, action);
     // A double-click on a code's button opens the editor at that code.
     for (QToolButton* code : tbrTag->findChildren<QToolButton*>())
@@ -699,37 +648,20 @@ void TForm1::actionTagExecute(QObject* sender) {
 }
 
 void TForm1::addRemoveCodingItems() {
-    m_removeCodingItem->setVisible(false);
-    m_removeCodingMenu->menuAction()->setVisible(false);
-    m_removeCodingMenu->clear();
-    disconnect(m_removeCodingItem, &QAction::triggered, this, nullptr);
+    // None until the segments are found: a failure leaves no item of an earlier place.
+    PopMenu->offerRemoval({}, {});
     if (m_codes->tags().isEmpty())
         return;
     const RichText& rich = rdtText->rich();
     const QList<HoldingSegment> held =
         segmentsHolding(findTagPairs(m_codes->tags(), rich.text()), rdtText->view().selStart(),
                         rdtText->view().selStart() + rdtText->view().selLength());
-    if (held.isEmpty())
-        return;
-    const auto remove = [this](qsizetype code) {
-        return [this, code] {
-            guarded(u"Remove Coding"_s, [this, code] { removeCodingClick(code); });
-        };
-    };
-    if (held.size() == 1) {
-        m_removeCodingItem->setText(
-            u"Remove Coding (%1)"_s.arg(m_codes->tags()[held[0].code].Name));
-        connect(m_removeCodingItem, &QAction::triggered, this, remove(held[0].code));
-        m_removeCodingItem->setVisible(true);
-        return;
-    }
-    // Several codes' segments hold the place: the user says which, innermost first.
-    for (const HoldingSegment& segment : held) {
-        QAction* item = m_removeCodingMenu->addAction(m_codes->tags()[segment.code].Name);
-        item->setObjectName(u"miRemoveCoding%1"_s.arg(segment.code));
-        connect(item, &QAction::triggered, this, remove(segment.code));
-    }
-    m_removeCodingMenu->menuAction()->setVisible(true);
+    QList<std::pair<qsizetype, QString>> codes;
+    for (const HoldingSegment& segment : held)
+        codes.append({segment.code, m_codes->tags()[segment.code].Name});
+    PopMenu->offerRemoval(codes, [this](qsizetype code) {
+        guarded(u"Remove Coding"_s, [this, code] { removeCodingClick(code); });
+    });
 }
 
 void TForm1::removeCodingClick(qsizetype code) {

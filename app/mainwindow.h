@@ -21,6 +21,7 @@ class CodeListEditor;
 class CodeListSession;
 class CodeListFile;
 class DocumentSession;
+class EditorMenu;
 class FindDialog;
 class QAction;
 class QFileDialog;
@@ -247,7 +248,6 @@ private:
     QToolButton* addCommand(const QString& name, const QString& caption, const QString& image,
                             void (TForm1::*handler)());
     void buildWindow();
-    void addEditItems();
     void addExportMenu();
     void addCodeListMenu();
     void addSaveMenu();
@@ -342,15 +342,10 @@ private:
     QSplitter* Splitter1;
     RichEditor* rdtText;
     QLabel* StatusPanels[3];
-    QMenu* PopMenu;
-    QAction* m_undoItem;
-    QAction* m_redoItem;
+    EditorMenu* PopMenu;
     QAction* m_editCodeListItem;
     QAction* m_pickCodeItem;
     QAction* m_quickSaveItem;
-    QList<QAction*> m_clipboardItems; // cut, copy, paste, select all
-    QMenu* m_removeCodingMenu;
-    QAction* m_removeCodingItem;
     StatusNote* m_statusNote;
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
