@@ -13,33 +13,27 @@ EditorMenu::EditorMenu(RichEditor& editor, QAction* editCodeList, Guard guard, Q
     setObjectName(u"PopMenu"_s);
     // The items' handlers hang on the window: a menu cuts every connection of an item taken
     // out of it to itself, as rebuilding the code items takes them all out.
-    m_undoItem = new QAction(u"Undo"_s, window);
-    m_undoItem->setObjectName(u"miUndo"_s);
-    m_undoItem->setShortcut(QKeySequence::Undo);
-    m_undoItem->setShortcutVisibleInContextMenu(true);
-    connect(m_undoItem, &QAction::triggered, window,
-            [this, guard] { guard(u"Undo"_s, [this] { m_editor.rich().undo(); }); });
-    m_redoItem = new QAction(u"Redo"_s, window);
-    m_redoItem->setObjectName(u"miRedo"_s);
-    m_redoItem->setShortcut(QKeySequence::Redo);
-    m_redoItem->setShortcutVisibleInContextMenu(true);
-    connect(m_redoItem, &QAction::triggered, window,
-            [this, guard] { guard(u"Redo"_s, [this] { m_editor.rich().redo(); }); });
-    const auto clipboardItem = [this, window, guard](const QString& name, const QString& text,
-                                                     QKeySequence::StandardKey keys, auto handler) {
+    const auto editItem = [window, guard](const QString& name, const QString& text,
+                                          QKeySequence::StandardKey keys, auto handler) {
         auto* item = new QAction(text, window);
         item->setObjectName(name);
         item->setShortcut(keys);
         item->setShortcutVisibleInContextMenu(true);
         connect(item, &QAction::triggered, window,
                 [guard, text, handler] { guard(text, [handler] { handler(); }); });
-        m_clipboardItems.append(item);
+        return item;
     };
-    clipboardItem(u"miCut"_s, u"Cut"_s, QKeySequence::Cut, [this] { m_editor.cutSelection(); });
-    clipboardItem(u"miCopy"_s, u"Copy"_s, QKeySequence::Copy, [this] { m_editor.copy(); });
-    clipboardItem(u"miPaste"_s, u"Paste"_s, QKeySequence::Paste, [this] { m_editor.paste(); });
-    clipboardItem(u"miSelectAll"_s, u"Select All"_s, QKeySequence::SelectAll,
-                  [this] { m_editor.selectAll(); });
+    m_undoItem =
+        editItem(u"miUndo"_s, u"Undo"_s, QKeySequence::Undo, [this] { m_editor.rich().undo(); });
+    m_redoItem =
+        editItem(u"miRedo"_s, u"Redo"_s, QKeySequence::Redo, [this] { m_editor.rich().redo(); });
+    m_clipboardItems = {
+        editItem(u"miCut"_s, u"Cut"_s, QKeySequence::Cut, [this] { m_editor.cutSelection(); }),
+        editItem(u"miCopy"_s, u"Copy"_s, QKeySequence::Copy, [this] { m_editor.copy(); }),
+        editItem(u"miPaste"_s, u"Paste"_s, QKeySequence::Paste, [this] { m_editor.paste(); }),
+        editItem(u"miSelectAll"_s, u"Select All"_s, QKeySequence::SelectAll,
+                 [this] { m_editor.selectAll(); }),
+    };
     m_removeCodingItem = new QAction(u"Remove Coding"_s, window);
     m_removeCodingItem->setObjectName(u"miRemoveCoding"_s);
     m_removeCodingMenu = new QMenu(u"Remove Coding"_s, window);
