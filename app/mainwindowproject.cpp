@@ -229,8 +229,9 @@ void TForm1::fillRecentProjects() {
     const QStringList recent = readRecentProjects();
     for (const QString& path : recent) {
         QAction* item = m_recentProjectsMenu->addAction(QDir::toNativeSeparators(path));
-        connect(item, &QAction::triggered, this,
-                [this, path] { guarded([this, &path] { openProject(path); }); });
+        connect(item, &QAction::triggered, this, [this, path] {
+            guarded(QDir::toNativeSeparators(path), [this, &path] { openProject(path); });
+        });
     }
     if (recent.isEmpty())
         m_recentProjectsMenu->addAction(u"(none)"_s)->setEnabled(false);
