@@ -314,6 +314,7 @@ void BuildTagToolBar(const TTagArray& tags, const QList<QIcon>& images, QWidget&
         button->setIcon(images.value(i));
         button->setToolTip(tagHint(tags[i]));
         button->setAutoRaise(true);
+        setCodeEntry(button, i);
         QObject::connect(button, &QToolButton::clicked, button,
                          [button, action] { action(button); });
         layout->addWidget(button);

@@ -27,14 +27,15 @@ QString tagCaption(const TTagInfo& tag);
 // The hint of a code's button: the caption, then LF CR "Notes: " and the description.
 QString tagHint(const TTagInfo& tag);
 
-// Rebuilds the context menu: item i belongs to entry i (separators as separator lines). A
+// Rebuilds the context menu: item i belongs to entry i and carries it (see codeEntryOf;
+// separators as separator lines). A
 // list with a tree whose items would spread over columns past the screen's edge nests instead:
 // a code with sub-codes becomes a submenu that holds the code itself first, then its children.
 void BuildTagMenu(const TTagArray& tags, const QList<QIcon>& images, QMenu& menu,
                   const TagAction& action);
 
-// The entry a code's menu item (or another object that codes, such as the code picker) stands
-// for; -1 for any other object.
+// The entry a code's menu item or button (or another object that codes, such as the code
+// picker) stands for; -1 for any other object.
 qsizetype codeEntryOf(const QObject* object);
 
 // Marks `object` as standing for entry `entry` (see codeEntryOf).
@@ -46,7 +47,8 @@ void setCodeEntry(QObject* object, qsizetype entry);
 QScrollArea* placeInScrollingPanel(QWidget& panel, QWidget& toolbar, int usualMaximum);
 
 // Rebuilds the coding toolbar (a widget with a FlowLayout): the item at layout position i
-// belongs to entry i; separators are 15-pixel gaps.
+// belongs to entry i, and a code's button carries it (see codeEntryOf); separators are
+// 15-pixel gaps.
 void BuildTagToolBar(const TTagArray& tags, const QList<QIcon>& images, QWidget& toolbar,
                      const TagAction& action);
 

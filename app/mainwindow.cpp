@@ -3,20 +3,25 @@
 #include "app/about.h"
 #include "app/agreement/agreementcontroller.h"
 #include "app/busyindicator.h"
+#include "app/codelist/codelistsession.h"
 #include "app/codelisteditor.h"
 #include "app/codepicker.h"
 #include "app/codeviews.h"
 #include "app/counttext.h"
+#include "app/document/documentsession.h"
+#include "app/editormenu.h"
 #include "app/exportcommands.h"
 #include "app/finddialog.h"
 #include "app/flowlayout.h"
 #include "app/project/projectcontroller.h"
 #include "app/project/retrievalcontroller.h"
 #include "app/project/searchcontroller.h"
+#include "app/prompts.h"
 #include "app/richeditor.h"
 #include "app/savepaths.h"
 #include "app/session.h"
 #include "app/splitbuttonaccess.h"
+#include "app/statusnote.h"
 #include "app/windowrunner.h"
 #include "codelist/codelistfile.h"
 #include "codelist/loadtagfile.h"
@@ -68,19 +73,16 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-TForm1::DialogRunner& dialogRunner() {
-    static TForm1::DialogRunner runner;
-    return runner;
-}
-
-TForm1::EditorRunner& editorRunner() {
-    static TForm1::EditorRunner runner;
-    return runner;
+// The prompts of a window handed none: the real dialogs.
+const WindowPrompts& realPrompts() {
+    static const WindowPrompts prompts;
+    return prompts;
 }
 
 QIcon toolbarImage(const QString& name) {
@@ -166,7 +168,9 @@ public:
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_runner(std::make_unique<WindowRunner>()) {
+TForm1::TForm1(const WindowPrompts* prompts, QWidget* parent)
+    : QMainWindow(parent), m_prompts(prompts ? prompts : &realPrompts()),
+      m_runner(std::make_unique<WindowRunner>()), m_codes(new CodeListSession(this)) {
     setObjectName(u"Form1"_s);
     setWindowTitle(programTitle());
     setWindowIcon(QIcon(u":/assets/tessmark.ico"_s));
@@ -178,14 +182,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_runner(std::make_unique
 TForm1::~TForm1() {
     // The work beside the window reports to its panes and counters: it ends before they go.
     endBackgroundWork(QDeadlineTimer::Forever);
-}
-
-void TForm1::setDialogRunner(DialogRunner runner) {
-    dialogRunner() = std::move(runner);
-}
-
-void TForm1::setEditorRunner(EditorRunner runner) {
-    editorRunner() = std::move(runner);
 }
 
 QToolButton* TForm1::addCommand(const QString& name, const QString& caption, const QString& image,
@@ -202,8 +198,9 @@ QToolButton* TForm1::addCommand(const QString& name, const QString& caption, con
     // A few pixels of the 66 go to the button's own frame.
     button->setFont(captionFont(caption, 13, 62));
     if (handler) {
-        connect(button, &QToolButton::clicked, this,
-                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(button, &QToolButton::clicked, this, [this, caption, handler] {
+            guarded(caption, [this, handler] { (this->*handler)(); });
+        });
     }
     tbrMenu->addWidget(button);
     return button;
@@ -285,7 +282,14 @@ void TForm1::buildWindow() {
     rdtText = new RichEditor(Splitter1);
     rdtText->setObjectName(u"rdtText"_s);
     rdtText->setMinimumHeight(327);
-    rdtText->setEnabled(m_editorEnabled);
+    rdtText->setEnabled(m_codes->isLoaded());
+    m_document = new DocumentSession(rdtText->rich(), *m_runner, this);
+    // The status line's file panels follow the sessions.
+    connect(m_document, &DocumentSession::changed, this, [this] {
+        setPanelText(2, m_document->isModified() ? m_document->path() + u'*' : m_document->path());
+    });
+    connect(m_codes, &CodeListSession::loaded, this,
+            [this](const QString& path) { setPanelText(1, QFileInfo(path).fileName()); });
     rdtText->setContextMenuPolicy(Qt::CustomContextMenu);
     Splitter1->addWidget(plTag);
     Splitter1->addWidget(rdtText);
@@ -293,60 +297,25 @@ void TForm1::buildWindow() {
     Splitter1->setSizes({48, 400});
     setCentralWidget(central);
 
-    PopMenu = new QMenu(this);
-    PopMenu->setObjectName(u"PopMenu"_s);
-    // Owned by the window, so that rebuilding the code items leaves them alone.
-    m_undoItem = new QAction(u"Undo"_s, this);
-    m_undoItem->setObjectName(u"miUndo"_s);
-    m_undoItem->setShortcut(QKeySequence::Undo);
-    m_undoItem->setShortcutVisibleInContextMenu(true);
-    connect(m_undoItem, &QAction::triggered, this,
-            [this] { guarded([this] { rdtText->rich().undo(); }); });
-    m_redoItem = new QAction(u"Redo"_s, this);
-    m_redoItem->setObjectName(u"miRedo"_s);
-    m_redoItem->setShortcut(QKeySequence::Redo);
-    m_redoItem->setShortcutVisibleInContextMenu(true);
-    connect(m_redoItem, &QAction::triggered, this,
-            [this] { guarded([this] { rdtText->rich().redo(); }); });
-    const auto clipboardItem = [this](const QString& name, const QString& text,
-                                      QKeySequence::StandardKey keys, auto handler) {
-        auto* item = new QAction(text, this);
-        item->setObjectName(name);
-        item->setShortcut(keys);
-        item->setShortcutVisibleInContextMenu(true);
-        connect(item, &QAction::triggered, this,
-                [this, handler] { guarded([handler] { handler(); }); });
-        m_clipboardItems.append(item);
-    };
-    clipboardItem(u"miCut"_s, u"Cut"_s, QKeySequence::Cut, [this] { rdtText->cutSelection(); });
-    clipboardItem(u"miCopy"_s, u"Copy"_s, QKeySequence::Copy, [this] { rdtText->copy(); });
-    clipboardItem(u"miPaste"_s, u"Paste"_s, QKeySequence::Paste, [this] { rdtText->paste(); });
-    clipboardItem(u"miSelectAll"_s, u"Select All"_s, QKeySequence::SelectAll,
-                  [this] { rdtText->selectAll(); });
-    m_removeCodingItem = new QAction(u"Remove Coding"_s, this);
-    m_removeCodingItem->setObjectName(u"miRemoveCoding"_s);
-    m_removeCodingMenu = new QMenu(u"Remove Coding"_s, this);
-    m_removeCodingMenu->setObjectName(u"mnuRemoveCoding"_s);
-    connect(PopMenu, &QMenu::aboutToShow, this, [this] {
-        m_undoItem->setEnabled(rdtText->rich().canUndo());
-        m_redoItem->setEnabled(rdtText->rich().canRedo());
-        const bool selected = rdtText->view().selLength() > 0;
-        m_clipboardItems[0]->setEnabled(selected);
-        m_clipboardItems[1]->setEnabled(selected);
-        const QMimeData* pasted = QGuiApplication::clipboard()->mimeData();
-        m_clipboardItems[2]->setEnabled(pasted && pasted->hasText());
-        guarded([this] { addRemoveCodingItems(); });
-    });
-    addEditItems();
+    PopMenu = new EditorMenu(
+        *rdtText, m_editCodeListItem,
+        [this](const QString& command, const std::function<void()>& handler) {
+            guarded(command, handler);
+        },
+        this);
+    connect(PopMenu, &EditorMenu::opening, this,
+            [this] { guarded(u"Remove Coding"_s, [this] { addRemoveCodingItems(); }); });
     connect(rdtText, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (!PopMenu->isEmpty())
             PopMenu->popup(rdtText->viewport()->mapToGlobal(at));
     });
-    connect(rdtText, &RichEditor::changed, this, [this] { guarded([this] { rdtTextChange(); }); });
+    // Typing, recolouring and the backup tick are no commands the error box could name.
+    connect(rdtText, &RichEditor::changed, this,
+            [this] { guarded(QString(), [this] { rdtTextChange(); }); });
     // A redone Auto Code run comes back as text; its colours are the code list's.
     connect(&rdtText->rich(), &RichText::recolourNeeded, this, [this] {
-        guarded([this] {
-            if (!Tags.isEmpty())
+        guarded(QString(), [this] {
+            if (!m_codes->tags().isEmpty())
                 colourDocument();
         });
     });
@@ -364,17 +333,8 @@ void TForm1::buildWindow() {
     }
     StatusPanels[0]->setAlignment(Qt::AlignCenter);
     // Beside the three panels, which it never replaces: where a command wrote its file.
-    m_statusNote = new QLabel(status);
-    m_statusNote->setObjectName(u"StatusNote"_s);
-    m_statusNote->setMaximumWidth(320);
-    // A click shows the whole note, which may be cut to fit.
-    m_statusNote->setCursor(Qt::PointingHandCursor);
-    m_statusNote->installEventFilter(this);
+    m_statusNote = new StatusNote(status);
     status->addPermanentWidget(m_statusNote);
-    m_noteTimer = new QTimer(this);
-    m_noteTimer->setSingleShot(true);
-    m_noteTimer->setInterval(30000);
-    connect(m_noteTimer, &QTimer::timeout, this, [this] { clearNote(); });
     setStatusBar(status);
     m_projects = new ProjectController(*this, this);
     m_retrieval = new RetrievalController(*this, *m_projects, this);
@@ -403,30 +363,53 @@ void TForm1::buildWindow() {
 
     FindDialog1 = new FindDialog(this);
     connect(FindDialog1, &FindDialog::find, this,
-            [this] { guarded([this] { FindDialog1Find(); }); });
+            [this] { guarded(u"Find"_s, [this] { FindDialog1Find(); }); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(u"Timer1"_s);
     Timer1->setInterval(30000);
-    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this,
+            [this] { guarded(QString(), [this] { Timer1Timer(); }); });
 }
 
-void TForm1::guarded(const std::function<void()>& handler) {
+void TForm1::guarded(const QString& command, const std::function<void()>& handler) {
+    // A command may run inside another's event loop (a dialog's, the runner's turns).
+    const QString outer = std::exchange(m_command, command);
     try {
         handler();
+    } catch (...) {
+        m_command = outer;
+        showFailure(command);
+        return;
+    }
+    m_command = outer;
+}
+
+void TForm1::showFailure(const QString& command) {
+    try {
+        throw;
     } catch (const AppError& error) {
         showMessage(MessageKind::Error, error.message());
     } catch (const std::bad_alloc&) {
-        // What the handler built is freed by now, which leaves room for the message. The
-        // command is the caption of the action or button that started it, where there is one.
-        const QString command =
-            sender() ? sender()->property("text").toString().remove(u'&') : QString();
+        // What the handler built is freed by now, which leaves room for the message.
         showMessage(MessageKind::Error, command.isEmpty()
                                             ? u"Out of memory while running this command"_s
                                             : u"Out of memory while running \"%1\""_s.arg(command));
     } catch (const std::exception& error) {
         showMessage(MessageKind::Error, QString::fromLocal8Bit(error.what()));
     }
+}
+
+const TTagArray& TForm1::tags() const {
+    return m_codes->tags();
+}
+
+int TForm1::windowSlot() const {
+    return m_document->slot();
+}
+
+bool TForm1::workDecided() const {
+    return m_document->workDecided();
 }
 
 QString TForm1::panelText(int panel) const {
@@ -438,9 +421,7 @@ void TForm1::setPanelText(int panel, const QString& text) {
 }
 
 bool TForm1::runDialog(QFileDialog& dialog) {
-    if (dialogRunner())
-        return dialogRunner()(dialog);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    return m_prompts->runFileDialog(dialog);
 }
 
 void TForm1::setStatusWord(const QString& word) {
@@ -449,14 +430,14 @@ void TForm1::setStatusWord(const QString& word) {
 }
 
 void TForm1::showDocumentState() {
-    setPanelText(2, m_modified ? m_documentPath + u'*' : m_documentPath);
+    setPanelText(2, m_document->isModified() ? m_document->path() + u'*' : m_document->path());
     noteOpenFiles();
     m_projects->documentShown();
 }
 
 void TForm1::rdtTextChange() {
-    if (!m_modified) {
-        m_modified = true;
+    if (!m_document->isModified()) {
+        m_document->setModified(true);
         showDocumentState();
         showDocumentCommands(); // typed into a project's empty window: a document now
     }
@@ -467,9 +448,9 @@ void TForm1::rdtTextChange() {
 TForm1::SaveAnswer TForm1::askToSave() {
     // Whatever the editor's state: a recovered document is unsaved work before any code
     // list is loaded.
-    if (!m_modified)
+    if (!m_document->isModified())
         return SaveAnswer::NothingToSave;
-    switch (askQuestion(u"Save the file?"_s)) {
+    switch (m_prompts->ask(u"Save the file?"_s)) {
     case Answer::Yes:
         // Where the document came from, so the project and its counts see the coding.
         return saveToOwnFile(true) ? SaveAnswer::Saved : SaveAnswer::NotSaved;
@@ -503,56 +484,40 @@ void TForm1::btnOpenClick() {
     if (runDialog(*OpenDialog1)) {
         const QString path = OpenDialog1->selectedFiles().value(0);
         m_lastOpenFolder = QFileInfo(path).absolutePath();
-        openDocument(path);
+        openDocumentFile(path);
     } else
         showOpenCommandDone();
 }
 
 void TForm1::openDocument(const QString& path) {
-    // A file that cannot be read leaves the error box, not the half-done state below.
-    guarded([this, &path] {
-        // Looked at before reading: a write in between makes a later save ask, not lose it.
-        const DiskState before = DiskState::stat(path);
-        const OpenedDocument opened =
-            LoadDocument(rdtText->rich(), path, NarrowCodePage::system(), *m_runner);
-        m_diskState = DiskState::after(before, path);
-        m_documentFormat = opened.format;
-        m_textFormat = opened.format == SaveFormat::Rtf ? std::nullopt : opened.format;
-        m_lineEnd = opened.lineEnd;
-        m_fromBackup = false;
-        if (!Tags.isEmpty() && coloursOnOpening(path))
+    // A file that cannot be read leaves the error box, not a half-done state.
+    guarded(u"Open File"_s, [this, &path] { openDocumentFile(path); });
+}
+
+void TForm1::openDocumentFile(const QString& path) {
+    const OpenedDocument opened = m_document->open(path, [this, &path] {
+        if (!m_codes->tags().isEmpty() && coloursOnOpening(path))
             colourDocument();
-        m_documentPath = path;
-        // A format the program does not write (Word, OpenDocument) is unsaved work until it
-        // is saved under a new name, by default as RTF beside the original.
-        m_modified = !opened.format;
-        if (!opened.format) {
-            m_saveFilter = int(SaveFormat::Rtf) - 1;
-            m_saveName = QFileInfo(officeCopyPath(path)).fileName();
-        }
-        m_changesGivenUp = false;
-        showDocumentState();
-        showOpenCommandDone();
-        if (m_modified)
-            setStatusWord(u"Unsaved"_s);
-        // What an earlier document left out is no note of this one.
-        if (m_documentNote)
-            clearNote();
-        if (!opened.note.isEmpty()) {
-            // The file's name shows where the whole path would be cut.
-            QString shown = opened.note;
-            shown.replace(path, QFileInfo(path).fileName());
-            showNote(opened.note, shown);
-            m_documentNote = true;
-        }
-        tellOfOtherWindow(path, u"document"_s);
     });
+    showDocumentState();
+    showOpenCommandDone();
+    if (m_document->isModified())
+        setStatusWord(u"Unsaved"_s);
+    // What an earlier document left out is no note of this one.
+    m_statusNote->clearDocumentNote();
+    if (!opened.note.isEmpty()) {
+        // The file's name shows where the whole path would be cut.
+        QString shown = opened.note;
+        shown.replace(path, QFileInfo(path).fileName());
+        m_statusNote->showNote(opened.note, shown, true);
+    }
+    tellOfOtherWindow(path, u"document"_s);
 }
 
 void TForm1::noteOpenFiles() {
     if (!m_session)
         return;
-    const QStringList files{m_documentPath, projectPath()};
+    const QStringList files{m_document->path(), projectPath()};
     if (files == m_notedFiles)
         return;
     m_notedFiles = files;
@@ -574,22 +539,17 @@ void TForm1::tellOfOtherWindow(const QString& path, const QString& what) {
                                                               QString::number(other->process)));
 }
 
-bool TForm1::changedOnDisk(const QString& path) const {
-    return m_diskState && QDir::cleanPath(path) == QDir::cleanPath(m_documentPath) &&
-           m_diskState->changedAt(path);
-}
-
 bool TForm1::mayReplaceOnDisk(const QString& path) {
-    if (!changedOnDisk(path))
+    if (!m_document->changedOnDisk(path))
         return true;
-    return askQuestion(u"\u201C%1\u201D has changed on disk since this window opened or saved "
-                       u"it: another window or program has written it. Replace it with this "
-                       u"window's document?"_s.arg(QDir::toNativeSeparators(path)),
-                       Answer::No) == Answer::Yes;
+    return m_prompts->ask(u"\u201C%1\u201D has changed on disk since this window opened or saved "
+                          u"it: another window or program has written it. Replace it with this "
+                          u"window's document?"_s.arg(QDir::toNativeSeparators(path)),
+                          Answer::No) == Answer::Yes;
 }
 
 void TForm1::colourDocument() {
-    HighlightTags(Tags, rdtText->rich(), *m_runner);
+    HighlightTags(m_codes->tags(), rdtText->rich(), *m_runner);
     rdtText->view().setSelStart(0);
     rdtText->setFocus();
 }
@@ -601,14 +561,14 @@ void TForm1::showOpenCommandDone() {
 }
 
 bool TForm1::awaitingDocument() const {
-    return m_projects->isOpen() && m_documentPath.isEmpty() && !m_modified;
+    return m_projects->isOpen() && m_document->path().isEmpty() && !m_document->isModified();
 }
 
 void TForm1::showDocumentCommands() {
     const bool waiting = awaitingDocument();
     if (m_projects->isOpen())
         btnLoadTag->setEnabled(true);
-    if (!m_codeListPath.isEmpty()) { // the Code List command enabled them
+    if (m_codes->isLoaded()) { // the Code List command enabled them
         btnAutoTag->setEnabled(!waiting);
         setSaveEnabled(!waiting);
         m_pickCodeItem->setEnabled(!waiting); // it codes the open document's selection
@@ -619,20 +579,6 @@ void TForm1::showDocumentCommands() {
     btnStat->setPopupMode(waiting ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
     if (waiting && m_statusWord == u"Doc"_s)
         setStatusWord(QString());
-}
-
-void TForm1::addEditItems() {
-    // After the code items, whose places in the menu are their entries' places in the table.
-    PopMenu->addSeparator();
-    PopMenu->addAction(m_removeCodingItem);
-    PopMenu->addMenu(m_removeCodingMenu);
-    PopMenu->addSeparator();
-    PopMenu->addActions(m_clipboardItems);
-    PopMenu->addSeparator();
-    PopMenu->addAction(m_undoItem);
-    PopMenu->addAction(m_redoItem);
-    PopMenu->addSeparator();
-    PopMenu->addAction(m_editCodeListItem);
 }
 
 void TForm1::btnLoadTagClick() {
@@ -648,48 +594,34 @@ void TForm1::btnLoadTagClick() {
 }
 
 void TForm1::loadCodeList(const QString& path, bool saved) {
+    // Recolouring is no edit of the user's: only a "*" that it adds itself goes again.
+    const bool modifiedBefore = m_document->isModified();
     // A list that is missing or cannot be read is an error naming it, not an empty list; a
     // pipe or a device in its place (a folder too) is refused before it could keep the
-    // window waiting.
+    // window waiting. Any other file read as a code list lets the editor take input, even
+    // one that then fails to load.
     openRegularFile(path, u"code list"_s);
-    const bool editorEnabledBefore = m_editorEnabled;
-    m_editorEnabled = true;
-    rdtText->setEnabled(m_editorEnabled);
-    // Recolouring is no edit of the user's: only a "*" that it adds itself goes again.
-    const bool modifiedBefore = m_modified;
-    // The list is read whole before anything changes: a list that fails to load leaves the
-    // one in use, its buttons and its menu as they were.
-    auto reader = std::make_unique<IniReader>(path, NarrowCodePage::system());
-    TTagArray loaded;
-    QList<QIcon> images;
-    LoadTagFile(*reader, loaded);
-    // A transcript or a Word file chosen by a slip would empty the panel and become the
-    // project's list: it is refused, and the window stays as it was. A list of separators
-    // only is a code list still, its gaps shown.
-    const bool separators = std::any_of(loaded.begin(), loaded.end(),
-                                        [](const TTagInfo& tag) { return tag.isSeparator(); });
-    if (!saved && !holdsCode(loaded) && !separators) {
-        m_editorEnabled = editorEnabledBefore;
-        rdtText->setEnabled(m_editorEnabled);
+    const bool editorBefore = rdtText->isEnabledTo(this);
+    rdtText->setEnabled(true);
+    // A list that fails to load leaves the one in use, its buttons and its menu as they were;
+    // one that holds no code (a transcript chosen by a slip) leaves the window as it was.
+    if (!m_codes->load(path, saved)) {
+        rdtText->setEnabled(editorBefore);
         throw AppError(noCodeMessage(path));
     }
-    BuildTagImages(loaded, images);
-    TagIni = std::move(reader);
-    m_codeListPath = path;
-    Tags = std::move(loaded);
-    imglstTag = std::move(images);
     const TagAction action = [this](QObject* sender) {
-        guarded([this, sender] { actionTagExecute(sender); });
+        const qsizetype entry = codeEntryOf(sender);
+        const TTagArray& tags = m_codes->tags();
+        guarded(entry >= 0 && entry < tags.size() ? tags[entry].Name : QString(),
+                [this, sender] { actionTagExecute(sender); });
     };
-    BuildTagMenu(Tags, imglstTag, *PopMenu, action);
-    addEditItems();
-    BuildTagToolBar(Tags, imglstTag, *tbrTag, action);
+    PopMenu->showCodes(m_codes->tags(), m_codes->icons(), action);
+    BuildTagToolBar(m_codes->tags(), m_codes->icons(), *tbrTag, action);
     // A double-click on a code's button opens the editor at that code.
     for (QToolButton* code : tbrTag->findChildren<QToolButton*>())
         code->installEventFilter(this);
     m_editCodeListItem->setEnabled(true);
     m_pickCodeItem->setEnabled(!awaitingDocument());
-    setPanelText(1, QFileInfo(path).fileName());
     colourDocument();
     Timer1->start();
     plTag->show();
@@ -698,7 +630,7 @@ void TForm1::loadCodeList(const QString& path, bool saved) {
     setSaveEnabled(true);
     btnLoadTag->setEnabled(!rdtText->rich().isBlank());
     setStatusWord(u"Doc"_s);
-    m_modified = modifiedBefore;
+    m_document->setModified(modifiedBefore);
     showDocumentState();
     showDocumentCommands();
     m_retrieval->codeListLoaded();
@@ -707,54 +639,37 @@ void TForm1::loadCodeList(const QString& path, bool saved) {
 }
 
 void TForm1::actionTagExecute(QObject* sender) {
-    qsizetype i = -1;
-    if (auto* button = qobject_cast<QToolButton*>(sender); button && button->parent() == tbrTag)
-        i = tbrTag->layout()->indexOf(button);
-    else
-        i = codeEntryOf(sender); // a menu item, nested or not, or the code picker
-    if (i < 0 || i >= Tags.size())
+    // A code's button or menu item, nested or not, or the code picker.
+    const qsizetype i = codeEntryOf(sender);
+    if (i < 0 || i >= m_codes->tags().size())
         return;
     TextView& view = rdtText->view();
-    m_lastCodingButton = sender;
-    m_lastCodingTime.start();
-    m_modifiedBeforeCoding = m_modified;
-    CodeSelection(view, Tags[i]);
+    m_lastCoding.button = sender;
+    m_lastCoding.time.start();
+    m_lastCoding.modifiedBefore = m_document->isModified();
+    CodeSelection(view, m_codes->tags()[i]);
 }
 
 void TForm1::addRemoveCodingItems() {
-    m_removeCodingItem->setVisible(false);
-    m_removeCodingMenu->menuAction()->setVisible(false);
-    m_removeCodingMenu->clear();
-    disconnect(m_removeCodingItem, &QAction::triggered, this, nullptr);
-    if (Tags.isEmpty() || !m_editorEnabled)
+    // None until the segments are found: a failure leaves no item of an earlier place.
+    PopMenu->offerRemoval({}, {});
+    if (m_codes->tags().isEmpty())
         return;
     const RichText& rich = rdtText->rich();
     const QList<HoldingSegment> held =
-        segmentsHolding(findTagPairs(Tags, rich.text()), rdtText->view().selStart(),
+        segmentsHolding(findTagPairs(m_codes->tags(), rich.text()), rdtText->view().selStart(),
                         rdtText->view().selStart() + rdtText->view().selLength());
-    if (held.isEmpty())
-        return;
-    const auto remove = [this](qsizetype code) {
-        return [this, code] { guarded([this, code] { removeCodingClick(code); }); };
-    };
-    if (held.size() == 1) {
-        m_removeCodingItem->setText(u"Remove Coding (%1)"_s.arg(Tags[held[0].code].Name));
-        connect(m_removeCodingItem, &QAction::triggered, this, remove(held[0].code));
-        m_removeCodingItem->setVisible(true);
-        return;
-    }
-    // Several codes' segments hold the place: the user says which, innermost first.
-    for (const HoldingSegment& segment : held) {
-        QAction* item = m_removeCodingMenu->addAction(Tags[segment.code].Name);
-        item->setObjectName(u"miRemoveCoding%1"_s.arg(segment.code));
-        connect(item, &QAction::triggered, this, remove(segment.code));
-    }
-    m_removeCodingMenu->menuAction()->setVisible(true);
+    QList<std::pair<qsizetype, QString>> codes;
+    for (const HoldingSegment& segment : held)
+        codes.append({segment.code, m_codes->tags()[segment.code].Name});
+    PopMenu->offerRemoval(codes, [this](qsizetype code) {
+        guarded(u"Remove Coding"_s, [this, code] { removeCodingClick(code); });
+    });
 }
 
 void TForm1::removeCodingClick(qsizetype code) {
     RichText& rich = rdtText->rich();
-    const auto pairs = findTagPairs(Tags, rich.text());
+    const auto pairs = findTagPairs(m_codes->tags(), rich.text());
     const QList<HoldingSegment> held =
         segmentsHolding(pairs, rdtText->view().selStart(),
                         rdtText->view().selStart() + rdtText->view().selLength());
@@ -769,7 +684,7 @@ void TForm1::removeCodingClick(qsizetype code) {
             const bool removed = qsizetype(i) == code && span.start == chosen->span.start &&
                                  span.end == chosen->span.end;
             if (!removed && span.start < chosen->span.end && chosen->span.start < span.end)
-                others.append({span, Tags[qsizetype(i)].Color});
+                others.append({span, m_codes->tags()[qsizetype(i)].Color});
         }
     }
     RemoveSegmentTags(rdtText->view(), chosen->span, others);
@@ -777,33 +692,24 @@ void TForm1::removeCodingClick(qsizetype code) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_statusNote) {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !m_noteText.isEmpty()) {
-            const QString note = m_noteText;
-            showMessage(MessageKind::Plain, note);
-            return true;
-        }
-        return QMainWindow::eventFilter(watched, event);
-    }
     if (event->type() != QEvent::MouseButtonDblClick || watched->parent() != tbrTag ||
         static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
         return QMainWindow::eventFilter(watched, event);
-    const qsizetype entry = tbrTag->layout()->indexOf(static_cast<QWidget*>(watched));
-    guarded([this, watched, entry] {
+    const qsizetype entry = codeEntryOf(watched);
+    guarded(u"Edit Code List\u2026"_s, [this, watched, entry] {
         // The double-click's first click coded the selection; the user meant to edit the
         // code, so that coding is taken back.
-        if (m_lastCodingButton == watched &&
-            m_lastCodingTime.elapsed() <= QApplication::doubleClickInterval() &&
+        if (m_lastCoding.button == watched &&
+            m_lastCoding.time.elapsed() <= QApplication::doubleClickInterval() &&
             rdtText->rich().canUndo()) {
             rdtText->rich().undo();
-            m_modified = m_modifiedBeforeCoding;
+            m_document->setModified(m_lastCoding.modifiedBefore);
             showDocumentState();
         }
-        m_lastCodingButton = nullptr;
-        if (!m_codeListPath.isEmpty())
-            openCodeListEditor(CodeListFile::read(m_codeListPath, NarrowCodePage::system()),
-                               m_codeListPath, entry);
+        m_lastCoding.button = nullptr;
+        if (m_codes->isLoaded())
+            openCodeListEditor(CodeListFile::read(m_codes->path(), NarrowCodePage::system()),
+                               m_codes->path(), entry);
     });
     return true; // no second click, which would code again
 }
@@ -825,7 +731,7 @@ QAction* TForm1::addMenuItem(QMenu* menu, const QString& name, const QString& te
     QAction* action = menu->addAction(text);
     action->setObjectName(name);
     connect(action, &QAction::triggered, this,
-            [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+            [this, text, handler] { guarded(text, [this, handler] { (this->*handler)(); }); });
     return action;
 }
 
@@ -846,12 +752,13 @@ void TForm1::addCodeListMenu() {
 }
 
 void TForm1::pickCodeClick() {
-    if (Tags.isEmpty() || !m_editorEnabled)
+    if (m_codes->tags().isEmpty())
         return;
-    auto* picker = new CodePicker(Tags, imglstTag, this);
+    auto* picker = new CodePicker(m_codes->tags(), m_codes->icons(), this);
     picker->setAttribute(Qt::WA_DeleteOnClose);
-    connect(picker, &CodePicker::codeChosen, this,
-            [this, picker] { guarded([this, picker] { actionTagExecute(picker); }); });
+    connect(picker, &CodePicker::codeChosen, this, [this, picker] {
+        guarded(u"Apply Code\u2026"_s, [this, picker] { actionTagExecute(picker); });
+    });
     picker->open();
 }
 
@@ -860,42 +767,45 @@ void TForm1::newCodeListClick() {
 }
 
 void TForm1::editCodeListClick() {
-    if (m_codeListPath.isEmpty())
+    if (!m_codes->isLoaded())
         return;
-    openCodeListEditor(CodeListFile::read(m_codeListPath, NarrowCodePage::system()), m_codeListPath,
-                       0);
+    openCodeListEditor(CodeListFile::read(m_codes->path(), NarrowCodePage::system()),
+                       m_codes->path(), 0);
 }
 
 void TForm1::openCodeListEditor(CodeListFile file, const QString& path, qsizetype entry) {
     CodeListEditor editor(std::move(file), path, this);
     editor.setPathChooser([this, &editor] { return chooseCodeListPath(editor.path()); });
-    if (m_editorEnabled)
+    // The editor takes input once a code list was read, even one that failed to load.
+    if (rdtText->isEnabledTo(this))
         editor.setDocumentText(rdtText->rich().text());
     editor.selectEntry(entry);
     connect(&editor, &CodeListEditor::saved, this,
             [this, &editor](const QString& saved, const QList<TagRename>& renames) {
-                guarded([&] { codeListSaved(editor, saved, renames); });
+                // A list that fails to load leaves the editor open, to mend it there.
+                try {
+                    codeListSaved(editor, saved, renames);
+                } catch (...) {
+                    showFailure(m_command);
+                }
             });
     connect(&editor, &CodeListEditor::matchChosen, this, [this](qsizetype start, qsizetype length) {
         rdtText->view().setSelStart(start);
         rdtText->view().setSelLength(length);
         rdtText->ensureCursorVisible();
     });
-    if (editorRunner())
-        editorRunner()(editor);
-    else
-        editor.exec();
+    m_prompts->runCodeListEditor(editor);
 }
 
 void TForm1::codeListSaved(CodeListEditor& editor, const QString& path,
                            const QList<TagRename>& renames) {
     RichText& rich = rdtText->rich();
-    if (m_editorEnabled && !renames.isEmpty()) {
+    if (rdtText->isEnabledTo(this) && !renames.isEmpty()) {
         const qsizetype places = findTagRenames(rich.text(), renames).size();
         if (places > 0 &&
-            askQuestion(u"The document holds %1 of the tags you changed. Change them there "
-                        u"too, so that coded segments keep their codes?"_s.arg(
-                            places == 1 ? u"one"_s : QString::number(places))) == Answer::Yes) {
+            m_prompts->ask(u"The document holds %1 of the tags you changed. Change them there "
+                           u"too, so that coded segments keep their codes?"_s.arg(
+                               places == 1 ? u"one"_s : QString::number(places))) == Answer::Yes) {
             renameTagsInDocument(rich, renames);
             editor.setDocumentText(rich.text());
         }
@@ -909,7 +819,7 @@ QString TForm1::chooseCodeListPath(const QString& current) {
     CodeListSaveDialog1->setDefaultSuffix(u"ini"_s);
     // A new list starts beside the work: the project's folder, else the document's, else
     // where the open dialogs start (never the folder of an installed program).
-    const QString work = m_projects->isOpen() ? projectPath() : m_documentPath;
+    const QString work = m_projects->isOpen() ? projectPath() : m_document->path();
     CodeListSaveDialog1->setDirectory(!current.isEmpty() ? folderPart(current)
                                       : !work.isEmpty()  ? QFileInfo(work).absolutePath()
                                                          : startFolder(m_lastOpenFolder));
@@ -928,7 +838,7 @@ void TForm1::btnAboutClick() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     bool canClose = true;
-    guarded([&] { canClose = FormCloseQuery(); });
+    guarded(QString(), [&] { canClose = FormCloseQuery(); });
     if (!canClose) {
         event->ignore();
         return;
@@ -942,7 +852,7 @@ bool TForm1::FormCloseQuery() {
     case SaveAnswer::NothingToSave:
         return true;
     case SaveAnswer::Discarded:
-        m_changesGivenUp = true;
+        m_document->giveUpChanges();
         return true;
     case SaveAnswer::Saved:
     case SaveAnswer::NotSaved:
@@ -953,71 +863,49 @@ bool TForm1::FormCloseQuery() {
 }
 
 QString TForm1::backupPath(int slot) {
-    return programDataPath(windowFileName(u"backup.tmp"_s, slot));
+    return DocumentSession::backupPath(slot);
 }
 
 QString TForm1::backupSourcePath(int slot) {
-    return programDataPath(windowFileName(u"backup.source"_s, slot));
+    return DocumentSession::backupSourcePath(slot);
 }
 
 QString TForm1::backupCodeListPath(int slot) {
-    return programDataPath(windowFileName(u"backup.codelist"_s, slot));
+    return DocumentSession::backupCodeListPath(slot);
 }
-
-namespace {
-
-// The UTF-8 text of the file at `path`, or nothing when there is none.
-QString readNote(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-void removeBackup(int slot) {
-    for (const QString& path : {TForm1::backupPath(slot), TForm1::backupSourcePath(slot),
-                                TForm1::backupCodeListPath(slot)})
-        QFile::remove(path);
-}
-
-} // namespace
 
 bool TForm1::offerRecovery(const QDateTime& lastCleanEnd) {
-    const QFileInfo backup(backupPath(m_slot));
+    const int slot = m_document->slot();
+    const QFileInfo backup(backupPath(slot));
     if (!backup.isFile() || (lastCleanEnd.isValid() && backup.lastModified() <= lastCleanEnd))
         return false;
     const QString when = QLocale().toString(backup.lastModified(), QLocale::ShortFormat);
-    const QString source = readNote(backupSourcePath(m_slot));
+    const QString source = DocumentSession::readNote(backupSourcePath(slot));
     const QString question = source.isEmpty()
                                  ? u"Recover the unsaved document from %1?"_s.arg(when)
                                  : u"Recover the unsaved document \u201C%1\u201D from %2?"_s.arg(
                                        QFileInfo(source).fileName(), when);
-    switch (askQuestion(question)) {
+    switch (m_prompts->ask(question)) {
     case Answer::Yes:
         break;
     case Answer::No:
-        removeBackup(m_slot);
+        m_document->removeBackup();
         return false;
     case Answer::Closed:
         return false; // undecided: the next start asks again
     }
     bool recovered = false;
-    guarded([this, &recovered, &source] {
-        LoadDocument(rdtText->rich(), backupPath(m_slot), NarrowCodePage::system(), *m_runner);
-        m_documentPath = source;
-        // Not saved anywhere yet: closing and opening ask first, and Quick Save asks where.
-        m_modified = true;
-        m_changesGivenUp = false;
-        m_documentFormat.reset();
-        m_diskState.reset();
-        offerFormatOf(source);
+    guarded(QString(), [this, &recovered, &source] {
+        m_document->recover(source);
         showDocumentState();
         showOpenCommandDone();
         setSaveEnabled(true);
         recovered = true;
     });
     // The window as the user left it: with the code list that was loaded then.
-    if (const QString codeList = readNote(backupCodeListPath(m_slot));
+    if (const QString codeList = DocumentSession::readNote(backupCodeListPath(slot));
         recovered && !codeList.isEmpty())
-        guarded([this, &codeList] { loadCodeList(codeList); });
+        guarded(QString(), [this, &codeList] { loadCodeList(codeList); });
     if (recovered && !source.isEmpty())
         tellOfOtherWindow(source, u"document"_s);
     return recovered;
@@ -1027,7 +915,7 @@ void TForm1::adoptSession(std::unique_ptr<SessionRecord> session) {
     if (m_session)
         ::noteOpenFiles(*m_session, {});
     m_session = std::move(session);
-    m_slot = m_session ? m_session->slot() : 0;
+    m_document->setSlot(m_session ? m_session->slot() : 0);
     m_notedFiles.clear();
     noteOpenFiles();
 }
@@ -1051,8 +939,8 @@ void TForm1::offerKeptCopies(const QDateTime& lastCleanEnd) {
             u"cut short. A copy of it as it was before is kept at \u201C%2\u201D. Write the "
             u"copy back over the file?"_s.arg(QDir::toNativeSeparators(kept.original),
                                               QDir::toNativeSeparators(kept.copy));
-        if (askQuestion(question) == Answer::Yes)
-            guarded([&kept] { restoreKeptCopy(kept); });
+        if (m_prompts->ask(question) == Answer::Yes)
+            guarded(QString(), [&kept] { restoreKeptCopy(kept); });
     }
 }
 
@@ -1060,81 +948,19 @@ void TForm1::btnSaveAsClick() {
     saveDocumentAs();
 }
 
-namespace {
-
-// The place of `format` among the save dialog's filters; UTF-8 is the fourth, shown for a
-// document read as UTF-8.
-int filterIndex(SaveFormat format) {
-    switch (format) {
-    case SaveFormat::Rtf:
-    case SaveFormat::UnicodeText:
-    case SaveFormat::AnsiText:
-        return int(format) - 1;
-    case SaveFormat::Utf8Text:
-    case SaveFormat::Utf8TextWithSignature:
-        return 3;
-    }
-    return 0;
-}
-
-bool isUtf8(std::optional<SaveFormat> format) {
-    return format == SaveFormat::Utf8Text || format == SaveFormat::Utf8TextWithSignature;
-}
-
-} // namespace
-
 void TForm1::quickSaveClick() {
     saveToOwnFile(false);
 }
 
-QString TForm1::officeCopyPath(const QString& path) {
-    const QFileInfo office(path);
-    return office.dir().filePath(office.completeBaseName() + u".rtf"_s);
-}
-
 bool TForm1::saveToOwnFile(bool copyBeside) {
-    if (m_documentPath.isEmpty() || m_fromBackup)
-        return saveDocumentAs();
-    if (!m_documentFormat) {
-        // A Word or OpenDocument file is never written: its coding goes to the RTF copy
-        // beside it, unless a file is there already, which the dialog asks about.
-        const QString copy = officeCopyPath(m_documentPath);
-        if (!copyBeside || !opensAsWordDocument(m_documentPath) || QFileInfo::exists(copy))
-            return saveDocumentAs();
-        return writeDocument(copy, SaveFormat::Rtf);
-    }
-    // A character the code page lacks would be lost without a word: the user chooses a
-    // format that keeps it.
-    if (*m_documentFormat == SaveFormat::AnsiText &&
-        !narrowHoldsAll(rdtText->rich().text(), NarrowCodePage::system())) {
+    const DocumentSession::SaveTarget own = m_document->ownFile(copyBeside);
+    if (own.losesCharacters)
         showMessage(MessageKind::Plain,
                     u"The document holds characters that ANSI text cannot keep. Choose a "
                     u"format that keeps them."_s);
+    if (own.path.isEmpty())
         return saveDocumentAs();
-    }
-    return writeDocument(m_documentPath, *m_documentFormat);
-}
-
-void TForm1::offerFormatOf(const QString& source) {
-    m_fromBackup = true;
-    m_textFormat.reset();
-    m_lineEnd = LineEnd::CrLf;
-    if (source.isEmpty())
-        return;
-    if (opensAsWordDocument(source)) {
-        m_saveFilter = filterIndex(SaveFormat::Rtf);
-        m_saveName = QFileInfo(officeCopyPath(source)).fileName();
-        return;
-    }
-    // The backup is RTF whatever the file was: the file itself says what it was.
-    const std::optional<OpenedDocument> had = documentFormatOf(source, NarrowCodePage::system());
-    if (!had || !had->format)
-        return;
-    m_saveFilter = filterIndex(*had->format);
-    m_saveName = QFileInfo(source).fileName();
-    m_lineEnd = had->lineEnd;
-    if (*had->format != SaveFormat::Rtf)
-        m_textFormat = had->format;
+    return writeDocument(own.path, own.format);
 }
 
 void TForm1::setSaveEnabled(bool enabled) {
@@ -1153,70 +979,38 @@ void TForm1::addSaveMenu() {
 }
 
 bool TForm1::saveDocumentAs() {
-    SaveDialog1->setDirectory(folderPart(m_documentPath));
-    // Each caption ends in its pattern, which the dialog then shows once.
-    const QStringList filters{u"Rich Text Format (*.rtf)"_s, u"Unicode Text Format (*.txt)"_s,
-                              u"ANSI Text Format (*.txt)"_s};
-    QStringList shown = filters;
-    // A document read as UTF-8 can be saved so again, with or without its signature as read.
-    if (isUtf8(m_textFormat))
-        shown.append(u"UTF-8 Text Format (*.txt)"_s);
-    SaveDialog1->setNameFilters(shown);
-    SaveDialog1->selectNameFilter(shown.value(m_saveFilter, shown.first()));
-    if (!m_saveName.isEmpty())
-        SaveDialog1->selectFile(m_saveName);
+    SaveDialog1->setDirectory(folderPart(m_document->path()));
+    SaveDialog1->setNameFilters(m_document->saveFilters());
+    SaveDialog1->selectNameFilter(m_document->proposedFilter());
+    if (!m_document->proposedName().isEmpty())
+        SaveDialog1->selectFile(m_document->proposedName());
     if (!runDialog(*SaveDialog1))
         return false;
-    const QString chosen = SaveDialog1->selectedFiles().value(0);
-    SaveFormat format = chosenSaveFormat(filters, SaveDialog1->selectedNameFilter(), chosen);
-    if (shown.size() > filters.size() && SaveDialog1->selectedNameFilter() == shown.last())
-        format = *m_textFormat;
-    // A name typed with the other format's extension keeps it and takes that format.
-    const SaveFormat textFormat =
-        m_textFormat && (m_textFormat != SaveFormat::AnsiText ||
-                         narrowHoldsAll(rdtText->rich().text(), NarrowCodePage::system()))
-            ? *m_textFormat
-            : SaveFormat::UnicodeText;
-    format = typedSaveFormat(format, chosen, textFormat);
-    m_saveFilter = filterIndex(format);
-    m_saveName = QFileInfo(chosen).fileName();
-    const QString path = EnsureExtension(chosen, format == SaveFormat::Rtf ? u".rtf"_s : u".txt"_s);
+    const DocumentSession::SaveTarget chosen = m_document->chosenSave(
+        SaveDialog1->selectedNameFilter(), SaveDialog1->selectedFiles().value(0));
+    const QString& path = chosen.path;
     // The dialog does not ask itself: the name it saw may still gain an extension here. The
     // document's own file changed by another asks that instead, as any save does.
-    if (QFileInfo::exists(path) && !changedOnDisk(path) &&
-        askQuestion(u"\u201C%1\u201D already exists. Replace it?"_s.arg(
+    if (QFileInfo::exists(path) && !m_document->changedOnDisk(path) &&
+        m_prompts->ask(u"\u201C%1\u201D already exists. Replace it?"_s.arg(
             QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))) != Answer::Yes)
         return false;
-    return writeDocument(path, format);
+    return writeDocument(path, chosen.format);
 }
 
 bool TForm1::writeDocument(const QString& path, SaveFormat format) {
     if (!mayReplaceOnDisk(path))
         return false;
-    bool written = false;
-    guarded([&] {
-        writeDocumentFile(rdtText->rich(), path, format, NarrowCodePage::system(), *m_runner,
-                          m_lineEnd);
-        written = true;
-    });
-    if (!written)
+    QString office;
+    try {
+        office = m_document->save(path, format);
+    } catch (...) {
+        showFailure(m_command); // the old file stays whole, the document unsaved
         return false;
+    }
     setStatusWord(u"Saved"_s);
-    removeBackup(m_slot);
-    m_diskState = DiskState::of(path);
-    const QString before = m_documentPath;
-    // A Word or OpenDocument document has no format: it was never written.
-    const bool officeCopy =
-        !m_documentFormat && opensAsWordDocument(before) &&
-        QFileInfo(path).absoluteFilePath() == QFileInfo(officeCopyPath(before)).absoluteFilePath();
-    m_documentPath = path;
-    m_documentFormat = format;
-    if (format != SaveFormat::Rtf)
-        m_textFormat = format;
-    m_fromBackup = false;
-    m_modified = false;
-    if (officeCopy)
-        m_projects->replaceDocument(before, path);
+    if (!office.isEmpty())
+        m_projects->replaceDocument(office, path);
     showDocumentState();
     m_projects->countDocuments(); // its counts may have changed
     return true;
@@ -1225,8 +1019,8 @@ bool TForm1::writeDocument(const QString& path, SaveFormat format) {
 void TForm1::Timer1Timer() {
     // Nothing unsaved is nothing to recover: a backup kept then would bring a question about
     // saved work after a crash.
-    if (!m_modified) {
-        removeBackup(m_slot);
+    if (!m_document->isModified()) {
+        m_document->removeBackup();
         return;
     }
     if (rdtText->rich().isBlank())
@@ -1235,27 +1029,8 @@ void TForm1::Timer1Timer() {
     setStatusWord(u"backup"_s);
     // The tick runs every 30 seconds: a failure is no message box, but the note on the status
     // line says it, and an older backup stays whole.
-    QString failure;
-    const bool written = SaveDocument(rdtText->rich(), backupPath(m_slot), SaveFormat::Rtf,
-                                      NarrowCodePage::system(), &failure, *m_runner);
-    if (written) {
-        // What the backup was made of, for recovery after a crash. A note naming another
-        // document must not stay beside this backup: recovery would give it the wrong path.
-        const QList<std::pair<QString, QString>> notes = {
-            {backupSourcePath(m_slot), m_documentPath},
-            {backupCodeListPath(m_slot), m_codeListPath}};
-        for (const auto& [path, value] : notes) {
-            if (QFileInfo::exists(path) && readNote(path) == value)
-                continue;
-            try {
-                writeFileAtomically(path, value.toUtf8());
-            } catch (const AppError& error) {
-                QFile::remove(path);
-                if (failure.isEmpty())
-                    failure = error.message();
-            }
-        }
-    }
+    bool written = false;
+    const QString failure = m_document->backUp(m_codes->path(), written);
     setStatusWord(written ? QString() : before);
     if (failure.isEmpty())
         return;
@@ -1297,8 +1072,8 @@ void TForm1::FindDialog1Find() {
 void TForm1::btnAutoTagClick() {
     const WindowDisabled disabled(this);
     const BusyIndicator busy(statusBar());
-    const qsizetype skipped = AutoCodeText(Tags, rdtText->rich(), *m_runner);
-    if (!Tags.isEmpty())
+    const qsizetype skipped = AutoCodeText(m_codes->tags(), rdtText->rich(), *m_runner);
+    if (!m_codes->tags().isEmpty())
         colourDocument();
     btnStat->setEnabled(true);
     if (skipped > 0)
@@ -1344,7 +1119,7 @@ QString TForm1::chooseExportFile(const QString& filter, const QString& extension
     ExportDialog1->setNameFilter(filter);
     ExportDialog1->setDefaultSuffix(extension.mid(1));
     // Named after the project while one is open, else after the document.
-    const QString named = m_projects->isOpen() ? projectPath() : m_documentPath;
+    const QString named = m_projects->isOpen() ? projectPath() : m_document->path();
     const QFileInfo source(named);
     ExportDialog1->setDirectory(named.isEmpty() ? QDir::homePath() : source.path());
     ExportDialog1->selectFile((named.isEmpty() ? u"Untitled"_s : source.completeBaseName()) +
@@ -1358,7 +1133,7 @@ void TForm1::exportSegmentsClick() {
     const QString path = chooseExportFile(u"Comma-separated values (*.csv)"_s, u".csv"_s);
     if (path.isEmpty())
         return;
-    exportSegmentsCsv(Tags, m_documentPath, rdtText->rich().text(), path, *m_runner);
+    exportSegmentsCsv(m_codes->tags(), m_document->path(), rdtText->rich().text(), path, *m_runner);
     showNote(u"Segments written to %1"_s.arg(QDir::toNativeSeparators(path)));
 }
 
@@ -1370,28 +1145,17 @@ void TForm1::exportProjectClick() {
         m_projects->exportDocuments(path);
         return;
     }
-    exportRefiQdaProject(Tags, m_documentPath, rdtText->rich().text(), path, *m_runner,
-                         m_projects->openDocumentMemo());
+    exportRefiQdaProject(m_codes->tags(), m_document->path(), rdtText->rich().text(), path,
+                         *m_runner, m_projects->openDocumentMemo());
     showNote(u"Project written to %1"_s.arg(QDir::toNativeSeparators(path)));
 }
 
 void TForm1::showNote(const QString& note, const QString& shown) {
-    // Shortened in the middle, so the start ("Report written to") and the file's name show;
-    // the whole note is in the tooltip, and a click shows it.
-    m_statusNote->setText(m_statusNote->fontMetrics().elidedText(
-        shown.isEmpty() ? note : shown, Qt::ElideMiddle, m_statusNote->maximumWidth()));
-    m_statusNote->setToolTip(note);
-    m_noteText = note;
-    m_documentNote = false;
-    m_noteTimer->start();
+    m_statusNote->showNote(note, shown);
 }
 
 void TForm1::clearNote() {
-    m_noteTimer->stop();
-    m_statusNote->clear();
-    m_statusNote->setToolTip(QString());
-    m_noteText.clear();
-    m_documentNote = false;
+    m_statusNote->clearNote();
 }
 
 void TForm1::btnStatClick() {
@@ -1412,12 +1176,12 @@ QString TForm1::chooseReportPath(const QString& counted, const QString& kind) {
 }
 
 void TForm1::saveStatisticsReportClick() {
-    if (const QString path = chooseReportPath(m_documentPath, u"statistics"_s); !path.isEmpty())
+    if (const QString path = chooseReportPath(m_document->path(), u"statistics"_s); !path.isEmpty())
         writeStatisticsReport(path);
 }
 
 void TForm1::saveCodeTreeReportClick() {
-    if (const QString path = chooseReportPath(m_documentPath, u"codetree"_s); !path.isEmpty())
+    if (const QString path = chooseReportPath(m_document->path(), u"codetree"_s); !path.isEmpty())
         writeCodeTreeReportTo(path);
 }
 
@@ -1430,11 +1194,12 @@ void TForm1::writeStatisticsReport(const QString& report) {
         const BusyIndicator busy(statusBar());
         // Counted on a thread of its own from copies, so the window repaints meanwhile.
         const QStringList texts{rdtText->rich().text()};
-        const TTagArray table = Tags;
+        const TTagArray table = m_codes->tags();
         const QString templatePath = reportTemplatePath();
         m_runner->beside([&] {
-            ComputeStatistics(table, texts, Stats);
-            written = WriteReport(Stats, templatePath, report, NarrowCodePage::system());
+            TStatArray stats;
+            ComputeStatistics(table, texts, stats);
+            written = WriteReport(stats, templatePath, report, NarrowCodePage::system());
         });
     }
     if (!written) {
@@ -1453,18 +1218,18 @@ void TForm1::codeTreeReportClick() {
 void TForm1::writeCodeTreeReportTo(const QString& report) {
     const WindowDisabled disabled(this);
     // The counts are the open document's, as the editor holds it: the page says which.
-    QString counted = m_documentPath.isEmpty()
+    QString counted = m_document->path().isEmpty()
                           ? u"Counted in the open document, which has no file yet"_s
-                          : u"Counted in %1"_s.arg(QFileInfo(m_documentPath).fileName());
-    if (m_modified)
+                          : u"Counted in %1"_s.arg(QFileInfo(m_document->path()).fileName());
+    if (m_document->isModified())
         counted += u", with its unsaved changes"_s;
     {
         const BusyIndicator busy(statusBar());
         const QStringList texts{rdtText->rich().text()};
-        const TTagArray table = Tags;
-        const QString title = m_codeListPath.isEmpty()
+        const TTagArray table = m_codes->tags();
+        const QString title = !m_codes->isLoaded()
                                   ? u"Code tree"_s
-                                  : u"Code tree of %1"_s.arg(QFileInfo(m_codeListPath).fileName());
+                                  : u"Code tree of %1"_s.arg(QFileInfo(m_codes->path()).fileName());
         m_runner->beside([&] {
             TStatArray stats;
             ComputeStatistics(table, texts, stats);
@@ -1484,9 +1249,7 @@ void TForm1::FormClose() {
     if (m_session)
         ::noteOpenFiles(*m_session, {});
     m_notedFiles.clear();
-    TagIni.reset();
-    Tags.clear();
-    Stats.clear();
+    m_codes->release();
 }
 
 // The window's features: their commands, what the window hands them (see WindowHost), and
@@ -1521,13 +1284,11 @@ void TForm1::addProjectMenu() {
 
 void TForm1::startBeside(BackgroundWork& work, const QString& command,
                          std::function<void()> stopped) {
-    // The error box names the command by the caption of what sent the error.
-    work.setProperty("text", command);
     connect(&work, &BackgroundWork::failed, this,
-            [this, stopped = std::move(stopped)](const std::exception_ptr& failure) {
+            [this, command, stopped = std::move(stopped)](const std::exception_ptr& failure) {
                 if (stopped)
                     stopped();
-                guarded([&failure] { std::rethrow_exception(failure); });
+                guarded(command, [&failure] { std::rethrow_exception(failure); });
             });
     work.start();
 }
@@ -1536,7 +1297,7 @@ void TForm1::openFromProject(const QString& path) {
     // The open document stays as the editor has it, edits and all: retrieval and search read
     // it from there. Any other opens through the Open command's own path, its question first,
     // so that no edit is lost by switching.
-    if (QDir::cleanPath(path) == QDir::cleanPath(m_documentPath))
+    if (QDir::cleanPath(path) == QDir::cleanPath(m_document->path()))
         return;
     if (!mayDiscardChanges())
         return;
@@ -1645,6 +1406,26 @@ void TForm1::addDock(QDockWidget* dock, Qt::DockWidgetArea area, QDockWidget* ta
         tabifyDockWidget(tabbedWith, dock);
 }
 
+QString TForm1::documentPath() const {
+    return m_document->path();
+}
+
+bool TForm1::documentModified() const {
+    return m_document->isModified();
+}
+
+const TTagArray& TForm1::codeTable() const {
+    return m_codes->tags();
+}
+
+bool TForm1::codeListLoaded() const {
+    return m_codes->isLoaded();
+}
+
+QString TForm1::codeListPath() const {
+    return m_codes->path();
+}
+
 QString TForm1::documentText() const {
     return rdtText->rich().text();
 }
@@ -1661,11 +1442,6 @@ void TForm1::selectRange(qsizetype start, qsizetype length) {
     rdtText->view().setSelStart(start);
     rdtText->view().setSelLength(length);
     rdtText->ensureCursorVisible();
-}
-
-void TForm1::guarded(const QString& command, const std::function<void()>& handler) {
-    Q_UNUSED(command); // the error box names a command by its sender's caption
-    guarded(handler);
 }
 
 QStringList TForm1::chooseFilesToOpen(const QString& title, const QString& filter,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/diskstate.h"
 #include "app/windowhost.h"
 #include "codelist/taginfo.h"
 #include "files/savedocument.h"
@@ -10,7 +9,6 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QPoint>
@@ -21,9 +19,11 @@
 #include <vector>
 
 class CodeListEditor;
+class CodeListSession;
 class CodeListFile;
+class DocumentSession;
+class EditorMenu;
 class FindDialog;
-class IniReader;
 class QAction;
 class QFileDialog;
 class QLabel;
@@ -35,6 +35,8 @@ class QToolBar;
 class QToolButton;
 class RichEditor;
 class SessionRecord;
+class StatusNote;
+struct WindowPrompts;
 
 // The main window: toolbar of seven commands, coding panel, document editor, status line.
 // Every handler runs inside one guard that shows an escaping error in the error box.
@@ -54,24 +56,19 @@ class TForm1 : public QMainWindow, public WindowHost {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // A window asking the user through `prompts` (kept by the caller, outliving the window);
+    // null: the real dialogs and the installed question sink.
+    explicit TForm1(const WindowPrompts* prompts = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The text of status panel 0, 1 or 2.
     QString panelText(int panel) const;
 
     // The code table of the loaded code list.
-    const TTagArray& tags() const { return Tags; }
+    const TTagArray& tags() const;
 
-    // Shows a file dialog and says whether the user chose a file; tests replace it to
-    // answer the dialog themselves.
-    using DialogRunner = std::function<bool(QFileDialog&)>;
-    static void setDialogRunner(DialogRunner runner);
-
-    // Runs the code list editor; tests replace it to work the editor themselves (without
-    // one, the editor runs as a modal dialog).
-    using EditorRunner = std::function<void(CodeListEditor&)>;
-    static void setEditorRunner(EditorRunner runner);
+    // What the window asks the user through (a window it opens asks through them too).
+    const WindowPrompts* prompts() const { return m_prompts; }
 
     // The handlers, as the toolbar, the panel and the editor call them.
     void btnOpenClick();
@@ -158,7 +155,7 @@ public:
     static QString backupPath(int slot = 0);
     static QString backupSourcePath(int slot = 0);
     static QString backupCodeListPath(int slot = 0);
-    int windowSlot() const { return m_slot; }
+    int windowSlot() const;
 
     // Makes `session` this window's: its backups go to the session's slot, and other windows
     // see what it has open. Null gives the slot back (the backups go to slot 0 again).
@@ -170,7 +167,7 @@ public:
 
     // True unless the document holds changes the user has not decided about: unsaved and
     // not given up at the close prompt. Only then does a run end cleanly.
-    bool workDecided() const { return !m_modified || m_changesGivenUp; }
+    bool workDecided() const;
 
     // After a run that did not end cleanly: offers the backup of this window's slot when it
     // is newer than the last clean end (`lastCleanEnd` invalid: none is known), and opens it
@@ -199,7 +196,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void guarded(const std::function<void()>& handler);
+    // Runs `handler` as the command `command` (its caption): an escaping error (an AppError,
+    // running out of memory, any other exception) goes to the error box, which names the
+    // command when memory ran out. Each handler is guarded once, where it is connected.
+    void guarded(const QString& command, const std::function<void()>& handler) override;
+    // A step of the command under way, guarded as it is.
+    void guarded(const std::function<void()>& handler) { guarded(m_command, handler); }
+    // In a catch block of `command`: shows the error being handled as its guard would, for a
+    // step whose failure the command goes on after.
+    void showFailure(const QString& command);
+    // Opens the document at `path` as openDocument does; throws AppError, as it reads.
+    void openDocumentFile(const QString& path);
     void setPanelText(int panel, const QString& text);
     void setStatusWord(const QString& word);
     // Shows `note` at the right of the status line for a while (where a file was written), as
@@ -208,9 +215,8 @@ private:
     void clearNote();
     void setSaveEnabled(bool enabled);
     bool writeDocument(const QString& path, SaveFormat format);
-    // Whether `path` is the document's own file and changed on disk since this window opened
-    // or saved it; and whether it may be written: asks first when it changed.
-    bool changedOnDisk(const QString& path) const;
+    // Whether `path` may be written: asks first when it is the document's own file and
+    // changed on disk since this window opened or saved it.
     bool mayReplaceOnDisk(const QString& path);
     // What other windows see this window has open, and telling the user when one of them has
     // `path` open too.
@@ -231,10 +237,6 @@ private:
     // OpenDocument document as the RTF copy beside it; the Save dialog where neither is known.
     // `copyBeside` false: a Word or OpenDocument document gets the dialog, proposing the copy.
     bool saveToOwnFile(bool copyBeside);
-    // After a recovery: the save dialog offers the format and name of the file at `source`.
-    void offerFormatOf(const QString& source);
-    // The RTF copy a Word or OpenDocument document is saved as: its name with ".rtf", beside it.
-    static QString officeCopyPath(const QString& path);
     bool mayDiscardChanges();
     enum class SaveAnswer { NothingToSave, Saved, NotSaved, Discarded, Kept };
     SaveAnswer askToSave();
@@ -242,7 +244,6 @@ private:
     QToolButton* addCommand(const QString& name, const QString& caption, const QString& image,
                             void (TForm1::*handler)());
     void buildWindow();
-    void addEditItems();
     void addExportMenu();
     void addCodeListMenu();
     void addSaveMenu();
@@ -272,20 +273,19 @@ private:
     QMainWindow& hostWindow() override { return *this; }
     void addDock(QDockWidget* dock, Qt::DockWidgetArea area,
                  QDockWidget* tabbedWith = nullptr) override;
-    QString documentPath() const override { return m_documentPath; }
-    bool documentModified() const override { return m_modified; }
+    QString documentPath() const override;
+    bool documentModified() const override;
     QString documentText() const override;
     quint64 documentRevision() const override;
     RichText& documentRich() override;
     void selectRange(qsizetype start, qsizetype length) override;
     void openThroughSaveQuestion(const QString& path) override { openFromProject(path); }
     void recolourDocument() override { colourDocument(); }
-    const TTagArray& codeTable() const override { return Tags; }
-    bool codeListLoaded() const override { return !m_codeListPath.isEmpty(); }
-    QString codeListPath() const override { return m_codeListPath; }
+    const TTagArray& codeTable() const override;
+    bool codeListLoaded() const override;
+    QString codeListPath() const override;
     void loadCodeListAt(const QString& path) override { loadCodeList(path); }
     void showStatusNote(const QString& note) override { showNote(note); }
-    void guarded(const QString& command, const std::function<void()>& handler) override;
     WindowRunner& runner() override { return *m_runner; }
     QStringList chooseFilesToOpen(const QString& title, const QString& filter,
                                   QFileDialog::FileMode mode, bool rememberFolder) override;
@@ -307,19 +307,11 @@ private:
     QSplitter* Splitter1;
     RichEditor* rdtText;
     QLabel* StatusPanels[3];
-    QMenu* PopMenu;
-    QAction* m_undoItem;
-    QAction* m_redoItem;
+    EditorMenu* PopMenu;
     QAction* m_editCodeListItem;
     QAction* m_pickCodeItem;
     QAction* m_quickSaveItem;
-    QList<QAction*> m_clipboardItems; // cut, copy, paste, select all
-    QMenu* m_removeCodingMenu;
-    QAction* m_removeCodingItem;
-    QLabel* m_statusNote;
-    QTimer* m_noteTimer;
-    QString m_noteText;          // the note shown, whole
-    bool m_documentNote = false; // it says what the open document's file left out
+    StatusNote* m_statusNote;
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
     QFileDialog* ExportDialog1;
@@ -327,6 +319,8 @@ private:
     FindDialog* FindDialog1;
     QPoint findDialogPosition;
     QTimer* Timer1;
+    const WindowPrompts* m_prompts;
+    QString m_command; // the command under way, which its errors name
     // Handles the window's events during long commands and runs their work beside them.
     std::unique_ptr<WindowRunner> m_runner;
     // The window's features, which own their panes, docks and work beside the window.
@@ -337,36 +331,19 @@ private:
     QList<QAction*> m_projectItems;  // enabled while a project is open
     QList<QAction*> m_documentItems; // the Statistics menu's items on the open document
 
-    // The window's state; the status line shows it and nothing reads it back from there.
-    QString m_documentPath;  // the open document's file, as chosen or saved
-    bool m_modified = false; // changed since it was opened or saved
-    QString m_statusWord;    // what panel 0 says
-    int m_saveFilter = 0;    // the save dialog's last filter and name
-    QString m_saveName;
-    // The format the document was opened or last saved in; none: Quick Save asks.
-    std::optional<SaveFormat> m_documentFormat;
-    // The text format the document's file had (also for one recovered from a backup, whose
-    // own format is none), which a typed ".txt" and the save dialog's UTF-8 entry take.
-    std::optional<SaveFormat> m_textFormat;
-    LineEnd m_lineEnd = LineEnd::CrLf; // how the lines of the document's file end
-    bool m_changesGivenUp = false;     // "No" at the close prompt
-    bool m_fromBackup = false;         // recovered, not yet saved: saving asks where
-    // The document's file as this window last read or wrote it; none for a recovered one.
-    std::optional<DiskState> m_diskState;
+    // The open document and the loaded code list; the status line shows their state and
+    // nothing reads it back from there.
+    DocumentSession* m_document = nullptr;
+    CodeListSession* m_codes;
+    QString m_statusWord;                     // what panel 0 says
     std::unique_ptr<SessionRecord> m_session; // null: no session (slot 0's files)
-    int m_slot = 0;
-    QStringList m_notedFiles; // what the session's note last said
-    // The editor takes input and coding: set by the first code list load, which enables it.
-    bool m_editorEnabled = false;
-    QString m_codeListPath;   // the code list loaded last, empty before the first
-    QString m_lastOpenFolder; // where the open dialog was last answered
-    // The last click of a code's button, which a double-click on it takes back.
-    QObject* m_lastCodingButton = nullptr;
-    QElapsedTimer m_lastCodingTime;
-    bool m_modifiedBeforeCoding = false;
-
-    QList<QIcon> imglstTag;
-    TTagArray Tags;
-    std::unique_ptr<IniReader> TagIni;
-    TStatArray Stats;
+    QStringList m_notedFiles;                 // what the session's note last said
+    QString m_lastOpenFolder;                 // where the open dialog was last answered
+    // The last click of a code's button, which a double-click on it takes back: the button,
+    // when, and whether the document was modified before.
+    struct LastCoding {
+        QObject* button = nullptr;
+        QElapsedTimer time;
+        bool modifiedBefore = false;
+    } m_lastCoding;
 };

@@ -10,7 +10,7 @@ bool offerLeftWork(TForm1& form, LeftSessions& left, const QString& folder,
     bool recovered = false;
     for (std::unique_ptr<SessionRecord>& waiting : left.waiting) {
         const QDateTime cleanEnd = waiting->lastCleanEnd();
-        auto extra = recovered ? std::make_unique<TForm1>() : nullptr;
+        auto extra = recovered ? std::make_unique<TForm1>(form.prompts()) : nullptr;
         TForm1& window = extra ? *extra : form;
         window.adoptSession(std::move(waiting));
         if (!window.offerRecovery(cleanEnd)) {

@@ -9,6 +9,7 @@
 #include "app/mainwindow.h"
 #include "app/project/projectpane.h"
 #include "app/project/retrievalpane.h"
+#include "app/prompts.h"
 #include "app/richeditor.h"
 #include "text/messages.h"
 #include "text/programfiles.h"
@@ -129,12 +130,13 @@ int main(int argc, char* argv[]) {
     });
     setQuestionSink([](const QString&) { return Answer::No; });
     std::optional<QString> choice;
-    TForm1::setDialogRunner([&choice](QFileDialog& dialog) {
+    WindowPrompts prompts;
+    prompts.fileDialog = [&choice](QFileDialog& dialog) {
         dialog.selectFile(*choice);
         return true;
-    });
+    };
 
-    TForm1 form;
+    TForm1 form(&prompts);
     form.resize(980, 620);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {

@@ -4,6 +4,7 @@
 // no events (it must stay under 100 ms) and the peak memory of the sequence so far. Run in
 // this order, in a process of its own.
 #include "app/mainwindow.h"
+#include "app/prompts.h"
 #include "app/richeditor.h"
 #include "bench/corpus.h"
 #include "bench/eventgaps.h"
@@ -46,7 +47,8 @@ public Q_SLOTS:
 struct Fixture {
     QTemporaryDir folder;
     UrlSink urls;
-    QString chosen; // what the next file dialog answers
+    QString chosen;        // what the next file dialog answers
+    WindowPrompts prompts; // before the window that asks through it
     std::unique_ptr<TForm1> form;
 
     Fixture() {
@@ -54,11 +56,11 @@ struct Fixture {
         QDesktopServices::setUrlHandler(u"file"_s, &urls, "open");
         setMessageSink([](MessageKind, const QString&) {});
         setQuestionSink([](const QString&) { return Answer::No; });
-        TForm1::setDialogRunner([this](QFileDialog& dialog) {
+        prompts.fileDialog = [this](QFileDialog& dialog) {
             dialog.selectNameFilter(dialog.nameFilters().value(0));
             dialog.selectFile(chosen);
             return true;
-        });
+        };
         write(u"interview.txt"_s, NarrowCodePage(u"windows-1252"_s)
                                       .fromUnicode(syntheticTranscript(10, 100'000, kCodes)));
         CodeListFile codes(NarrowCodePage::system());
@@ -66,14 +68,13 @@ struct Fixture {
         for (qsizetype i = 0; i < tags.size(); ++i)
             codes.insert(i, tags[i]);
         write(u"codes.ini"_s, codes.toBytes());
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(&prompts);
         form->resize(1000, 750);
         form->show();
         QApplication::processEvents();
     }
     ~Fixture() {
         form.reset();
-        TForm1::setDialogRunner({});
         setMessageSink({});
         setQuestionSink({});
         QDesktopServices::unsetUrlHandler(u"file"_s);

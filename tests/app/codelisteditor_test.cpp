@@ -31,7 +31,7 @@ const char kDocument[] = "My <FAM>mother</FAM> lives at <PL>home</PL>, my <FAM>f
 
 class CodeListEditorTest : public MainWindowTest {
 protected:
-    ~CodeListEditorTest() override { TForm1::setEditorRunner({}); }
+    ~CodeListEditorTest() override { prompts.codeListEditor = nullptr; }
 
     void ready() {
         open(folder.write(u"doc.txt"_s, kDocument));
@@ -43,13 +43,13 @@ protected:
     // Opens the editor through the named menu item and works it with `work`.
     void edit(const QString& item, const std::function<void(CodeListEditor&)>& work) {
         bool ran = false;
-        TForm1::setEditorRunner([&](CodeListEditor& editor) {
+        prompts.codeListEditor = [&](CodeListEditor& editor) {
             ran = true;
             editor.show();
             QApplication::processEvents();
             work(editor);
             click(editor, u"btnCloseCodeList"_s);
-        });
+        };
         QAction* action = button(u"btnLoadTag"_s)->menu()->findChild<QAction*>(item);
         ASSERT_NE(action, nullptr);
         ASSERT_TRUE(action->isEnabled()) << item.toStdString();
@@ -380,9 +380,9 @@ TEST_F(CodeListEditorTest, ContextMenuAndDoubleClickOpenTheEditor) {
     auto* place = codeBar()->findChild<QToolButton*>(u"tb2"_s);
     ASSERT_NE(place, nullptr);
     qsizetype openedAt = -1;
-    TForm1::setEditorRunner([&](CodeListEditor& editor) {
+    prompts.codeListEditor = [&](CodeListEditor& editor) {
         openedAt = in<QListWidget>(editor, u"lstEntries"_s)->currentRow();
-    });
+    };
     QTest::mouseClick(place, Qt::LeftButton);
     ASSERT_NE(rich().text(), before);
     QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(5, 5),

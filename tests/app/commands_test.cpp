@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -181,6 +182,61 @@ TEST_F(CommandsTest, AutoCodeKeepsLineBreaksAndSaysWhatItSkipped) {
     EXPECT_TRUE(find<QLabel>(u"StatusNote"_s)->toolTip().startsWith(u"Auto Code skipped 4 "_s))
         << find<QLabel>(u"StatusNote"_s)->toolTip().toStdString();
     EXPECT_TRUE(form.isEnabled());
+}
+
+// Out of memory in what a command asks the user through (a file dialog, a question, the code
+// list editor): the error names the command that was started.
+TEST_F(CommandsTest, OutOfMemoryNamesTheCommandThatRan) {
+    ready("I think so");
+    prompts.fileDialog = [](QFileDialog&) -> bool { throw std::bad_alloc(); };
+    const auto item = [this](const QString& command, const QString& name) {
+        return [this, command, name] {
+            button(command)->menu()->findChild<QAction*>(name)->trigger();
+        };
+    };
+    const struct {
+        QString expected;
+        std::function<void()> run;
+    } commands[] = {
+        {u"Open File"_s, [this] { button(u"btnOpen"_s)->click(); }},
+        {u"Code List"_s, [this] { button(u"btnLoadTag"_s)->click(); }},
+        {u"Load Code List\u2026"_s, item(u"btnLoadTag"_s, u"miLoadCodeList"_s)},
+        {u"Save"_s, [this] { button(u"btnSaveAs"_s)->click(); }},
+        {u"Export Segments (CSV)\u2026"_s, item(u"btnStat"_s, u"miExportSegments"_s)},
+        // The Save question asked through the prompts, before the document is replaced.
+        {u"Open File"_s,
+         [this] {
+             rich().replaceRange(0, 0, u"typed "_s);
+             prompts.question = [](const QString&, Answer) -> Answer { throw std::bad_alloc(); };
+             button(u"btnOpen"_s)->click();
+             prompts.question = nullptr;
+         }},
+        {u"Edit Code List\u2026"_s,
+         [this, item] {
+             prompts.codeListEditor = [](CodeListEditor&) { throw std::bad_alloc(); };
+             item(u"btnLoadTag"_s, u"miEditCodeList"_s)();
+         }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.expected.toStdString());
+        messages.clear();
+        command.run();
+        EXPECT_EQ(messages, QStringList{u"error: Out of memory while running \"%1\""_s.arg(
+                                command.expected)});
+    }
+}
+
+TEST_F(CommandsTest, AClickOnTheStatusNoteShowsItWhole) {
+    ready("my sister\r\nand me", "[Space]\nbegin=<S>\nend=</S>\ncolor=0000FF\nregExpr=\\s\n");
+    button(u"btnAutoTag"_s)->click();
+    auto* note = find<QLabel>(u"StatusNote"_s);
+    const QString whole = note->toolTip();
+    ASSERT_TRUE(whole.startsWith(u"Auto Code skipped "_s)) << whole.toStdString();
+    messages.clear();
+    QTest::mouseClick(note, Qt::RightButton);
+    EXPECT_TRUE(messages.isEmpty());
+    QTest::mouseClick(note, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{whole});
 }
 
 TEST_F(CommandsTest, AutoCodeLeavesAMatchInsideItsOwnSegment) {

@@ -94,11 +94,11 @@ TEST_P(OpenPromptTest, ModifiedDocumentIsSavedDiscardedOrKept) {
     answers = {row.answer};
     // Yes saves where the document came from: the only dialog is the Open command's own.
     QStringList dialogs;
-    TForm1::setDialogRunner([&](QFileDialog& dialog) {
+    prompts.fileDialog = [&](QFileDialog& dialog) {
         dialogs.append(dialog.acceptMode() == QFileDialog::AcceptSave ? u"save"_s : u"open"_s);
         dialog.selectFile(other);
         return true;
-    });
+    };
     button(u"btnOpen"_s)->click();
     EXPECT_EQ(questions, QStringList({u"Save the file?"_s}));
     EXPECT_EQ(dialogs, row.opens ? QStringList{u"open"_s} : QStringList());
@@ -174,11 +174,11 @@ TEST_F(DataSafetyTest, SaveDialogKeepsTheChosenFormatAndName) {
     type(u"!"_s);
     filterChoice.reset(); // the user only confirms the dialog as it opens
     QString offeredName;
-    TForm1::setDialogRunner([&](QFileDialog& dialog) {
+    prompts.fileDialog = [&](QFileDialog& dialog) {
         offeredName = QFileInfo(dialog.selectedFiles().value(0)).fileName();
         dialog.selectFile(*choice);
         return true;
-    });
+    };
     answers = {Answer::Yes}; // replacing the file saved a moment ago
     button(u"btnSaveAs"_s)->click();
     EXPECT_EQ(questions.size(), 1);

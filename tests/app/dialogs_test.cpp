@@ -26,7 +26,7 @@ enum class Start { Empty, Document, DocumentAndCodes, Project };
 
 class DialogsTest : public MainWindowTest {
 protected:
-    ~DialogsTest() override { TForm1::setEditorRunner({}); }
+    ~DialogsTest() override { prompts.codeListEditor = nullptr; }
 
     void ready(Start start, const QByteArray& text = "I <OP>think</OP> so") {
         if (start == Start::Empty)
@@ -66,13 +66,13 @@ protected:
     // Close button.
     void edit(const QString& command, const std::function<void(CodeListEditor&)>& work) {
         bool ran = false;
-        TForm1::setEditorRunner([&](CodeListEditor& editor) {
+        prompts.codeListEditor = [&](CodeListEditor& editor) {
             ran = true;
             editor.show();
             QApplication::processEvents();
             work(editor);
             editor.findChild<QPushButton*>(u"btnCloseCodeList"_s)->click();
-        });
+        };
         run(command);
         EXPECT_TRUE(ran);
     }
@@ -148,14 +148,14 @@ TEST_P(FileDialogPresetTest, OpensWithItsFiltersFolderAndName) {
     const FileDialogRow& row = GetParam();
     ready(row.start);
     QList<FileDialogPreset> shown;
-    TForm1::setDialogRunner([&](QFileDialog& dialog) {
+    prompts.fileDialog = [&](QFileDialog& dialog) {
         shown.append(presetOf(dialog));
         return false; // cancelled
-    });
+    };
     // The code list editor asks for a file when a new list is saved.
-    TForm1::setEditorRunner([](CodeListEditor& editor) {
+    prompts.codeListEditor = [](CodeListEditor& editor) {
         editor.findChild<QPushButton*>(u"btnSaveCodeList"_s)->click();
-    });
+    };
     run(row.command);
 
     FileDialogPreset expected;
@@ -266,11 +266,11 @@ TEST_P(WidgetPresetTest, OpensWithItsOptions) {
         seen = c->property(row.property);
     };
     // The code list editor lives only while it runs; the others stay open.
-    TForm1::setEditorRunner([&](CodeListEditor& editor) {
+    prompts.codeListEditor = [&](CodeListEditor& editor) {
         editor.show();
         QApplication::processEvents();
         read(editor);
-    });
+    };
     run(row.command);
     if (!seen) {
         auto* dialog = find<QDialog>(row.dialog);
@@ -435,8 +435,8 @@ protected:
             return TempFolder::read(codesPath).contains("[Belief]");
         case Question::Recover: {
             type(u" unsaved"_s);
-            form.Timer1Timer(); // the backup tick
-            TForm1 next;        // the run after a crash
+            form.Timer1Timer();    // the backup tick
+            TForm1 next{&prompts}; // the run after a crash
             return next.offerRecovery(QDateTime()) &&
                    next.findChild<RichEditor*>(u"rdtText"_s)->rich().text() == rich().text();
         }

@@ -30,9 +30,6 @@ const char kCodes[] = "[Opinion]\nabbr=Opin\nbegin=<OP>\nend=</OP>\ncolor=0000FF
 
 class FullDiskTest : public MainWindowTest {
 protected:
-    FullDiskTest() { TForm1::setEditorRunner({}); }
-    ~FullDiskTest() override { TForm1::setEditorRunner({}); }
-
     // The open document and its code list, on the small disk.
     void ready() {
         open(disk.write(u"doc.txt"_s, "I think so.\r\n"));
@@ -75,6 +72,7 @@ public:
     using FullDiskTest::disk;
     using FullDiskTest::filterChoice;
     using FullDiskTest::menuItem;
+    using FullDiskTest::prompts;
     using FullDiskTest::ready;
     template <typename T> T* find(const QString& name) { return FullDiskTest::find<T>(name); }
 
@@ -170,14 +168,14 @@ const QList<Writer>& writers() {
              w.ready();
              const QByteArray before = TempFolder::read(w.disk.path(u"codes.ini"_s));
              w.disk.fill();
-             TForm1::setEditorRunner([](CodeListEditor& editor) {
+             w.prompts.codeListEditor = [](CodeListEditor& editor) {
                  editor.show();
                  QApplication::processEvents();
                  editor.selectEntry(0);
                  editor.findChild<QLineEdit*>(u"edtBegin"_s)->setText(u"<OPIN>"_s);
                  editor.findChild<QPushButton*>(u"btnSaveCodeList"_s)->click();
                  editor.findChild<QPushButton*>(u"btnCloseCodeList"_s)->click();
-             });
+             };
              w.answers = {Answer::No, Answer::No, Answer::No};
              w.menuItem(u"btnLoadTag"_s, u"miEditCodeList"_s)->trigger();
              EXPECT_EQ(TempFolder::read(w.disk.path(u"codes.ini"_s)), before);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainwindow.h"
+#include "app/prompts.h"
 #include "app/richeditor.h"
 #include "tests/testutil.h"
 #include "text/messages.h"
@@ -31,12 +32,12 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened.append(url); }
 };
 
-// Drives the real main window: the file dialogs answer with `choice` (nullopt: cancel),
+// Drives the real main window: its file dialogs answer with `choice` (nullopt: cancel),
 // and messages are recorded instead of shown.
 class MainWindowTest : public testing::Test {
 protected:
     MainWindowTest() {
-        TForm1::setDialogRunner([this](QFileDialog& dialog) {
+        prompts.fileDialog = [this](QFileDialog& dialog) {
             dialogFilters.append(dialog.nameFilters().join(u';'));
             dialogFolders.append(dialog.directory().absolutePath());
             if (!choice)
@@ -45,7 +46,7 @@ protected:
                 dialog.selectNameFilter(dialog.nameFilters().value(*filterChoice));
             dialog.selectFile(*choice);
             return true;
-        });
+        };
         setQuestionSink([this](const QString& question) {
             questions.append(question);
             return answers.isEmpty() ? Answer::Closed : answers.takeFirst();
@@ -59,7 +60,6 @@ protected:
         form.show();
     }
     ~MainWindowTest() override {
-        TForm1::setDialogRunner({});
         setMessageSink({});
         setQuestionSink({});
         QDesktopServices::unsetUrlHandler(u"file"_s);
@@ -87,7 +87,9 @@ protected:
     QStringList panels() { return {form.panelText(0), form.panelText(1), form.panelText(2)}; }
 
     TempFolder dataFolder;
-    TForm1 form;
+    // What the window's file dialogs and code list editor do, before the window that uses them.
+    WindowPrompts prompts;
+    TForm1 form{&prompts};
     TempFolder folder;
     // Waits, handling the window's events, until `done` holds; false after 20 s.
     static bool waitUntil(const std::function<bool()>& done) {

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(NewUserTest, RecoveryBringsBackTheCodeListAndTheDocumentCanBeSaved) {
     leaveBackup();
-    TForm1 next;
+    TForm1 next{&prompts};
     answers = {Answer::Yes};
     ASSERT_TRUE(next.offerRecovery(QDateTime()));
     EXPECT_TRUE(
@@ -96,7 +96,7 @@ TEST_F(NewUserTest, RecoveryBringsBackTheCodeListAndTheDocumentCanBeSaved) {
 TEST_F(NewUserTest, RecoveredDocumentWithoutItsCodeListStillAsksAndSaves) {
     leaveBackup();
     QFile::remove(folder.path(u"codes.ini"_s));
-    TForm1 next;
+    TForm1 next{&prompts};
     next.show();
     answers = {Answer::Yes};
     ASSERT_TRUE(next.offerRecovery(QDateTime()));
@@ -162,11 +162,11 @@ TEST_F(NewUserTest, SaveDialogItselfLeavesTheQuestionToTheWindow) {
     choice = folder.path(u"new"_s);
     filterChoice = 0;
     bool confirms = true;
-    TForm1::setDialogRunner([&](QFileDialog& dialog) {
+    prompts.fileDialog = [&](QFileDialog& dialog) {
         confirms = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
         dialog.selectFile(*choice);
         return true;
-    });
+    };
     button(u"btnSaveAs"_s)->click();
     EXPECT_FALSE(confirms) << "two questions for one save";
     EXPECT_TRUE(questions.isEmpty()) << "nothing to replace, nothing to ask";
@@ -217,7 +217,7 @@ TEST_F(NewUserTest, QuickSaveWithoutAFileAsksWhereAndThenKeepsToIt) {
     button(u"btnSaveAs"_s)->menu(); // the menu exists beside the click
     EXPECT_EQ(find<QAction>(u"miQuickSave"_s)->shortcut(), QKeySequence(QKeySequence::Save));
 
-    TForm1 fresh; // a document typed into a new window has no file yet
+    TForm1 fresh{&prompts}; // a document typed into a new window has no file yet
     fresh.show();
     fresh.findChild<RichEditor*>(u"rdtText"_s)->rich().setText(u"typed"_s);
     choice = folder.path(u"typed"_s);

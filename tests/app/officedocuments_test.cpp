@@ -38,12 +38,12 @@ TEST_F(OfficeDocumentWindow, OpensUnsavedAndSavesOnlyUnderANewName) {
     QString proposedName;
     QString proposedFilter;
     const QString saved = folder.path(u"interview.rtf"_s);
-    TForm1::setDialogRunner([&](QFileDialog& dialog) {
+    prompts.fileDialog = [&](QFileDialog& dialog) {
         proposedName = QFileInfo(dialog.selectedFiles().value(0)).fileName();
         proposedFilter = dialog.selectedNameFilter();
         dialog.selectFile(saved);
         return true;
-    });
+    };
     find<QAction>(u"miQuickSave"_s)->trigger();
     EXPECT_EQ(proposedName, u"interview.rtf"_s);
     EXPECT_TRUE(proposedFilter.startsWith(u"Rich Text Format"_s)) << proposedFilter.toStdString();

@@ -74,7 +74,7 @@ protected:
 
 TEST_F(RecoveryTest, YesOpensTheBackupAsTheUnsavedDocumentOfItsPath) {
     writeBackup(folder.path(u"doc.txt"_s));
-    TForm1 next; // the run after the crash
+    TForm1 next{&prompts}; // the run after the crash
     answers = {Answer::Yes};
     EXPECT_TRUE(next.offerRecovery(QDateTime()));
     ASSERT_EQ(questions.size(), 1);
@@ -91,7 +91,7 @@ TEST_F(RecoveryTest, NoDiscardsTheBackupAClosedQuestionKeepsIt) {
     writeBackup(folder.path(u"doc.txt"_s));
     const QByteArray backup = TempFolder::read(TForm1::backupPath());
     {
-        TForm1 next;
+        TForm1 next{&prompts};
         answers = {Answer::Closed};
         EXPECT_FALSE(next.offerRecovery(QDateTime()));
         EXPECT_EQ(questions.size(), 1);
@@ -101,11 +101,11 @@ TEST_F(RecoveryTest, NoDiscardsTheBackupAClosedQuestionKeepsIt) {
     // A clean end after the backup was written: the backup is no lost work.
     questions.clear();
     {
-        TForm1 later;
+        TForm1 later{&prompts};
         EXPECT_FALSE(later.offerRecovery(QDateTime::currentDateTime().addSecs(1)));
         EXPECT_TRUE(questions.isEmpty());
     }
-    TForm1 again;
+    TForm1 again{&prompts};
     answers = {Answer::No};
     EXPECT_FALSE(again.offerRecovery(QDateTime()));
     EXPECT_EQ(questions.size(), 1) << "asked again after the closed question";
@@ -113,7 +113,7 @@ TEST_F(RecoveryTest, NoDiscardsTheBackupAClosedQuestionKeepsIt) {
          {TForm1::backupPath(), TForm1::backupSourcePath(), TForm1::backupCodeListPath()})
         EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
     questions.clear();
-    TForm1 afterNo;
+    TForm1 afterNo{&prompts};
     EXPECT_FALSE(afterNo.offerRecovery(QDateTime()));
     EXPECT_TRUE(questions.isEmpty());
 }
@@ -127,7 +127,7 @@ TEST_F(RecoveryTest, RecoveryAfterASaveAsksNothing) {
     form.Timer1Timer(); // 30 seconds later, nothing unsaved
     EXPECT_FALSE(QFile::exists(TForm1::backupPath()));
     {
-        TForm1 next;
+        TForm1 next{&prompts};
         EXPECT_FALSE(next.offerRecovery(QDateTime()));
         EXPECT_TRUE(questions.isEmpty());
     }
@@ -139,7 +139,7 @@ TEST_F(RecoveryTest, RecoveryAfterASaveAsksNothing) {
     ASSERT_EQ(questions, QStringList({u"Save the file?"_s}));
     form.Timer1Timer();
     EXPECT_FALSE(QFile::exists(TForm1::backupPath()));
-    TForm1 next;
+    TForm1 next{&prompts};
     EXPECT_FALSE(next.offerRecovery(QDateTime()));
     EXPECT_EQ(questions.size(), 1);
 }
@@ -153,7 +153,7 @@ TEST_F(RecoveryTest, EveryCrashedWindowsBackupIsOfferedOnce) {
     EXPECT_EQ(first->slot(), 0);
     form.adoptSession(std::move(first));
     writeBackup(folder.path(u"doc.txt"_s));
-    TForm1 second;
+    TForm1 second{&prompts};
     second.adoptSession(takeFreeSession(data));
     ASSERT_EQ(second.windowSlot(), 1);
     second.openDocument(folder.write(u"second.txt"_s, "the second window's words"));
@@ -173,7 +173,7 @@ TEST_F(RecoveryTest, EveryCrashedWindowsBackupIsOfferedOnce) {
         LeftSessions left = takeOverLeftSessions(data);
         EXPECT_TRUE(left.uncleanEnd);
         ASSERT_EQ(left.waiting.size(), 1u) << "the living window's backup is its own";
-        TForm1 next;
+        TForm1 next{&prompts};
         std::vector<std::unique_ptr<TForm1>> windows;
         answers = {Answer::Yes};
         EXPECT_TRUE(offerLeftWork(next, left, data, windows));
@@ -193,7 +193,7 @@ TEST_F(RecoveryTest, EveryCrashedWindowsBackupIsOfferedOnce) {
     {
         LeftSessions left = takeOverLeftSessions(data);
         ASSERT_EQ(left.waiting.size(), 2u);
-        TForm1 next;
+        TForm1 next{&prompts};
         std::vector<std::unique_ptr<TForm1>> windows;
         answers = {Answer::Yes, Answer::Yes};
         EXPECT_TRUE(offerLeftWork(next, left, data, windows));
@@ -211,7 +211,7 @@ TEST_F(RecoveryTest, EveryCrashedWindowsBackupIsOfferedOnce) {
     questions.clear();
     const QByteArray kept = TempFolder::read(TForm1::backupPath());
     LeftSessions left = takeOverLeftSessions(data);
-    TForm1 next;
+    TForm1 next{&prompts};
     std::vector<std::unique_ptr<TForm1>> windows;
     answers = {Answer::Closed, Answer::No};
     EXPECT_FALSE(offerLeftWork(next, left, data, windows));
@@ -238,7 +238,7 @@ TEST_F(RecoveryTest, SavedDocumentLeavesNothingToRecover) {
     button(u"btnSaveAs"_s)->click();
     EXPECT_FALSE(QFile::exists(TForm1::backupPath()));
     EXPECT_FALSE(QFile::exists(TForm1::backupSourcePath()));
-    TForm1 next;
+    TForm1 next{&prompts};
     EXPECT_FALSE(next.offerRecovery(QDateTime()));
     EXPECT_TRUE(questions.isEmpty());
 }
@@ -256,7 +256,7 @@ TEST_F(RecoveryTest, AKilledWriteInPlaceIsOfferedAtTheNextStart) {
     const QList<KeptCopy> kept = keptCopies();
     ASSERT_EQ(kept.size(), 1);
     {
-        TForm1 next;
+        TForm1 next{&prompts};
         answers = {Answer::No};
         next.offerKeptCopies(QDateTime());
         ASSERT_EQ(questions.size(), 1);
@@ -267,10 +267,10 @@ TEST_F(RecoveryTest, AKilledWriteInPlaceIsOfferedAtTheNextStart) {
     }
     // After a clean end that came later the copy is the user's decision already.
     questions.clear();
-    TForm1 afterClean;
+    TForm1 afterClean{&prompts};
     afterClean.offerKeptCopies(QDateTime::currentDateTime().addSecs(1));
     EXPECT_TRUE(questions.isEmpty());
-    TForm1 again;
+    TForm1 again{&prompts};
     answers = {Answer::Yes};
     again.offerKeptCopies(QDateTime());
     EXPECT_EQ(questions.size(), 1);

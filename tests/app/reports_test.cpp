@@ -34,12 +34,12 @@ protected:
     }
     // Answers the next file dialog with `path`, noting the name and folder it proposed.
     void chooseInTheDialog(const QString& path) {
-        TForm1::setDialogRunner([this, path](QFileDialog& dialog) {
+        prompts.fileDialog = [this, path](QFileDialog& dialog) {
             proposed = QFileInfo(dialog.selectedFiles().value(0)).fileName();
             proposedFolder = dialog.directory().absolutePath();
             dialog.selectFile(path);
             return true;
-        });
+        };
     }
     QString proposed;
     QString proposedFolder;

@@ -115,19 +115,19 @@ TEST_F(SaveBackTest, RecoveredDocumentIsOfferedTheFormatItHad) {
     form.Timer1Timer(); // the backup tick
     ASSERT_TRUE(QFile::exists(TForm1::backupPath()));
 
-    TForm1 next; // the run after the crash
+    TForm1 next{&prompts}; // the run after the crash
     answers = {Answer::Yes};
     ASSERT_TRUE(next.offerRecovery(QDateTime()));
     form.hide();
     next.show();
     QString offeredFilter;
     QString offeredName;
-    TForm1::setDialogRunner([&](QFileDialog& dialog) {
+    prompts.fileDialog = [&](QFileDialog& dialog) {
         offeredFilter = dialog.selectedNameFilter();
         offeredName = QFileInfo(dialog.selectedFiles().value(0)).fileName();
         dialog.selectFile(path);
         return true;
-    });
+    };
     answers = {Answer::Yes}; // replace the file
     pressCtrlS(next);
     EXPECT_EQ(offeredFilter, u"UTF-8 Text Format (*.txt)"_s);

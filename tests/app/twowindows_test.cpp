@@ -32,7 +32,7 @@ protected:
         editor->view().replaceSelection(text);
     }
 
-    TForm1 second;
+    TForm1 second{&prompts};
     QList<Answer> defaults;
 };
 

@@ -2,6 +2,7 @@
 // beside the installed tessmark and runs it from there, from that folder, as a user who may
 // write neither, with HOME set to a folder of its own.
 #include "app/mainwindow.h"
+#include "app/prompts.h"
 #include "app/richeditor.h"
 #include "stats/report.h"
 #include "tests/testutil.h"
@@ -62,15 +63,16 @@ TEST(InstalledWindow, BackupAndReportGoToTheUserDataFolderFromTheShippedTemplate
     QDesktopServices::setUrlHandler(u"file"_s, &urls, "open");
     const QString codes = installed + u"/codes.ini"_s;
     QStringList startedIn; // where each open dialog started
-    TForm1::setDialogRunner([&codes, &startedIn](QFileDialog& dialog) {
+    WindowPrompts prompts;
+    prompts.fileDialog = [&codes, &startedIn](QFileDialog& dialog) {
         startedIn.append(dialog.directory().absolutePath());
         if (dialog.nameFilters().join(u';').contains(u"*.rtf"_s))
             return false; // the Open command's dialog: only where it starts counts
         dialog.selectFile(codes);
         return true;
-    });
+    };
 
-    TForm1 form;
+    TForm1 form(&prompts);
     form.show();
     form.openDocument(installed + u"/interview.txt"_s);
     form.findChild<QToolButton*>(u"btnLoadTag"_s)->click();
@@ -99,7 +101,6 @@ TEST(InstalledWindow, BackupAndReportGoToTheUserDataFolderFromTheShippedTemplate
     for (const QString& message : messages)
         EXPECT_FALSE(message.startsWith(u"error: "_s)) << message.toStdString();
 
-    TForm1::setDialogRunner({});
     QDesktopServices::unsetUrlHandler(u"file"_s);
     setMessageSink({});
 }

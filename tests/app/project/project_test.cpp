@@ -175,7 +175,7 @@ TEST_F(ProjectTest, ReopenedItLoadsItsCodeListAndShowsWhatCannotBeRead) {
     QFile::remove(folder.path(u"cleo.rtf"_s));
     folder.write(u"cleo.rtf"_s, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
 
-    TForm1 other;
+    TForm1 other{&prompts};
     choice = folder.path(u"study.tessmark"_s);
     other.openProjectClick();
     EXPECT_EQ(other.panelText(1), u"codes.ini"_s) << "the project's code list is loaded";
@@ -233,7 +233,7 @@ TEST_F(ProjectTest, EachDocumentKeepsItsMemoInTheProject) {
     open(folder.write(u"elsewhere.txt"_s, "x"));
     EXPECT_FALSE(memo->isEnabled());
 
-    TForm1 other;
+    TForm1 other{&prompts};
     choice = folder.path(u"study.tessmark"_s);
     other.openProjectClick();
     other.openFromProject(folder.path(u"anna.txt"_s));
@@ -292,7 +292,7 @@ TEST_F(ProjectTest, WhatWasAddedToTheFileOutsideSurvivesAddDocumentsAndAMemo) {
 TEST_F(ProjectTest, AProjectOnTheCommandLineOpensAsAProject) {
     makeProject();
     ASSERT_TRUE(countsArrived());
-    TForm1 other;
+    TForm1 other{&prompts};
     other.openFileArgument(folder.path(u"study.tessmark"_s));
     EXPECT_EQ(other.projectPath(), folder.path(u"study.tessmark"_s));
     EXPECT_EQ(other.panelText(2), QString()) << "no document opened from it";
@@ -306,7 +306,7 @@ TEST_F(ProjectTest, ACodeListThatFailsLeavesTheProjectOpenAndItsFileAsItWas) {
     item(u"miCloseProject"_s)->trigger();
     QFile::remove(folder.path(u"codes.ini"_s));
     const QByteArray before = TempFolder::read(folder.path(u"study.tessmark"_s));
-    TForm1 other;
+    TForm1 other{&prompts};
     choice = folder.path(u"study.tessmark"_s);
     messages.clear();
     other.findChild<QAction*>(u"miOpenProject"_s)->trigger();

@@ -41,7 +41,7 @@ const char kCodes[] = "[Hardship]\nbegin=<H>\nend=</H>\ncolor=0000FF\n"
 
 class ProjectPanesTest : public MainWindowTest {
 protected:
-    ~ProjectPanesTest() override { TForm1::setEditorRunner({}); }
+    ~ProjectPanesTest() override { prompts.codeListEditor = nullptr; }
 
     QTreeWidget* documents() { return form.projectPane()->list(); }
     RetrievalPane* retrieval() { return form.retrievalPane(); }
@@ -103,7 +103,7 @@ protected:
     // Moves the code list's entry `entry` one up in the code list editor and saves the list.
     void moveUpInEditor(qsizetype entry) {
         bool ran = false;
-        TForm1::setEditorRunner([&](CodeListEditor& editor) {
+        prompts.codeListEditor = [&](CodeListEditor& editor) {
             ran = true;
             editor.show();
             QApplication::processEvents();
@@ -111,7 +111,7 @@ protected:
             editor.findChild<QPushButton*>(u"btnMoveUp"_s)->click();
             editor.findChild<QPushButton*>(u"btnSaveCodeList"_s)->click();
             editor.findChild<QPushButton*>(u"btnCloseCodeList"_s)->click();
-        });
+        };
         QAction* edit = button(u"btnLoadTag"_s)->menu()->findChild<QAction*>(u"miEditCodeList"_s);
         ASSERT_NE(edit, nullptr);
         ASSERT_TRUE(edit->isEnabled());
@@ -237,13 +237,13 @@ TEST_F(ProjectPanesTest, AFileThatHoldsNoCodeIsRefusedAndChangesNothing) {
 
     // The user's own list with every code deleted in the editor is the list in use.
     messages.clear();
-    TForm1::setEditorRunner([](CodeListEditor& editor) {
+    prompts.codeListEditor = [](CodeListEditor& editor) {
         for (int code = 0; code < 2; ++code) {
             editor.selectEntry(0);
             editor.findChild<QPushButton*>(u"btnDeleteEntry"_s)->click();
         }
         editor.findChild<QPushButton*>(u"btnSaveCodeList"_s)->click();
-    });
+    };
     button(u"btnLoadTag"_s)->menu()->findChild<QAction*>(u"miEditCodeList"_s)->trigger();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     EXPECT_TRUE(form.tags().isEmpty());
