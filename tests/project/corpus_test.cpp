@@ -176,7 +176,9 @@ TEST(Corpus, ASearchPassesOverOnlyTheDocumentsThatAreNotThere) {
     walk.unreadable = Unreadable::ListedWhenAbsent;
     const SearchQuery cat{u"cat"_s, false, false};
     QList<qsizetype> searched;
-    const auto take = [&searched](qsizetype index, QList<SearchHit>&&) { searched.append(index); };
+    const auto take = [&searched](qsizetype index, QList<SearchHit>&&, bool) {
+        searched.append(index);
+    };
 
     Corpus twoOfThem = documents.corpus();
     twoOfThem.paths.removeLast();
@@ -198,7 +200,7 @@ TEST(Corpus, ASearchHandsOnTheFirstPlacesOfEachDocumentAndNamesTheDocumentsCut) 
     QList<std::pair<qsizetype, qsizetype>> places; // document, line
     const CorpusSummary summary = searchCorpus(
         documents.corpus(), SearchQuery{u"cat"_s, false, false}, CorpusWalk(),
-        [&places](qsizetype index, QList<SearchHit>&& hits) {
+        [&places](qsizetype index, QList<SearchHit>&& hits, bool) {
             for (const SearchHit& hit : hits)
                 places.append({index, hit.line});
         },
