@@ -145,7 +145,7 @@ CorpusSummary countCorpus(const Corpus& corpus, const TTagArray& tags, const Cor
 }
 
 CorpusSummary searchCorpus(const Corpus& corpus, const SearchQuery& query, const CorpusWalk& walk,
-                           const std::function<void(qsizetype, QList<SearchHit>&&)>& take,
+                           const std::function<void(qsizetype, QList<SearchHit>&&, bool)>& take,
                            qsizetype limit) {
     struct Found {
         QList<SearchHit> hits;
@@ -162,7 +162,7 @@ CorpusSummary searchCorpus(const Corpus& corpus, const SearchQuery& query, const
             summary.found += found.hits.size();
             if (found.cut)
                 summary.cut.append(corpus.name(i));
-            take(i, std::move(found.hits));
+            take(i, std::move(found.hits), found.cut);
         });
 }
 

@@ -122,11 +122,12 @@ CorpusSummary countCorpus(const Corpus& corpus, const TTagArray& tags, const Cor
                           SegmentCounts& total);
 
 // Searches every document's text, tags included, for `query` and hands its places, at most
-// `limit` of them, to `take(index, hits)` in document order; found counts the places, and cut
-// names the documents that hold more than were handed on. A malformed expression, or one
-// that runs away in a document, is an AppError that ends the walk.
+// `limit` of them, to `take(index, hits, cut)` in document order, cut telling whether the
+// document holds more; found counts the places, and cut names the documents that hold more
+// than were handed on. A malformed expression, or one that runs away in a document, is an
+// AppError that ends the walk.
 CorpusSummary searchCorpus(const Corpus& corpus, const SearchQuery& query, const CorpusWalk& walk,
-                           const std::function<void(qsizetype, QList<SearchHit>&&)>& take,
+                           const std::function<void(qsizetype, QList<SearchHit>&&, bool)>& take,
                            qsizetype limit = kSearchLimit);
 
 // The coders' copies of one document, coded and lined up on their shared text.

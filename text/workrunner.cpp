@@ -1,7 +1,6 @@
 #include "text/workrunner.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -20,16 +19,6 @@ void WorkRunner::parallelFor(qsizetype count, const std::function<void(qsizetype
     }
     if (first)
         std::rethrow_exception(first);
-}
-
-void forEachOnShares(WorkRunner& runner, qsizetype count, int shares,
-                     const std::function<void(qsizetype)>& body) {
-    std::atomic<qsizetype> next = 0;
-    runner.parallelFor(std::clamp<qsizetype>(shares, 1, std::max<qsizetype>(count, 1)),
-                       [&](qsizetype) {
-                           for (qsizetype i; (i = next++) < count;)
-                               body(i);
-                       });
 }
 
 void forEachInOrder(WorkRunner& runner, qsizetype count, int jobs,

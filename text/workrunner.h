@@ -40,13 +40,6 @@ public:
 // The runner of a program without events or threads to spare: everything here, in order.
 WorkRunner& serialRunner();
 
-// Runs `body(i)` for every i in [0, count) on at most `shares` of the runner's threads, each
-// taking the next i when it is done with one: what the bodies hold at once (a whole document
-// each) stays within `shares` of them however many cores there are. A body that throws ends
-// its share; the exception is thrown here as parallelFor throws it.
-void forEachOnShares(WorkRunner& runner, qsizetype count, int shares,
-                     const std::function<void(qsizetype)>& body);
-
 // Runs `make(i)` for every i in [0, count) on up to `jobs` of the runner's threads, and
 // `take(i)` once make(i) is done: one take at a time, in the order of i, whatever the order
 // the makes end in. At most `jobs` items are made and not yet taken at once, so what they

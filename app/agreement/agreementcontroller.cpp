@@ -8,15 +8,14 @@
 #include "app/agreement/agreementpane.h"
 #include "app/busyindicator.h"
 #include "app/codeviews.h"
+#include "app/project/documentwalk.h"
 #include "app/windowhost.h"
 #include "app/windowrunner.h"
 #include "document/richtext.h"
-#include "files/opendocument.h"
 #include "project/projectfile.h"
 #include "segments/codeddocument.h"
 #include "segments/leftovertags.h"
 #include "text/apperror.h"
-#include "text/codepage.h"
 #include "text/messages.h"
 
 #include <QDir>
@@ -63,7 +62,7 @@ QStringList AgreementController::chooseCoderCopies(bool several) {
     return paths;
 }
 
-QList<CodedDocument> AgreementController::coderCopies(const QStringList& paths) {
+CodersCopies AgreementController::coderCopies(const QStringList& paths) {
     const QString open = QDir::cleanPath(QFileInfo(m_host.documentPath()).absoluteFilePath());
     for (const QString& path : paths) {
         if (!m_host.documentPath().isEmpty() && QDir::cleanPath(path) == open)
@@ -78,32 +77,30 @@ QList<CodedDocument> AgreementController::coderCopies(const QStringList& paths) 
             throw AppError(u"\"%1\" is a project, not a document: choose the other coders' "
                            u"copies of the open document"_s.arg(QDir::toNativeSeparators(path)));
     }
-    QList<CodedDocument> copies;
-    const QString name = m_host.documentPath().isEmpty()
-                             ? u"Untitled"_s
-                             : QFileInfo(m_host.documentPath()).fileName();
-    copies.append(codeDocument(m_host.codeTable(), name, m_host.documentText(), m_host.runner()));
-    for (const QString& path : paths)
-        copies.append(codeDocument(m_host.codeTable(), QFileInfo(path).fileName(),
-                                   readDocumentText(path, NarrowCodePage::system()),
-                                   m_host.runner()));
-    return copies;
+    const QString first = m_host.documentPath().isEmpty() ? u"Untitled"_s : m_host.documentPath();
+    const Corpus corpus =
+        windowCorpus(QStringList{first} + paths, {}, first, m_host.documentText());
+    CorpusWalk walk;
+    walk.runner = &m_host.runner();
+    walk.documentRunner = &m_host.runner();
+    walk.atOnce = int(corpus.size());
+    // Texts that differ are an error naming where.
+    return readCodersCopies(corpus, m_host.codeTable(), walk);
 }
 
 void AgreementController::compareCodingClick() {
     const QStringList paths = chooseCoderCopies(true);
     if (paths.isEmpty())
         return;
-    const QList<CodedDocument> copies = coderCopies(paths);
     // Texts that differ are an error naming where: nothing is shown then.
-    const SharedCoding shared = lineUpCopies(m_host.codeTable(), copies, m_host.runner());
+    const CodersCopies read = coderCopies(paths);
+    const QList<CodedDocument>& copies = read.copies;
+    const SharedCoding& shared = read.shared;
+    const QStringList& names = read.names;
     const AgreementFigures figures = compareCoders(shared);
     const QList<Difference> differences = findDifferences(shared);
     const QString text = sharedText(m_host.codeTable(), copies.first());
     const CodePointPlaces places(text);
-    QStringList names;
-    for (const CodedDocument& copy : copies)
-        names.append(copy.name);
     m_pane->show(m_host.codeTable(), shared, figures, differences, places, names);
     // What the open document leaves out of the shared text, for going from it to the editor.
     QList<TextRange> removed = copies.first().tags;
@@ -139,8 +136,9 @@ void AgreementController::mergeCodingClick() {
     const QStringList paths = chooseCoderCopies(false);
     if (paths.isEmpty())
         return;
-    const QList<CodedDocument> copies = coderCopies(paths);
-    const SharedCoding shared = lineUpCopies(m_host.codeTable(), copies, m_host.runner());
+    const CodersCopies read = coderCopies(paths);
+    const QList<CodedDocument>& copies = read.copies;
+    const SharedCoding& shared = read.shared;
     // What the merge command writes, made by changing only the tags: the document's text
     // keeps its formats. Its tags that open or close no segment go, as they go from the
     // merge command's text: left in, one could close a merged segment or open one of its own.

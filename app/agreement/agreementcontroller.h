@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/agreement/sharedplaces.h"
+#include "project/corpus.h"
 
 #include <QObject>
 #include <QStringList>
@@ -31,8 +32,9 @@ public:
 
 private:
     QStringList chooseCoderCopies(bool several);
-    // The open document as the first coder's copy, the files at `paths` as the others'.
-    QList<CodedDocument> coderCopies(const QStringList& paths);
+    // The open document as the first coder's copy, the files at `paths` as the others', coded
+    // and lined up; copies that share a file name are named by their paths.
+    CodersCopies coderCopies(const QStringList& paths);
     void selectSharedStretch(qint64 start, qint64 end);
 
     WindowHost& m_host;

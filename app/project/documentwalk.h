@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/corpus.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
@@ -7,18 +9,12 @@
 
 #include <utility>
 
-// The project's documents as its commands read them beside the window: the open document as
-// the editor holds it, unsaved codings included; the others from their files. Every walk of
-// the window's project features over its documents reads them through this.
-struct DocumentTexts {
-    QStringList paths;
-    QString openPath;
-    QString openText;
-    // Whether document `index` is the one open in the editor.
-    bool isOpen(qsizetype index) const;
-    // The text of document `index`; throws AppError as readDocumentText does.
-    QString text(qsizetype index) const;
-};
+// The documents at `paths`, shown as `names`, as the window's commands read them beside the
+// window: the one at `openPath` as the editor holds it (`openText`, unsaved codings
+// included); the others from their files, as the Open command reads them. Every walk of the
+// window's features over documents walks such a corpus.
+Corpus windowCorpus(QStringList paths, QStringList names, const QString& openPath,
+                    QString openText);
 
 // Documents read and counted at once: each is held whole while it is counted, so the
 // memory of a large project stays that of a few documents; more threads than these gain
@@ -40,3 +36,6 @@ void deliver(QObject* context, const quint64& current, quint64 generation, Apply
 
 // What the status line adds for documents that could not be read: how many, and which.
 QString unreadNote(const QStringList& names);
+
+// The names of the documents a walk could not read, in document order.
+QStringList unreadNames(const CorpusSummary& summary);

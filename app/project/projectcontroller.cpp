@@ -10,7 +10,6 @@
 #include "app/windowrunner.h"
 #include "exchange/documentsarchive.h"
 #include "exchange/projectnames.h"
-#include "files/opendocument.h"
 #include "project/projectcounts.h"
 #include "project/projectfile.h"
 #include "stats/report.h"
@@ -35,6 +34,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -243,12 +243,12 @@ void ProjectController::countDocuments() {
     m_pane->countsPending();
     const quint64 generation = ++m_countGeneration;
     const quint64 openGeneration = ++m_openCountGeneration;
-    const DocumentTexts texts = documentTexts();
+    const Corpus corpus = this->corpus();
     const TTagArray tags = m_host.codeTable();
     ProjectPane* pane = m_pane; // outlives the count: the window ends it first
-    m_documentFileStates = fileStates(texts.paths);
+    m_documentFileStates = fileStates(corpus.paths);
     QStringList folders;
-    for (const QString& path : texts.paths) {
+    for (const QString& path : corpus.paths) {
         const QString folder = QFileInfo(path).absolutePath();
         if (!folders.contains(folder))
             folders.append(folder);
@@ -260,26 +260,20 @@ void ProjectController::countDocuments() {
     // Counted beside the window, each document read, counted and let go in turn, a few at
     // once.
     m_counting = std::make_unique<BackgroundWork>(
-        [this, texts, tags, pane, generation, openGeneration](const std::atomic<bool>& cancelled) {
-            forEachOnShares(
-                m_host.runner(), texts.paths.size(), kDocumentsAtOnce, [&](qsizetype i) {
-                    if (cancelled)
-                        return;
-                    const QString& path = texts.paths[i];
-                    DocumentSummary summary =
-                        texts.isOpen(i)
-                            ? summarizeText(texts.openText, QFileInfo(path).fileName(), tags)
-                            : summarizeDocument(path, tags, [](const QString& file, QString* note) {
-                                  return readDocumentText(file, NarrowCodePage::system(), note);
-                              });
-                    // The open document's count from an edit made since is newer than this one.
-                    deliver(pane, m_countGeneration, generation,
-                            [this, pane, i, open = texts.isOpen(i), openGeneration,
-                             summary = std::move(summary)] {
-                                if (!open || openGeneration == m_openCountGeneration)
-                                    pane->setSummary(i, summary);
-                            });
-                });
+        [this, corpus, tags, pane, generation, openGeneration](const std::atomic<bool>& cancelled) {
+            CorpusWalk walk;
+            walk.runner = &m_host.runner();
+            walk.atOnce = kDocumentsAtOnce;
+            walk.cancelled = &cancelled;
+            summarizeCorpus(corpus, tags, walk, [&](qsizetype i, DocumentSummary&& summary) {
+                // The open document's count from an edit made since is newer than this one.
+                deliver(pane, m_countGeneration, generation,
+                        [this, pane, i, open = corpus.isOpen(i), openGeneration,
+                         summary = std::move(summary)] {
+                            if (!open || openGeneration == m_openCountGeneration)
+                                pane->setSummary(i, summary);
+                        });
+            });
         });
     m_countRunning = true;
     connect(m_counting.get(), &BackgroundWork::finished, this, [this] {
@@ -292,10 +286,10 @@ void ProjectController::countDocuments() {
 void ProjectController::countOpenDocument() {
     if (!m_project)
         return;
-    const DocumentTexts texts = documentTexts();
+    const Corpus corpus = this->corpus();
     qsizetype index = -1;
-    for (qsizetype i = 0; i < texts.paths.size() && index < 0; ++i) {
-        if (texts.isOpen(i))
+    for (qsizetype i = 0; i < corpus.size() && index < 0; ++i) {
+        if (corpus.isOpen(i))
             index = i;
     }
     if (index < 0)
@@ -303,10 +297,10 @@ void ProjectController::countOpenDocument() {
     m_openCounting.reset();
     const quint64 generation = ++m_openCountGeneration;
     const TTagArray tags = m_host.codeTable();
-    const QString name = QFileInfo(texts.paths[index]).fileName();
+    const QString name = QFileInfo(corpus.paths[index]).fileName();
     ProjectPane* pane = m_pane;
     m_openCounting = std::make_unique<BackgroundWork>([this, pane, generation, index, name, tags,
-                                                       text = texts.openText](
+                                                       text = corpus.openText](
                                                           const std::atomic<bool>& cancelled) {
         DocumentSummary summary = summarizeText(text, name, tags);
         if (cancelled)
@@ -477,23 +471,23 @@ void ProjectController::showInDocument(quint64 project, const QString& path, qsi
     m_host.selectRange(start, length);
 }
 
-DocumentTexts ProjectController::documentTexts() const {
-    return {m_project->documentPaths(), QDir::cleanPath(m_host.documentPath()),
-            m_host.documentText()};
+Corpus ProjectController::corpus() const {
+    return windowCorpus(m_project->documentPaths(), m_project->shownNames(), m_host.documentPath(),
+                        m_host.documentText());
 }
 
 void ProjectController::exportDocuments(const QString& path) {
     m_host.guarded({}, [this] { saveMemo(); });
-    const DocumentTexts texts = documentTexts();
+    const Corpus corpus = this->corpus();
     QStringList memos;
     for (qsizetype i = 0; i < m_project->documentCount(); ++i)
-        memos.append(texts.isOpen(i) ? openDocumentMemo() : m_project->memo(i));
+        memos.append(corpus.isOpen(i) ? openDocumentMemo() : m_project->memo(i));
     const TTagArray tags = m_host.codeTable(); // the window takes its turns meanwhile
     DocumentsArchive archive;
     {
         const BusyIndicator busy(m_host.hostWindow().statusBar());
-        archive = documentsArchive(tags, texts.paths, memos, projectNameFor(path), m_host.runner(),
-                                   [&texts](qsizetype i) { return texts.text(i); });
+        archive = documentsArchive(tags, corpus.paths, memos, projectNameFor(path), m_host.runner(),
+                                   [&corpus](qsizetype i) { return corpus.text(i); });
     }
     writeFileAtomically(path, archive.bytes);
     m_host.showStatusNote(u"Project written to %1: %2 documents, %3 codings"_s.arg(
@@ -516,42 +510,38 @@ void ProjectController::saveProjectStatisticsClick() {
 void ProjectController::projectStatistics(const QString& report) {
     if (!m_project || m_reportCounting)
         return;
-    const DocumentTexts texts = documentTexts();
+    const Corpus corpus = this->corpus();
     const TTagArray tags = m_host.codeTable();
     auto* progress = new QProgressDialog(u"Counting the project's documents\u2026"_s, u"Cancel"_s,
-                                         0, int(texts.paths.size()), &m_host.hostWindow());
+                                         0, int(corpus.size()), &m_host.hostWindow());
     progress->setObjectName(u"dlgProjectStatistics"_s);
     progress->setWindowTitle(u"Project Statistics Report"_s);
     progress->setMinimumDuration(300);
     progress->setAutoClose(false);
     progress->setAutoReset(false);
     progress->setValue(0);
-    // Each document is counted and let go on a core of its own; the counts are added in
-    // document order once all are in.
-    auto counts = std::make_shared<std::vector<SegmentCounts>>(size_t(texts.paths.size()));
-    auto unread = std::make_shared<std::vector<char>>(size_t(texts.paths.size()), 0);
+    // Each document is counted and let go on a core of its own, its counts added in document
+    // order.
+    auto total = std::make_shared<SegmentCounts>();
+    auto unread = std::make_shared<QList<UnreadDocument>>();
     m_reportCounting = std::make_unique<BackgroundWork>(
-        [this, texts, tags, counts, unread, progress](const std::atomic<bool>& cancelled) {
-            std::atomic<int> done = 0;
+        [this, corpus, tags, total, unread, progress](const std::atomic<bool>& cancelled) {
+            CorpusWalk walk;
             // Every core: what each holds once counted is its distinct texts, not the document.
-            forEachOnShares(m_host.runner(), texts.paths.size(), m_host.runner().threads(),
-                            [&](qsizetype i) {
-                                if (cancelled)
-                                    return;
-                                try {
-                                    (*counts)[size_t(i)] = CountSegments(tags, texts.text(i));
-                                } catch (const AppError&) {
-                                    (*unread)[size_t(i)] = 1; // the document list says why
-                                }
-                                const int now = ++done;
-                                QMetaObject::invokeMethod(
-                                    progress, [progress, now] { progress->setValue(now); },
-                                    Qt::QueuedConnection);
-                            });
+            walk.runner = &m_host.runner();
+            walk.atOnce = m_host.runner().threads();
+            walk.cancelled = &cancelled;
+            walk.progress = [progress](qsizetype done) {
+                QMetaObject::invokeMethod(
+                    progress, [progress, done] { progress->setValue(int(done)); },
+                    Qt::QueuedConnection);
+            };
+            // The document list says why a document could not be read.
+            *unread = countCorpus(corpus, tags, walk, *total).unread;
         });
     connect(progress, &QProgressDialog::canceled, m_reportCounting.get(), &BackgroundWork::cancel);
     connect(m_reportCounting.get(), &BackgroundWork::finished, this,
-            [this, progress, counts, unread, report] {
+            [this, progress, total, unread, report] {
                 const bool cancelled = progress->wasCanceled();
                 progress->deleteLater();
                 // What failed is shown once this returns (see startBeside), and no report
@@ -559,8 +549,8 @@ void ProjectController::projectStatistics(const QString& report) {
                 const bool failed = m_reportCounting->hasFailed();
                 m_reportCounting.release()->deleteLater();
                 if (!cancelled && !failed && m_project) {
-                    m_host.guarded({}, [this, &counts, &unread, &report] {
-                        writeProjectReport(*counts, *unread, report);
+                    m_host.guarded({}, [this, &total, &unread, &report] {
+                        writeProjectReport(*total, *unread, report);
                     });
                 }
                 Q_EMIT reportFinished();
@@ -568,12 +558,9 @@ void ProjectController::projectStatistics(const QString& report) {
     m_host.startBeside(*m_reportCounting, u"Project Statistics Report"_s);
 }
 
-void ProjectController::writeProjectReport(std::vector<SegmentCounts>& counts,
-                                           const std::vector<char>& unreadDocuments,
+void ProjectController::writeProjectReport(const SegmentCounts& total,
+                                           const QList<UnreadDocument>& unreadDocuments,
                                            const QString& report) {
-    SegmentCounts total;
-    for (SegmentCounts& one : counts)
-        AddSegmentCounts(total, std::move(one));
     TStatArray stats;
     StatisticsFromCounts(m_host.codeTable(), total, stats);
     // The page names the project and each document it counted, and those it could not read.
@@ -581,7 +568,9 @@ void ProjectController::writeProjectReport(std::vector<SegmentCounts>& counts,
     QStringList items;
     QStringList unread;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const bool missed = size_t(i) < unreadDocuments.size() && unreadDocuments[size_t(i)];
+        const bool missed =
+            std::any_of(unreadDocuments.cbegin(), unreadDocuments.cend(),
+                        [i](const UnreadDocument& document) { return document.index == i; });
         if (missed)
             unread.append(names[i]);
         items.append(missed ? names[i] + u" (could not be read: not counted)"_s : names[i]);

@@ -8,7 +8,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 class BackgroundWork;
 class Project;
@@ -39,8 +38,8 @@ public:
     quint64 generation() const { return m_generation; }
     ProjectPane* pane() const { return m_pane; }
 
-    // The project's documents as a walk over them reads them now.
-    DocumentTexts documentTexts() const;
+    // The project's documents as a walk over them reads them now (see windowCorpus).
+    Corpus corpus() const;
     // The documents selected in the list, in list order.
     QList<qsizetype> selectedDocuments() const;
     // The code whose count the list shows; -1: none.
@@ -125,8 +124,8 @@ private:
     void showMemo();
     void saveMemo();
     void projectStatistics(const QString& report);
-    // The project report of `counts` to `report`; `unread` flags the documents not counted.
-    void writeProjectReport(std::vector<SegmentCounts>& counts, const std::vector<char>& unread,
+    // The project report of `total` to `report`; `unread` lists the documents not counted.
+    void writeProjectReport(const SegmentCounts& total, const QList<UnreadDocument>& unread,
                             const QString& report);
 
     WindowHost& m_host;

@@ -12,7 +12,6 @@
 #include "segments/codeddocument.h"
 #include "segments/retrieval.h"
 #include "stats/codereport.h"
-#include "text/apperror.h"
 #include "text/textfile.h"
 
 #include <QDesktopServices>
@@ -24,11 +23,25 @@
 #include <QUrl>
 
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <vector>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The documents of `corpus` at `indexes`, in their order.
+Corpus onlyDocuments(const Corpus& corpus, const QList<qsizetype>& indexes) {
+    Corpus only = corpus;
+    only.paths.clear();
+    only.names.clear();
+    for (const qsizetype index : indexes) {
+        only.paths.append(corpus.paths[index]);
+        only.names.append(corpus.name(index));
+    }
+    return only;
+}
+
+} // namespace
 
 RetrievalController::RetrievalController(WindowHost& host, ProjectController& project,
                                          QObject* parent)
@@ -101,58 +114,40 @@ void RetrievalController::runRetrieval() {
     dropRetrieval();
     m_pane->clearRows(u"Retrieving\u2026"_s);
     const quint64 generation = ++m_generation;
-    const DocumentTexts texts = m_project.documentTexts();
-    const QStringList names = m_project.project()->shownNames();
+    const Corpus corpus = onlyDocuments(m_project.corpus(), chosen);
     const TTagArray tags = m_host.codeTable();
     const quint64 project = m_project.generation();
     RetrievalPane* pane = m_pane;
     // Beside the window, a few documents at once, each let go once its rows are made; the
     // rows reach the list in document order.
-    m_retrieving = std::make_unique<BackgroundWork>([this, pane, generation, chosen, texts, names,
-                                                     tags, project,
+    m_retrieving = std::make_unique<BackgroundWork>([this, pane, generation, chosen, corpus, tags,
+                                                     project,
                                                      query](const std::atomic<bool>& cancelled) {
-        std::mutex lock;
-        std::vector<std::optional<QList<RetrievedRow>>> ready(size_t(chosen.size()));
-        size_t delivered = 0;
-        qsizetype found = 0;
-        std::vector<char> unread(size_t(chosen.size()), 0); // each share writes its own
-        forEachOnShares(m_host.runner(), chosen.size(), kDocumentsAtOnce, [&](qsizetype k) {
-            if (cancelled)
-                return;
-            const qsizetype index = chosen[k];
-            QList<RetrievedRow> rows;
-            try {
-                const CodedDocument document = codeDocument(tags, names[index], texts.text(index));
-                for (const qsizetype kept : retrieveSegments(document, query)) {
-                    const CodedSegment& segment = document.segments[kept];
-                    rows.append({index, names[index], segment.code, segment.line, segment.textFrom,
-                                 segment.textTo, segmentInContext(document, segment), project,
-                                 texts.paths[index]});
-                }
-            } catch (const AppError&) {
-                unread[size_t(k)] = 1; // the document list says why
-            }
-            const std::lock_guard hold(lock);
-            ready[size_t(k)] = std::move(rows);
-            for (; delivered < ready.size() && ready[delivered]; ++delivered) {
-                found += ready[delivered]->size();
+        CorpusWalk walk;
+        walk.runner = &m_host.runner();
+        walk.atOnce = kDocumentsAtOnce;
+        walk.cancelled = &cancelled;
+        // A document that cannot be read or coded is named on the status line; the document
+        // list says why.
+        const CorpusSummary summary = retrieveFromCorpus(
+            corpus, tags, query, walk,
+            [&](qsizetype k, const CodedDocument& document, const QList<qsizetype>& kept) {
+                QList<RetrievedRow> rows;
+                for (RetrievedSegment& segment : retrievedSegments(corpus, k, document, kept))
+                    rows.append({chosen[k], std::move(segment.documentName), segment.code,
+                                 segment.line, segment.textFrom, segment.textTo,
+                                 std::move(segment.context), project,
+                                 std::move(segment.documentPath)});
                 deliver(pane, m_generation, generation,
-                        [pane, rows = std::move(*ready[delivered])] { pane->appendRows(rows); });
-                ready[delivered].emplace(); // delivered: nothing held
-            }
-        });
-        if (cancelled)
+                        [pane, rows = std::move(rows)] { pane->appendRows(rows); });
+            });
+        if (summary.cancelled)
             return;
-        QString status = found == 1 ? u"1 segment"_s : u"%1 segments"_s.arg(found);
+        QString status = summary.found == 1 ? u"1 segment"_s : u"%1 segments"_s.arg(summary.found);
         status +=
             chosen.size() == 1 ? u" in 1 document"_s : u" in %1 documents"_s.arg(chosen.size());
-        QStringList unreadNames;
-        for (qsizetype k = 0; k < chosen.size(); ++k) {
-            if (unread[size_t(k)])
-                unreadNames.append(names[chosen[k]]);
-        }
-        if (!unreadNames.isEmpty())
-            status += unreadNote(unreadNames);
+        if (!summary.unread.isEmpty())
+            status += unreadNote(unreadNames(summary));
         deliver(pane, m_generation, generation, [pane, status] { pane->finishRows(status); });
     });
     m_running = true;
@@ -192,11 +187,10 @@ void RetrievalController::exportRows(bool report) {
     if (path.isEmpty())
         return;
     const QList<qsizetype> chosen = chosenDocuments();
-    const DocumentTexts texts = m_project.documentTexts();
-    const QStringList names = m_project.project()->shownNames();
+    const Corpus corpus = onlyDocuments(m_project.corpus(), chosen);
     const TTagArray tags = m_host.codeTable();
     const QStringList memos = m_project.writtenMemos(); // the report prints them as written
-    QStringList unread;
+    CorpusSummary summary;
     {
         const BusyIndicator busy(m_host.hostWindow().statusBar());
         // The documents are read again one at a time, as the list was made, and the file is
@@ -209,20 +203,16 @@ void RetrievalController::exportRows(bool report) {
                 codeReport.emplace(file.device(), tags);
             else
                 table = segmentTable(file.device(), tags, TableFormat::Csv, query);
-            for (const qsizetype index : chosen) {
-                QString text;
-                try {
-                    text = texts.text(index);
-                } catch (const AppError&) {
-                    unread.append(names[index]); // the document list says why
-                    continue;
-                }
-                const CodedDocument document = codeDocument(tags, names[index], text);
-                if (codeReport)
-                    codeReport->add(document, retrieveSegments(document, query), memos[index]);
-                else
-                    table->add(document);
-            }
+            // A document that cannot be read is named on the status line; the document list
+            // says why.
+            summary = retrieveFromCorpus(
+                corpus, tags, query, CorpusWalk(),
+                [&](qsizetype k, const CodedDocument& document, const QList<qsizetype>& kept) {
+                    if (codeReport)
+                        codeReport->add(document, kept, memos[chosen[k]]);
+                    else
+                        table->add(document);
+                });
             if (codeReport)
                 codeReport->finish();
             else
@@ -232,8 +222,8 @@ void RetrievalController::exportRows(bool report) {
     }
     QString note = report ? u"Code report written to %1"_s.arg(QDir::toNativeSeparators(path))
                           : u"Segments written to %1"_s.arg(QDir::toNativeSeparators(path));
-    if (!unread.isEmpty())
-        note += unreadNote(unread);
+    if (!summary.unread.isEmpty())
+        note += unreadNote(unreadNames(summary));
     m_host.showStatusNote(note);
     if (report)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -10,10 +10,8 @@
 #include "project/projectfile.h"
 #include "project/projectsearch.h"
 #include "text/apperror.h"
-#include "text/textfile.h"
 
 #include <QDockWidget>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 
@@ -88,42 +86,39 @@ void SearchController::runSearch() {
     }
     m_pane->clearHits(u"Searching\u2026"_s);
     const quint64 generation = ++m_generation;
-    const DocumentTexts texts = m_project.documentTexts();
-    const QStringList names = m_project.project()->shownNames();
+    const Corpus corpus = m_project.corpus();
     const quint64 project = m_project.generation();
     SearchPane* pane = m_pane;
     m_searching = std::make_unique<BackgroundWork>(
-        [this, pane, generation, texts, names, project, query](const std::atomic<bool>& cancelled) {
-            const QStringList& paths = texts.paths;
-            qsizetype found = 0;
-            QStringList cut; // the documents that hold more places than are listed
-            QString failure;
-            for (qsizetype index = 0; index < paths.size() && failure.isEmpty(); ++index) {
-                if (cancelled)
+        [this, pane, generation, corpus, project, query](const std::atomic<bool>& cancelled) {
+            CorpusWalk walk;
+            walk.runner = &m_host.runner();
+            walk.cancelled = &cancelled;
+            // A document that cannot be read (missing, or a pipe or a device in its place) is
+            // passed over; a search that runs away ends the search.
+            walk.unreadable = Unreadable::ListedWhenAbsent;
+            QString status;
+            try {
+                const CorpusSummary summary = searchCorpus(
+                    corpus, query, walk, [&](qsizetype index, QList<SearchHit>&& found, bool more) {
+                        QList<ProjectHit> hits;
+                        hits.reserve(found.size());
+                        for (SearchHit& hit : found)
+                            hits.append({index, corpus.name(index), std::move(hit), project,
+                                         corpus.paths[index]});
+                        deliver(pane, m_generation, generation,
+                                [pane, hits = std::move(hits), more, name = corpus.name(index)] {
+                                    pane->appendHits(hits);
+                                    if (more)
+                                        pane->appendCut(name, kSearchLimit);
+                                });
+                    });
+                if (summary.cancelled)
                     return;
-                QList<ProjectHit> hits;
-                bool more = false;
-                try {
-                    for (const SearchHit& hit :
-                         searchText(texts.text(index), query, kSearchLimit, &more))
-                        hits.append({index, names[index], hit, project, paths[index]});
-                } catch (const AppError& error) {
-                    // A document that cannot be read (missing, or a pipe or a device in its
-                    // place) is listed so; a search that runs away ends the search.
-                    if (QFileInfo::exists(paths[index]) && notARegularFile(paths[index]).isEmpty())
-                        failure = error.message();
-                }
-                found += hits.size();
-                if (more)
-                    cut.append(names[index]);
-                deliver(pane, m_generation, generation,
-                        [pane, hits = std::move(hits), more, name = names[index]] {
-                            pane->appendHits(hits);
-                            if (more)
-                                pane->appendCut(name, kSearchLimit);
-                        });
+                status = searchSummary(summary.found, summary.cut);
+            } catch (const AppError& error) {
+                status = error.message();
             }
-            const QString status = !failure.isEmpty() ? failure : searchSummary(found, cut);
             deliver(pane, m_generation, generation, [pane, status] { pane->finishHits(status); });
         });
     m_running = true;

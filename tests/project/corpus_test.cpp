@@ -176,7 +176,9 @@ TEST(Corpus, ASearchPassesOverOnlyTheDocumentsThatAreNotThere) {
     walk.unreadable = Unreadable::ListedWhenAbsent;
     const SearchQuery cat{u"cat"_s, false, false};
     QList<qsizetype> searched;
-    const auto take = [&searched](qsizetype index, QList<SearchHit>&&) { searched.append(index); };
+    const auto take = [&searched](qsizetype index, QList<SearchHit>&&, bool) {
+        searched.append(index);
+    };
 
     Corpus twoOfThem = documents.corpus();
     twoOfThem.paths.removeLast();
@@ -196,14 +198,17 @@ TEST(Corpus, ASearchHandsOnTheFirstPlacesOfEachDocumentAndNamesTheDocumentsCut) 
     documents.add(u"/p/one.txt"_s, u"a Cat"_s);
     documents.add(u"/p/none.txt"_s, u"dog"_s);
     QList<std::pair<qsizetype, qsizetype>> places; // document, line
+    QList<bool> cut;                               // as each document's turn tells it
     const CorpusSummary summary = searchCorpus(
         documents.corpus(), SearchQuery{u"cat"_s, false, false}, CorpusWalk(),
-        [&places](qsizetype index, QList<SearchHit>&& hits) {
+        [&places, &cut](qsizetype index, QList<SearchHit>&& hits, bool more) {
             for (const SearchHit& hit : hits)
                 places.append({index, hit.line});
+            cut.append(more);
         },
         2);
     EXPECT_EQ(places, (QList<std::pair<qsizetype, qsizetype>>{{0, 1}, {0, 1}, {1, 1}}));
+    EXPECT_EQ(cut, (QList<bool>{true, false, false}));
     EXPECT_EQ(summary.found, 3);
     EXPECT_EQ(summary.cut, QStringList{u"many.txt"_s});
 }

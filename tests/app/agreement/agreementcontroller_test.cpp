@@ -7,6 +7,8 @@
 #include "tests/testutil.h"
 #include "text/messages.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -104,6 +106,23 @@ TEST_F(AgreementControllerTest, AnotherCodeListClearsTheComparison) {
     host.tags.append(code(u"Loss"_s, u"<L>"_s, u"</L>"_s));
     agreement.codeListLoaded();
     EXPECT_EQ(agreement.pane()->differences()->topLevelItemCount(), 0);
+}
+
+// Two coders' copies are often both called interview.txt, each in its coder's folder: the
+// figures and the differences tell them apart by their paths.
+TEST_F(AgreementControllerTest, CopiesOfOneFileNameAreNamedByTheirPaths) {
+    ASSERT_TRUE(QDir(folder.path({})).mkpath(u"anna"_s));
+    ASSERT_TRUE(QDir(folder.path({})).mkpath(u"ben"_s));
+    host.path = folder.write(u"anna/interview.txt"_s, "<H>rent</H> and <H>debts </H>soon.");
+    host.chosen = {folder.write(u"ben/interview.txt"_s, "<H>rent</H> and debts <O>soon</O>.")};
+    agreement.compareCodingClick();
+    ASSERT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
+    EXPECT_EQ(agreement.pane()->findChild<QLabel*>(u"lblAgreement"_s)->text(),
+              u"%1 against %2: 20 characters"_s.arg(host.path, host.chosen[0]));
+    QTreeWidget* differences = agreement.pane()->differences();
+    ASSERT_EQ(differences->topLevelItemCount(), 2);
+    EXPECT_EQ(differences->topLevelItem(0)->text(3), host.path);
+    EXPECT_EQ(differences->topLevelItem(1)->text(3), host.chosen[0]);
 }
 
 } // namespace
