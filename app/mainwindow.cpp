@@ -607,10 +607,14 @@ QMenu* TForm1::attachMenu(QToolButton* button, const QString& name) {
 
 QAction* TForm1::addMenuItem(QMenu* menu, const QString& name, const QString& text,
                              void (TForm1::*handler)()) {
+    return addMenuItem(menu, name, text, [this, handler] { (this->*handler)(); });
+}
+
+QAction* TForm1::addMenuItem(QMenu* menu, const QString& name, const QString& text,
+                             const std::function<void()>& handler) {
     QAction* action = menu->addAction(text);
     action->setObjectName(name);
-    connect(action, &QAction::triggered, this,
-            [this, text, handler] { guarded(text, [this, handler] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this, [this, text, handler] { guarded(text, handler); });
     return action;
 }
 
@@ -948,7 +952,7 @@ void TForm1::addExportMenu() {
     // time; its Save As writes one to keep, where the user chooses.
     m_documentItems.append(addMenuItem(menu, u"miSaveStatReport"_s,
                                        u"Save Statistics Report As\u2026"_s,
-                                       &TForm1::saveStatisticsReportClick));
+                                       [this] { m_reports->saveStatisticsReportClick(); }));
     m_projectItems.append(addMenuItem(menu, u"miProjectStatReport"_s,
                                       u"Project Statistics Report"_s,
                                       &TForm1::projectStatisticsClick));
@@ -956,10 +960,10 @@ void TForm1::addExportMenu() {
                                       u"Save Project Statistics Report As\u2026"_s,
                                       &TForm1::saveProjectStatisticsClick));
     m_documentItems.append(addMenuItem(menu, u"miCodeTreeReport"_s, u"Code Tree Report"_s,
-                                       &TForm1::codeTreeReportClick));
+                                       [this] { m_reports->codeTreeReportClick(); }));
     m_documentItems.append(addMenuItem(menu, u"miSaveCodeTreeReport"_s,
                                        u"Save Code Tree Report As\u2026"_s,
-                                       &TForm1::saveCodeTreeReportClick));
+                                       [this] { m_reports->saveCodeTreeReportClick(); }));
     m_documentItems.append(addMenuItem(menu, u"miCompareCoding"_s, u"Compare Coding\u2026"_s,
                                        &TForm1::compareCodingClick));
     m_documentItems.append(addMenuItem(menu, u"miMergeCoding"_s, u"Merge Coding From\u2026"_s,
@@ -967,9 +971,9 @@ void TForm1::addExportMenu() {
     menu->addSeparator();
     m_documentItems.append(addMenuItem(menu, u"miExportSegments"_s,
                                        u"Export Segments (CSV)\u2026"_s,
-                                       &TForm1::exportSegmentsClick));
+                                       [this] { m_reports->exportSegmentsClick(); }));
     addMenuItem(menu, u"miExportProject"_s, u"Export REFI-QDA Project\u2026"_s,
-                &TForm1::exportProjectClick);
+                [this] { m_reports->exportProjectClick(); });
 }
 
 QString TForm1::chooseExportFile(const QString& filter, const QString& extension) {
@@ -978,32 +982,12 @@ QString TForm1::chooseExportFile(const QString& filter, const QString& extension
                                      m_projects->isOpen() ? projectPath() : m_document->path());
 }
 
-void TForm1::exportSegmentsClick() {
-    m_reports->exportSegmentsClick();
-}
-
-void TForm1::exportProjectClick() {
-    m_reports->exportProjectClick();
-}
-
 void TForm1::btnStatClick() {
     m_reports->statisticsReportClick();
 }
 
 QString TForm1::chooseReportPath(const QString& counted, const QString& kind) {
     return m_files->chooseReportPath(counted, kind);
-}
-
-void TForm1::saveStatisticsReportClick() {
-    m_reports->saveStatisticsReportClick();
-}
-
-void TForm1::saveCodeTreeReportClick() {
-    m_reports->saveCodeTreeReportClick();
-}
-
-void TForm1::codeTreeReportClick() {
-    m_reports->codeTreeReportClick();
 }
 
 void TForm1::FormClose() {

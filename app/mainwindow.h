@@ -38,8 +38,10 @@ class SessionRecord;
 class StatusLine;
 struct WindowPrompts;
 
-// The main window: toolbar of seven commands, coding panel, document editor, status line.
-// Every handler runs inside one guard that shows an escaping error in the error box.
+// The main window: toolbar of seven commands, coding panel, document editor, status line. It
+// lays them out and routes the commands: the features are controllers it owns and hosts
+// (see WindowHost), its file dialogs a chooser. Every handler runs inside one guard that shows
+// an escaping error in the error box.
 class AgreementController;
 class AgreementPane;
 class BackgroundWork;
@@ -83,15 +85,9 @@ public:
     // Quick Save (Ctrl+S): the document's own file in the format it was opened or last saved
     // in; the Save command's dialog where there is none.
     void quickSaveClick();
+    // The statistics report on the open document (see ReportsController).
     void btnStatClick();
-    // The codes in tree order with the open document's counts, opened in the browser.
-    void codeTreeReportClick();
-    // The reports written to a file the user chooses (then opened), to keep.
-    void saveStatisticsReportClick();
-    void saveCodeTreeReportClick();
     void saveProjectStatisticsClick();
-    void exportSegmentsClick();
-    void exportProjectClick();
     void btnSearchClick();
     void btnAboutClick();
     void rdtTextChange();
@@ -245,6 +241,9 @@ private:
     QMenu* attachMenu(QToolButton* button, const QString& name);
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& text,
                          void (TForm1::*handler)());
+    // An item whose command a feature's controller runs.
+    QAction* addMenuItem(QMenu* menu, const QString& name, const QString& text,
+                         const std::function<void()>& handler);
     // Loads the code list at `path` as the Code List command does; a file that holds no code
     // is refused (AppError), unless it is the list the code list editor has just saved
     // (`saved`), whose codes the user may all have deleted.
@@ -313,10 +312,12 @@ private:
     RetrievalController* m_retrieval = nullptr;
     SearchController* m_search = nullptr;
     AgreementController* m_agreement = nullptr;
-    CodingController* m_coding = nullptr; // the codes' buttons and items, Apply Code, Remove Coding
-    ReportsController* m_reports = nullptr; // the open document's reports and exports
-    QList<QAction*> m_projectItems;         // enabled while a project is open
-    QList<QAction*> m_documentItems;        // the Statistics menu's items on the open document
+    // Manual coding (the codes' buttons and items, Apply Code, Remove Coding), and the open
+    // document's reports and exports.
+    CodingController* m_coding = nullptr;
+    ReportsController* m_reports = nullptr;
+    QList<QAction*> m_projectItems;  // enabled while a project is open
+    QList<QAction*> m_documentItems; // the Statistics menu's items on the open document
 
     // The open document and the loaded code list; the status line shows their state and
     // nothing reads it back from there.

@@ -121,7 +121,7 @@ TEST_F(CodingControllerTest, RemoveCodingTakesOutTheSegmentChosenAmongThoseAtThe
     EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
 }
 
-TEST_F(CodingControllerTest, ApplyCodeCodesWithTheEntryFoundNotItsRowAmongTheMatches) {
+TEST_F(CodingControllerTest, ApplyCodeCodesTheSelectionWithTheCodeFoundByTyping) {
     editor.rich().setText(u"my mother worked"_s);
     select(u"worked"_s);
     coding.pickCodeClick();
