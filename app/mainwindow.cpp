@@ -651,7 +651,11 @@ void TForm1::editCodeListClick() {
 
 void TForm1::openCodeListEditor(CodeListFile file, const QString& path, qsizetype entry) {
     CodeListEditor editor(std::move(file), path, this);
-    editor.setPathChooser([this, &editor] { return chooseCodeListPath(editor.path()); });
+    editor.setPathChooser([this, &editor] {
+        // A new list starts beside the work: the project's folder, else the document's.
+        return m_files->chooseCodeListPath(
+            editor.path(), m_projects->isOpen() ? projectPath() : m_document->path());
+    });
     // The editor takes input once a code list was read, even one that failed to load.
     if (rdtText->isEnabledTo(this))
         editor.setDocumentText(rdtText->rich().text());
@@ -687,11 +691,6 @@ void TForm1::codeListSaved(CodeListEditor& editor, const QString& path,
         }
     }
     loadCodeList(path, true);
-}
-
-QString TForm1::chooseCodeListPath(const QString& current) {
-    return m_files->chooseCodeListPath(current,
-                                       m_projects->isOpen() ? projectPath() : m_document->path());
 }
 
 void TForm1::btnAboutClick() {

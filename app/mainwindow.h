@@ -251,7 +251,6 @@ private:
     void openCodeListEditor(CodeListFile file, const QString& path, qsizetype entry);
     void codeListSaved(CodeListEditor& editor, const QString& path,
                        const QList<TagRename>& renames);
-    QString chooseCodeListPath(const QString& current);
     QString chooseExportFile(const QString& filter, const QString& extension) override;
     void FormClose();
     bool FormCloseQuery();
