@@ -7,21 +7,23 @@
 #include "app/codelisteditor.h"
 #include "app/codepicker.h"
 #include "app/codeviews.h"
+#include "app/coding/codingcontroller.h"
 #include "app/counttext.h"
 #include "app/document/documentsession.h"
 #include "app/editormenu.h"
-#include "app/exportcommands.h"
+#include "app/filechooser.h"
 #include "app/finddialog.h"
 #include "app/flowlayout.h"
 #include "app/project/projectcontroller.h"
 #include "app/project/retrievalcontroller.h"
 #include "app/project/searchcontroller.h"
 #include "app/prompts.h"
+#include "app/reports/reportscontroller.h"
 #include "app/richeditor.h"
 #include "app/savepaths.h"
 #include "app/session.h"
 #include "app/splitbuttonaccess.h"
-#include "app/statusnote.h"
+#include "app/statusline.h"
 #include "app/windowrunner.h"
 #include "codelist/codelistfile.h"
 #include "codelist/loadtagfile.h"
@@ -29,13 +31,8 @@
 #include "files/savedocument.h"
 #include "highlight/autocodetext.h"
 #include "highlight/highlight.h"
-#include "highlight/manualcoding.h"
 #include "project/projectfile.h"
 #include "segments/codeddocument.h"
-#include "segments/tagpairs.h"
-#include "stats/codetreereport.h"
-#include "stats/elapsed.h"
-#include "stats/report.h"
 #include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/inireader.h"
@@ -45,31 +42,25 @@
 #include "text/textfile.h"
 #include "text/version.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -286,10 +277,11 @@ void TForm1::buildWindow() {
     m_document = new DocumentSession(rdtText->rich(), *m_runner, this);
     // The status line's file panels follow the sessions.
     connect(m_document, &DocumentSession::changed, this, [this] {
-        setPanelText(2, m_document->isModified() ? m_document->path() + u'*' : m_document->path());
+        m_status->setPanelText(2, m_document->isModified() ? m_document->path() + u'*'
+                                                           : m_document->path());
     });
     connect(m_codes, &CodeListSession::loaded, this,
-            [this](const QString& path) { setPanelText(1, QFileInfo(path).fileName()); });
+            [this](const QString& path) { m_status->setPanelText(1, QFileInfo(path).fileName()); });
     rdtText->setContextMenuPolicy(Qt::CustomContextMenu);
     Splitter1->addWidget(plTag);
     Splitter1->addWidget(rdtText);
@@ -303,8 +295,7 @@ void TForm1::buildWindow() {
             guarded(command, handler);
         },
         this);
-    connect(PopMenu, &EditorMenu::opening, this,
-            [this] { guarded(u"Remove Coding"_s, [this] { addRemoveCodingItems(); }); });
+    m_coding = new CodingController(*this, *rdtText, *PopMenu, *m_document, *m_codes, this);
     connect(rdtText, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (!PopMenu->isEmpty())
             PopMenu->popup(rdtText->viewport()->mapToGlobal(at));
@@ -320,46 +311,17 @@ void TForm1::buildWindow() {
         });
     });
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(u"StatusBar1"_s);
-    status->setFixedHeight(19);
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        StatusPanels[i] = new QLabel(status);
-        StatusPanels[i]->setObjectName(u"StatusPanel%1"_s.arg(i));
-        if (i < 2)
-            StatusPanels[i]->setFixedWidth(100);
-        status->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
-    }
-    StatusPanels[0]->setAlignment(Qt::AlignCenter);
-    // Beside the three panels, which it never replaces: where a command wrote its file.
-    m_statusNote = new StatusNote(status);
-    status->addPermanentWidget(m_statusNote);
-    setStatusBar(status);
+    m_status = new StatusLine(this);
+    setStatusBar(m_status);
     m_projects = new ProjectController(*this, this);
     m_retrieval = new RetrievalController(*this, *m_projects, this);
     m_search = new SearchController(*this, *m_projects, *m_retrieval, this);
     m_agreement = new AgreementController(*this, this);
+    m_reports = new ReportsController(*this, *m_projects, this);
     connect(m_projects, &ProjectController::projectChanging, m_agreement,
             &AgreementController::clear);
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(u"OpenDialog1"_s);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::AnyFile); // a typed name need not exist
-
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(u"SaveDialog1"_s);
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-
-    ExportDialog1 = new QFileDialog(this);
-    ExportDialog1->setObjectName(u"ExportDialog1"_s);
-    ExportDialog1->setAcceptMode(QFileDialog::AcceptSave);
-
-    CodeListSaveDialog1 = new QFileDialog(this);
-    CodeListSaveDialog1->setObjectName(u"CodeListSaveDialog1"_s);
-    CodeListSaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    m_files = std::make_unique<FileChooser>(*this, *m_prompts);
 
     FindDialog1 = new FindDialog(this);
     connect(FindDialog1, &FindDialog::find, this,
@@ -413,24 +375,12 @@ bool TForm1::workDecided() const {
 }
 
 QString TForm1::panelText(int panel) const {
-    return StatusPanels[panel]->text();
-}
-
-void TForm1::setPanelText(int panel, const QString& text) {
-    StatusPanels[panel]->setText(text);
-}
-
-bool TForm1::runDialog(QFileDialog& dialog) {
-    return m_prompts->runFileDialog(dialog);
-}
-
-void TForm1::setStatusWord(const QString& word) {
-    m_statusWord = word;
-    setPanelText(0, word);
+    return m_status->panelText(panel);
 }
 
 void TForm1::showDocumentState() {
-    setPanelText(2, m_document->isModified() ? m_document->path() + u'*' : m_document->path());
+    m_status->setPanelText(2, m_document->isModified() ? m_document->path() + u'*'
+                                                       : m_document->path());
     noteOpenFiles();
     m_projects->documentShown();
 }
@@ -441,7 +391,7 @@ void TForm1::rdtTextChange() {
         showDocumentState();
         showDocumentCommands(); // typed into a project's empty window: a document now
     }
-    setStatusWord(u"Unsaved"_s);
+    m_status->setStatusWord(u"Unsaved"_s);
     m_projects->documentEdited();
 }
 
@@ -478,14 +428,9 @@ bool TForm1::mayDiscardChanges() {
 void TForm1::btnOpenClick() {
     if (!mayDiscardChanges())
         return;
-    OpenDialog1->setWindowTitle(u"Open File"_s);
-    OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
-    OpenDialog1->setNameFilter(QString::fromUtf16(kDocumentFilter));
-    if (runDialog(*OpenDialog1)) {
-        const QString path = OpenDialog1->selectedFiles().value(0);
-        m_lastOpenFolder = QFileInfo(path).absolutePath();
+    if (const QString path = m_files->chooseDocument(); !path.isEmpty())
         openDocumentFile(path);
-    } else
+    else
         showOpenCommandDone();
 }
 
@@ -502,14 +447,14 @@ void TForm1::openDocumentFile(const QString& path) {
     showDocumentState();
     showOpenCommandDone();
     if (m_document->isModified())
-        setStatusWord(u"Unsaved"_s);
+        m_status->setStatusWord(u"Unsaved"_s);
     // What an earlier document left out is no note of this one.
-    m_statusNote->clearDocumentNote();
+    m_status->clearDocumentNote();
     if (!opened.note.isEmpty()) {
         // The file's name shows where the whole path would be cut.
         QString shown = opened.note;
         shown.replace(path, QFileInfo(path).fileName());
-        m_statusNote->showNote(opened.note, shown, true);
+        m_status->showNote(opened.note, shown, true);
     }
     tellOfOtherWindow(path, u"document"_s);
 }
@@ -556,7 +501,7 @@ void TForm1::colourDocument() {
 
 void TForm1::showOpenCommandDone() {
     btnLoadTag->setEnabled(!rdtText->rich().isBlank());
-    setStatusWord(u"Doc"_s);
+    m_status->setStatusWord(u"Doc"_s);
     showDocumentCommands();
 }
 
@@ -577,20 +522,13 @@ void TForm1::showDocumentCommands() {
         item->setEnabled(!waiting);
     // The click would report on the empty editor; the arrow's project items stay at hand.
     btnStat->setPopupMode(waiting ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
-    if (waiting && m_statusWord == u"Doc"_s)
-        setStatusWord(QString());
+    if (waiting && m_status->statusWord() == u"Doc"_s)
+        m_status->setStatusWord(QString());
 }
 
 void TForm1::btnLoadTagClick() {
-    OpenDialog1->setWindowTitle(u"Load Code List"_s);
-    OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
-    // A caption that ends in its pattern is shown as it is, the pattern once.
-    OpenDialog1->setNameFilter(u"Tagset File(*.ini)"_s);
-    if (!runDialog(*OpenDialog1))
-        return;
-    const QString path = OpenDialog1->selectedFiles().value(0);
-    m_lastOpenFolder = QFileInfo(path).absolutePath();
-    loadCodeList(path);
+    if (const QString path = m_files->chooseCodeList(); !path.isEmpty())
+        loadCodeList(path);
 }
 
 void TForm1::loadCodeList(const QString& path, bool saved) {
@@ -613,7 +551,7 @@ void TForm1::loadCodeList(const QString& path, bool saved) {
         const qsizetype entry = codeEntryOf(sender);
         const TTagArray& tags = m_codes->tags();
         guarded(entry >= 0 && entry < tags.size() ? tags[entry].Name : QString(),
-                [this, sender] { actionTagExecute(sender); });
+                [this, sender] { m_coding->actionTagExecute(sender); });
     };
     PopMenu->showCodes(m_codes->tags(), m_codes->icons(), action);
     BuildTagToolBar(m_codes->tags(), m_codes->icons(), *tbrTag, action);
@@ -629,66 +567,13 @@ void TForm1::loadCodeList(const QString& path, bool saved) {
         button->setEnabled(true);
     setSaveEnabled(true);
     btnLoadTag->setEnabled(!rdtText->rich().isBlank());
-    setStatusWord(u"Doc"_s);
+    m_status->setStatusWord(u"Doc"_s);
     m_document->setModified(modifiedBefore);
     showDocumentState();
     showDocumentCommands();
     m_retrieval->codeListLoaded();
     m_agreement->codeListLoaded();
     m_projects->codeListLoaded(path);
-}
-
-void TForm1::actionTagExecute(QObject* sender) {
-    // A code's button or menu item, nested or not, or the code picker.
-    const qsizetype i = codeEntryOf(sender);
-    if (i < 0 || i >= m_codes->tags().size())
-        return;
-    TextView& view = rdtText->view();
-    m_lastCoding.button = sender;
-    m_lastCoding.time.start();
-    m_lastCoding.modifiedBefore = m_document->isModified();
-    CodeSelection(view, m_codes->tags()[i]);
-}
-
-void TForm1::addRemoveCodingItems() {
-    // None until the segments are found: a failure leaves no item of an earlier place.
-    PopMenu->offerRemoval({}, {});
-    if (m_codes->tags().isEmpty())
-        return;
-    const RichText& rich = rdtText->rich();
-    const QList<HoldingSegment> held =
-        segmentsHolding(findTagPairs(m_codes->tags(), rich.text()), rdtText->view().selStart(),
-                        rdtText->view().selStart() + rdtText->view().selLength());
-    QList<std::pair<qsizetype, QString>> codes;
-    for (const HoldingSegment& segment : held)
-        codes.append({segment.code, m_codes->tags()[segment.code].Name});
-    PopMenu->offerRemoval(codes, [this](qsizetype code) {
-        guarded(u"Remove Coding"_s, [this, code] { removeCodingClick(code); });
-    });
-}
-
-void TForm1::removeCodingClick(qsizetype code) {
-    RichText& rich = rdtText->rich();
-    const auto pairs = findTagPairs(m_codes->tags(), rich.text());
-    const QList<HoldingSegment> held =
-        segmentsHolding(pairs, rdtText->view().selStart(),
-                        rdtText->view().selStart() + rdtText->view().selLength());
-    const auto chosen = std::find_if(held.begin(), held.end(),
-                                     [code](const HoldingSegment& s) { return s.code == code; });
-    if (chosen == held.end())
-        return;
-    // What highlighting would colour inside the segment once its tags are gone.
-    QList<ColouredRange> others;
-    for (size_t i = 0; i < pairs.size(); ++i) {
-        for (const SegmentSpan& span : pairs[i]) {
-            const bool removed = qsizetype(i) == code && span.start == chosen->span.start &&
-                                 span.end == chosen->span.end;
-            if (!removed && span.start < chosen->span.end && chosen->span.start < span.end)
-                others.append({span, m_codes->tags()[qsizetype(i)].Color});
-        }
-    }
-    RemoveSegmentTags(rdtText->view(), chosen->span, others);
-    rdtText->setFocus();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -699,14 +584,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     guarded(u"Edit Code List\u2026"_s, [this, watched, entry] {
         // The double-click's first click coded the selection; the user meant to edit the
         // code, so that coding is taken back.
-        if (m_lastCoding.button == watched &&
-            m_lastCoding.time.elapsed() <= QApplication::doubleClickInterval() &&
-            rdtText->rich().canUndo()) {
-            rdtText->rich().undo();
-            m_document->setModified(m_lastCoding.modifiedBefore);
+        if (m_coding->takeBackCoding(watched))
             showDocumentState();
-        }
-        m_lastCoding.button = nullptr;
         if (m_codes->isLoaded())
             openCodeListEditor(CodeListFile::read(m_codes->path(), NarrowCodePage::system()),
                                m_codes->path(), entry);
@@ -728,10 +607,14 @@ QMenu* TForm1::attachMenu(QToolButton* button, const QString& name) {
 
 QAction* TForm1::addMenuItem(QMenu* menu, const QString& name, const QString& text,
                              void (TForm1::*handler)()) {
+    return addMenuItem(menu, name, text, [this, handler] { (this->*handler)(); });
+}
+
+QAction* TForm1::addMenuItem(QMenu* menu, const QString& name, const QString& text,
+                             const std::function<void()>& handler) {
     QAction* action = menu->addAction(text);
     action->setObjectName(name);
-    connect(action, &QAction::triggered, this,
-            [this, text, handler] { guarded(text, [this, handler] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this, [this, text, handler] { guarded(text, handler); });
     return action;
 }
 
@@ -752,14 +635,7 @@ void TForm1::addCodeListMenu() {
 }
 
 void TForm1::pickCodeClick() {
-    if (m_codes->tags().isEmpty())
-        return;
-    auto* picker = new CodePicker(m_codes->tags(), m_codes->icons(), this);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    connect(picker, &CodePicker::codeChosen, this, [this, picker] {
-        guarded(u"Apply Code\u2026"_s, [this, picker] { actionTagExecute(picker); });
-    });
-    picker->open();
+    m_coding->pickCodeClick();
 }
 
 void TForm1::newCodeListClick() {
@@ -775,7 +651,11 @@ void TForm1::editCodeListClick() {
 
 void TForm1::openCodeListEditor(CodeListFile file, const QString& path, qsizetype entry) {
     CodeListEditor editor(std::move(file), path, this);
-    editor.setPathChooser([this, &editor] { return chooseCodeListPath(editor.path()); });
+    editor.setPathChooser([this, &editor] {
+        // A new list starts beside the work: the project's folder, else the document's.
+        return m_files->chooseCodeListPath(
+            editor.path(), m_projects->isOpen() ? projectPath() : m_document->path());
+    });
     // The editor takes input once a code list was read, even one that failed to load.
     if (rdtText->isEnabledTo(this))
         editor.setDocumentText(rdtText->rich().text());
@@ -811,23 +691,6 @@ void TForm1::codeListSaved(CodeListEditor& editor, const QString& path,
         }
     }
     loadCodeList(path, true);
-}
-
-QString TForm1::chooseCodeListPath(const QString& current) {
-    CodeListSaveDialog1->setWindowTitle(u"Save Code List"_s);
-    CodeListSaveDialog1->setNameFilter(u"Tagset File(*.ini)"_s);
-    CodeListSaveDialog1->setDefaultSuffix(u"ini"_s);
-    // A new list starts beside the work: the project's folder, else the document's, else
-    // where the open dialogs start (never the folder of an installed program).
-    const QString work = m_projects->isOpen() ? projectPath() : m_document->path();
-    CodeListSaveDialog1->setDirectory(!current.isEmpty() ? folderPart(current)
-                                      : !work.isEmpty()  ? QFileInfo(work).absolutePath()
-                                                         : startFolder(m_lastOpenFolder));
-    CodeListSaveDialog1->selectFile(current.isEmpty() ? u"codes.ini"_s
-                                                      : QFileInfo(current).fileName());
-    if (!runDialog(*CodeListSaveDialog1))
-        return {};
-    return EnsureExtension(CodeListSaveDialog1->selectedFiles().value(0), u".ini"_s);
 }
 
 void TForm1::btnAboutClick() {
@@ -979,15 +842,12 @@ void TForm1::addSaveMenu() {
 }
 
 bool TForm1::saveDocumentAs() {
-    SaveDialog1->setDirectory(folderPart(m_document->path()));
-    SaveDialog1->setNameFilters(m_document->saveFilters());
-    SaveDialog1->selectNameFilter(m_document->proposedFilter());
-    if (!m_document->proposedName().isEmpty())
-        SaveDialog1->selectFile(m_document->proposedName());
-    if (!runDialog(*SaveDialog1))
+    const FileChooser::SaveChoice answer =
+        m_files->chooseSaveAs(folderPart(m_document->path()), m_document->saveFilters(),
+                              m_document->proposedFilter(), m_document->proposedName());
+    if (answer.path.isEmpty())
         return false;
-    const DocumentSession::SaveTarget chosen = m_document->chosenSave(
-        SaveDialog1->selectedNameFilter(), SaveDialog1->selectedFiles().value(0));
+    const DocumentSession::SaveTarget chosen = m_document->chosenSave(answer.filter, answer.path);
     const QString& path = chosen.path;
     // The dialog does not ask itself: the name it saw may still gain an extension here. The
     // document's own file changed by another asks that instead, as any save does.
@@ -1008,7 +868,7 @@ bool TForm1::writeDocument(const QString& path, SaveFormat format) {
         showFailure(m_command); // the old file stays whole, the document unsaved
         return false;
     }
-    setStatusWord(u"Saved"_s);
+    m_status->setStatusWord(u"Saved"_s);
     if (!office.isEmpty())
         m_projects->replaceDocument(office, path);
     showDocumentState();
@@ -1025,17 +885,18 @@ void TForm1::Timer1Timer() {
     }
     if (rdtText->rich().isBlank())
         return;
-    const QString before = m_statusWord;
-    setStatusWord(u"backup"_s);
+    const QString before = m_status->statusWord();
+    m_status->setStatusWord(u"backup"_s);
     // The tick runs every 30 seconds: a failure is no message box, but the note on the status
     // line says it, and an older backup stays whole.
     bool written = false;
     const QString failure = m_document->backUp(m_codes->path(), written);
-    setStatusWord(written ? QString() : before);
+    m_status->setStatusWord(written ? QString() : before);
     if (failure.isEmpty())
         return;
-    showNote(written ? u"The backup was written without the name of its document: %1"_s.arg(failure)
-                     : u"No backup: %1"_s.arg(failure));
+    m_status->showNote(
+        written ? u"The backup was written without the name of its document: %1"_s.arg(failure)
+                : u"No backup: %1"_s.arg(failure));
 }
 
 void TForm1::btnSearchClick() {
@@ -1077,7 +938,7 @@ void TForm1::btnAutoTagClick() {
         colourDocument();
     btnStat->setEnabled(true);
     if (skipped > 0)
-        showNote(u"Auto Code skipped %1 (no text, or half a line break)"_s.arg(
+        m_status->showNote(u"Auto Code skipped %1 (no text, or half a line break)"_s.arg(
             countText(skipped, u"empty match"_s, u"empty matches"_s)));
 }
 
@@ -1090,7 +951,7 @@ void TForm1::addExportMenu() {
     // time; its Save As writes one to keep, where the user chooses.
     m_documentItems.append(addMenuItem(menu, u"miSaveStatReport"_s,
                                        u"Save Statistics Report As\u2026"_s,
-                                       &TForm1::saveStatisticsReportClick));
+                                       [this] { m_reports->saveStatisticsReportClick(); }));
     m_projectItems.append(addMenuItem(menu, u"miProjectStatReport"_s,
                                       u"Project Statistics Report"_s,
                                       &TForm1::projectStatisticsClick));
@@ -1098,10 +959,10 @@ void TForm1::addExportMenu() {
                                       u"Save Project Statistics Report As\u2026"_s,
                                       &TForm1::saveProjectStatisticsClick));
     m_documentItems.append(addMenuItem(menu, u"miCodeTreeReport"_s, u"Code Tree Report"_s,
-                                       &TForm1::codeTreeReportClick));
+                                       [this] { m_reports->codeTreeReportClick(); }));
     m_documentItems.append(addMenuItem(menu, u"miSaveCodeTreeReport"_s,
                                        u"Save Code Tree Report As\u2026"_s,
-                                       &TForm1::saveCodeTreeReportClick));
+                                       [this] { m_reports->saveCodeTreeReportClick(); }));
     m_documentItems.append(addMenuItem(menu, u"miCompareCoding"_s, u"Compare Coding\u2026"_s,
                                        &TForm1::compareCodingClick));
     m_documentItems.append(addMenuItem(menu, u"miMergeCoding"_s, u"Merge Coding From\u2026"_s,
@@ -1109,137 +970,23 @@ void TForm1::addExportMenu() {
     menu->addSeparator();
     m_documentItems.append(addMenuItem(menu, u"miExportSegments"_s,
                                        u"Export Segments (CSV)\u2026"_s,
-                                       &TForm1::exportSegmentsClick));
+                                       [this] { m_reports->exportSegmentsClick(); }));
     addMenuItem(menu, u"miExportProject"_s, u"Export REFI-QDA Project\u2026"_s,
-                &TForm1::exportProjectClick);
+                [this] { m_reports->exportProjectClick(); });
 }
 
 QString TForm1::chooseExportFile(const QString& filter, const QString& extension) {
-    ExportDialog1->setWindowTitle(u"Export"_s);
-    ExportDialog1->setNameFilter(filter);
-    ExportDialog1->setDefaultSuffix(extension.mid(1));
     // Named after the project while one is open, else after the document.
-    const QString named = m_projects->isOpen() ? projectPath() : m_document->path();
-    const QFileInfo source(named);
-    ExportDialog1->setDirectory(named.isEmpty() ? QDir::homePath() : source.path());
-    ExportDialog1->selectFile((named.isEmpty() ? u"Untitled"_s : source.completeBaseName()) +
-                              extension);
-    if (!runDialog(*ExportDialog1))
-        return {};
-    return EnsureExtension(ExportDialog1->selectedFiles().value(0), extension);
-}
-
-void TForm1::exportSegmentsClick() {
-    const QString path = chooseExportFile(u"Comma-separated values (*.csv)"_s, u".csv"_s);
-    if (path.isEmpty())
-        return;
-    exportSegmentsCsv(m_codes->tags(), m_document->path(), rdtText->rich().text(), path, *m_runner);
-    showNote(u"Segments written to %1"_s.arg(QDir::toNativeSeparators(path)));
-}
-
-void TForm1::exportProjectClick() {
-    const QString path = chooseExportFile(u"REFI-QDA Project (*.qdpx)"_s, u".qdpx"_s);
-    if (path.isEmpty())
-        return;
-    if (m_projects->isOpen()) {
-        m_projects->exportDocuments(path);
-        return;
-    }
-    exportRefiQdaProject(m_codes->tags(), m_document->path(), rdtText->rich().text(), path,
-                         *m_runner, m_projects->openDocumentMemo());
-    showNote(u"Project written to %1"_s.arg(QDir::toNativeSeparators(path)));
-}
-
-void TForm1::showNote(const QString& note, const QString& shown) {
-    m_statusNote->showNote(note, shown);
-}
-
-void TForm1::clearNote() {
-    m_statusNote->clearNote();
+    return m_files->chooseExportFile(filter, extension,
+                                     m_projects->isOpen() ? projectPath() : m_document->path());
 }
 
 void TForm1::btnStatClick() {
-    writeStatisticsReport(programDataPath(reportFileName()));
+    m_reports->statisticsReportClick();
 }
 
 QString TForm1::chooseReportPath(const QString& counted, const QString& kind) {
-    // Named after what it counts (the project, or the document), in its folder.
-    const QFileInfo where(counted);
-    ExportDialog1->setNameFilter(u"Web page (*.htm)"_s);
-    ExportDialog1->setDefaultSuffix(u"htm"_s);
-    ExportDialog1->setDirectory(counted.isEmpty() ? QDir::homePath() : where.path());
-    ExportDialog1->selectFile((counted.isEmpty() ? u"Untitled"_s : where.completeBaseName()) +
-                              u'-' + kind + u".htm"_s);
-    if (!runDialog(*ExportDialog1))
-        return {};
-    return EnsureExtension(ExportDialog1->selectedFiles().value(0), u".htm"_s);
-}
-
-void TForm1::saveStatisticsReportClick() {
-    if (const QString path = chooseReportPath(m_document->path(), u"statistics"_s); !path.isEmpty())
-        writeStatisticsReport(path);
-}
-
-void TForm1::saveCodeTreeReportClick() {
-    if (const QString path = chooseReportPath(m_document->path(), u"codetree"_s); !path.isEmpty())
-        writeCodeTreeReportTo(path);
-}
-
-void TForm1::writeStatisticsReport(const QString& report) {
-    QElapsedTimer ticks;
-    ticks.start();
-    const WindowDisabled disabled(this);
-    bool written = false;
-    {
-        const BusyIndicator busy(statusBar());
-        // Counted on a thread of its own from copies, so the window repaints meanwhile.
-        const QStringList texts{rdtText->rich().text()};
-        const TTagArray table = m_codes->tags();
-        const QString templatePath = reportTemplatePath();
-        m_runner->beside([&] {
-            TStatArray stats;
-            ComputeStatistics(table, texts, stats);
-            written = WriteReport(stats, templatePath, report, NarrowCodePage::system());
-        });
-    }
-    if (!written) {
-        showMessage(MessageKind::Plain, u"Failed!"_s);
-        return;
-    }
-    showNote(u"Report written to %1"_s.arg(QDir::toNativeSeparators(report)));
-    showMessage(MessageKind::Plain, elapsedMessage(ticks.elapsed()));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(report));
-}
-
-void TForm1::codeTreeReportClick() {
-    writeCodeTreeReportTo(programDataPath(u"codetree.htm"_s));
-}
-
-void TForm1::writeCodeTreeReportTo(const QString& report) {
-    const WindowDisabled disabled(this);
-    // The counts are the open document's, as the editor holds it: the page says which.
-    QString counted = m_document->path().isEmpty()
-                          ? u"Counted in the open document, which has no file yet"_s
-                          : u"Counted in %1"_s.arg(QFileInfo(m_document->path()).fileName());
-    if (m_document->isModified())
-        counted += u", with its unsaved changes"_s;
-    {
-        const BusyIndicator busy(statusBar());
-        const QStringList texts{rdtText->rich().text()};
-        const TTagArray table = m_codes->tags();
-        const QString title = !m_codes->isLoaded()
-                                  ? u"Code tree"_s
-                                  : u"Code tree of %1"_s.arg(QFileInfo(m_codes->path()).fileName());
-        m_runner->beside([&] {
-            TStatArray stats;
-            ComputeStatistics(table, texts, stats);
-            AtomicFileWriter file(report);
-            writeCodeTreeReport(file.device(), table, stats, title, counted);
-            file.commit();
-        });
-    }
-    showNote(u"Code tree written to %1"_s.arg(QDir::toNativeSeparators(report)));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(report));
+    return m_files->chooseReportPath(counted, kind);
 }
 
 void TForm1::FormClose() {
@@ -1301,7 +1048,7 @@ void TForm1::openFromProject(const QString& path) {
         return;
     if (!mayDiscardChanges())
         return;
-    m_lastOpenFolder = QFileInfo(path).absolutePath();
+    m_files->rememberFolderOf(path);
     openDocument(path);
 }
 
@@ -1446,30 +1193,12 @@ void TForm1::selectRange(qsizetype start, qsizetype length) {
 
 QStringList TForm1::chooseFilesToOpen(const QString& title, const QString& filter,
                                       QFileDialog::FileMode mode, bool rememberFolder) {
-    OpenDialog1->setWindowTitle(title);
-    OpenDialog1->setDirectory(startFolder(m_lastOpenFolder));
-    OpenDialog1->setNameFilter(filter);
-    OpenDialog1->setFileMode(mode);
-    const bool chosen = runDialog(*OpenDialog1);
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    if (!chosen)
-        return {};
-    const QStringList paths = OpenDialog1->selectedFiles();
-    if (rememberFolder && !paths.isEmpty())
-        m_lastOpenFolder = QFileInfo(paths.first()).absolutePath();
-    return paths;
+    return m_files->chooseFilesToOpen(title, filter, mode, rememberFolder);
 }
 
 QString TForm1::chooseNewFile(const QString& title, const QString& filter, const QString& suffix,
                               const QString& proposed) {
-    ExportDialog1->setWindowTitle(title);
-    ExportDialog1->setNameFilter(filter);
-    ExportDialog1->setDefaultSuffix(suffix);
-    ExportDialog1->setDirectory(startFolder(m_lastOpenFolder));
-    ExportDialog1->selectFile(proposed);
-    if (!runDialog(*ExportDialog1))
-        return {};
-    return ExportDialog1->selectedFiles().value(0);
+    return m_files->chooseNewFile(title, filter, suffix, proposed);
 }
 
 void TForm1::projectChanged(const QString& opened) {
@@ -1479,4 +1208,8 @@ void TForm1::projectChanged(const QString& opened) {
         btnLoadTag->setEnabled(!rdtText->rich().isBlank());
     showDocumentCommands();
     noteOpenFiles();
+}
+
+void TForm1::showStatusNote(const QString& note) {
+    m_status->showNote(note);
 }

@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QList>
 #include <QMainWindow>
 #include <QPoint>
@@ -19,14 +18,15 @@
 #include <vector>
 
 class CodeListEditor;
+class CodingController;
 class CodeListSession;
 class CodeListFile;
 class DocumentSession;
 class EditorMenu;
+class FileChooser;
 class FindDialog;
 class QAction;
 class QFileDialog;
-class QLabel;
 class QMenu;
 class QSplitter;
 class QStyle;
@@ -35,11 +35,13 @@ class QToolBar;
 class QToolButton;
 class RichEditor;
 class SessionRecord;
-class StatusNote;
+class StatusLine;
 struct WindowPrompts;
 
-// The main window: toolbar of seven commands, coding panel, document editor, status line.
-// Every handler runs inside one guard that shows an escaping error in the error box.
+// The main window: toolbar of seven commands, coding panel, document editor, status line. It
+// lays them out and routes the commands: the features are controllers it owns and hosts
+// (see WindowHost), its file dialogs a chooser. Every handler runs inside one guard that shows
+// an escaping error in the error box.
 class AgreementController;
 class AgreementPane;
 class BackgroundWork;
@@ -50,6 +52,7 @@ class RetrievalPane;
 class SearchController;
 class SearchPane;
 class QDockWidget;
+class ReportsController;
 class WindowRunner;
 
 class TForm1 : public QMainWindow, public WindowHost {
@@ -82,20 +85,11 @@ public:
     // Quick Save (Ctrl+S): the document's own file in the format it was opened or last saved
     // in; the Save command's dialog where there is none.
     void quickSaveClick();
+    // The statistics report on the open document (see ReportsController).
     void btnStatClick();
-    // The codes in tree order with the open document's counts, opened in the browser.
-    void codeTreeReportClick();
-    // The reports written to a file the user chooses (then opened), to keep.
-    void saveStatisticsReportClick();
-    void saveCodeTreeReportClick();
     void saveProjectStatisticsClick();
-    void exportSegmentsClick();
-    void exportProjectClick();
     void btnSearchClick();
     void btnAboutClick();
-    void actionTagExecute(QObject* sender);
-    // Removes the tags of the innermost segment of Tags[code] at the caret or selection.
-    void removeCodingClick(qsizetype code);
     void rdtTextChange();
     void FindDialog1Find();
     void Timer1Timer();
@@ -207,12 +201,6 @@ private:
     void showFailure(const QString& command);
     // Opens the document at `path` as openDocument does; throws AppError, as it reads.
     void openDocumentFile(const QString& path);
-    void setPanelText(int panel, const QString& text);
-    void setStatusWord(const QString& word);
-    // Shows `note` at the right of the status line for a while (where a file was written), as
-    // `shown` where that is given (shorter), cut to fit; its tooltip and a click show it whole.
-    void showNote(const QString& note, const QString& shown = {});
-    void clearNote();
     void setSaveEnabled(bool enabled);
     bool writeDocument(const QString& path, SaveFormat format);
     // Whether `path` may be written: asks first when it is the document's own file and
@@ -222,7 +210,6 @@ private:
     // `path` open too.
     void noteOpenFiles();
     void tellOfOtherWindow(const QString& path, const QString& what) override;
-    void addRemoveCodingItems();
     void showDocumentState();
     void showOpenCommandDone();
     // True while a project is open and no document is (none opened, nothing typed).
@@ -240,7 +227,6 @@ private:
     bool mayDiscardChanges();
     enum class SaveAnswer { NothingToSave, Saved, NotSaved, Discarded, Kept };
     SaveAnswer askToSave();
-    bool runDialog(QFileDialog& dialog);
     QToolButton* addCommand(const QString& name, const QString& caption, const QString& image,
                             void (TForm1::*handler)());
     void buildWindow();
@@ -248,8 +234,6 @@ private:
     void addCodeListMenu();
     void addSaveMenu();
     void addProjectMenu();
-    void writeStatisticsReport(const QString& report);
-    void writeCodeTreeReportTo(const QString& report);
     // The file a report is saved to, proposed beside `counted` (the project's file or the
     // document's) and named after it and `kind`; empty: cancelled.
     QString chooseReportPath(const QString& counted, const QString& kind) override;
@@ -257,6 +241,9 @@ private:
     QMenu* attachMenu(QToolButton* button, const QString& name);
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& text,
                          void (TForm1::*handler)());
+    // An item whose command a feature's controller runs.
+    QAction* addMenuItem(QMenu* menu, const QString& name, const QString& text,
+                         const std::function<void()>& handler);
     // Loads the code list at `path` as the Code List command does; a file that holds no code
     // is refused (AppError), unless it is the list the code list editor has just saved
     // (`saved`), whose codes the user may all have deleted.
@@ -264,7 +251,6 @@ private:
     void openCodeListEditor(CodeListFile file, const QString& path, qsizetype entry);
     void codeListSaved(CodeListEditor& editor, const QString& path,
                        const QList<TagRename>& renames);
-    QString chooseCodeListPath(const QString& current);
     QString chooseExportFile(const QString& filter, const QString& extension) override;
     void FormClose();
     bool FormCloseQuery();
@@ -285,7 +271,7 @@ private:
     bool codeListLoaded() const override;
     QString codeListPath() const override;
     void loadCodeListAt(const QString& path) override { loadCodeList(path); }
-    void showStatusNote(const QString& note) override { showNote(note); }
+    void showStatusNote(const QString& note) override;
     WindowRunner& runner() override { return *m_runner; }
     QStringList chooseFilesToOpen(const QString& title, const QString& filter,
                                   QFileDialog::FileMode mode, bool rememberFolder) override;
@@ -306,16 +292,13 @@ private:
     QWidget* tbrTag;
     QSplitter* Splitter1;
     RichEditor* rdtText;
-    QLabel* StatusPanels[3];
+    StatusLine* m_status; // the status word, the code list's and the document's files, the note
     EditorMenu* PopMenu;
     QAction* m_editCodeListItem;
     QAction* m_pickCodeItem;
     QAction* m_quickSaveItem;
-    StatusNote* m_statusNote;
-    QFileDialog* OpenDialog1;
-    QFileDialog* SaveDialog1;
-    QFileDialog* ExportDialog1;
-    QFileDialog* CodeListSaveDialog1;
+    // The window's file dialogs, which the host's file prompts forward to.
+    std::unique_ptr<FileChooser> m_files;
     FindDialog* FindDialog1;
     QPoint findDialogPosition;
     QTimer* Timer1;
@@ -328,6 +311,10 @@ private:
     RetrievalController* m_retrieval = nullptr;
     SearchController* m_search = nullptr;
     AgreementController* m_agreement = nullptr;
+    // Manual coding (the codes' buttons and items, Apply Code, Remove Coding), and the open
+    // document's reports and exports.
+    CodingController* m_coding = nullptr;
+    ReportsController* m_reports = nullptr;
     QList<QAction*> m_projectItems;  // enabled while a project is open
     QList<QAction*> m_documentItems; // the Statistics menu's items on the open document
 
@@ -335,15 +322,6 @@ private:
     // nothing reads it back from there.
     DocumentSession* m_document = nullptr;
     CodeListSession* m_codes;
-    QString m_statusWord;                     // what panel 0 says
     std::unique_ptr<SessionRecord> m_session; // null: no session (slot 0's files)
     QStringList m_notedFiles;                 // what the session's note last said
-    QString m_lastOpenFolder;                 // where the open dialog was last answered
-    // The last click of a code's button, which a double-click on it takes back: the button,
-    // when, and whether the document was modified before.
-    struct LastCoding {
-        QObject* button = nullptr;
-        QElapsedTimer time;
-        bool modifiedBefore = false;
-    } m_lastCoding;
 };

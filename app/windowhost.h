@@ -19,9 +19,11 @@ class WindowRunner;
 inline constexpr char16_t kDocumentFilter[] =
     u"Text, Rich Text, Word or OpenDocument (*.txt *.rtf *.docx *.odt)";
 
-// What a feature of the window (a project, its retrieval and search, Compare Coding) may ask
-// of the window that hosts it: the open document, the code list, the runner, docks, notes and
-// prompts. The window implements it; a feature's controller holds nothing else of the window.
+// What a feature of the window (a project, its retrieval and search, Compare Coding, manual
+// coding, the reports) may ask of the window that hosts it: the open document, the code list,
+// the runner, docks, notes and prompts. The window implements it; a feature's controller holds
+// nothing else of the window but what it is handed when it is made (manual coding: the editor,
+// its menu and the sessions of the document and the code list).
 class WindowHost {
 public:
     virtual ~WindowHost() = default;
