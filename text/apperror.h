@@ -9,7 +9,10 @@
 // user named it, a part inside it (an archive's entry), a line and a column, both from 1.
 struct ErrorPlace {
     ErrorPlace() = default;
-    ErrorPlace(QString file, QString part = {}, qint64 line = 0, qint64 column = 0)
+    // A file's name alone becomes a place only when asked for by name: a string that already
+    // names a place would otherwise turn quietly into a file and be quoted again.
+    explicit ErrorPlace(QString file) : file(std::move(file)) {}
+    ErrorPlace(QString file, QString part, qint64 line = 0, qint64 column = 0)
         : file(std::move(file)), part(std::move(part)), line(line), column(column) {}
 
     QString file;
