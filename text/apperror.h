@@ -27,6 +27,11 @@ struct ErrorPlace {
 // when it is known (the file in quotes, the part as it is); empty when nothing is.
 QString placeText(const ErrorPlace& place);
 
+// The place of the entry `part` inside what `container` names (a file, or already an entry of
+// one, as a document inside a project's archive is): the same file, the parts one after the
+// other as placeText joins pieces, no line.
+ErrorPlace placeInside(const ErrorPlace& container, const QString& part);
+
 // "PLACE: REASON" with the place as placeText gives it, or the reason alone when no place is
 // known.
 QString locatedMessage(const ErrorPlace& place, const QString& reason);

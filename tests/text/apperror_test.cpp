@@ -45,6 +45,18 @@ INSTANTIATE_TEST_SUITE_P(
 static_assert(!std::is_convertible_v<QString, ErrorPlace>);
 static_assert(std::is_constructible_v<ErrorPlace, QString>);
 
+// A part inside a file follows the file; inside an archive's entry it follows the entry, and
+// the entry's line is not the part's.
+TEST(AppError, PlaceInsideFollowsItsContainer) {
+    EXPECT_EQ(placeText(placeInside(ErrorPlace{u"in.docx"_s}, u"word/document.xml"_s)),
+              u"\"in.docx\", word/document.xml"_s);
+    const ErrorPlace inner =
+        placeInside({u"p.qdpx"_s, u"sources/a.docx"_s, 7}, u"word/document.xml"_s);
+    EXPECT_EQ(inner.file, u"p.qdpx"_s);
+    EXPECT_EQ(inner.line, 0);
+    EXPECT_EQ(placeText(inner), u"\"p.qdpx\", sources/a.docx, word/document.xml"_s);
+}
+
 TEST(AppError, MessageAloneKnowsNoPlace) {
     const AppError error(u"The disk is full"_s);
     EXPECT_EQ(error.message(), u"The disk is full"_s);
