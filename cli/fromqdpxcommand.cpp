@@ -29,7 +29,7 @@ int runFromQdpx(const QStringList& args, QTextStream& out, QTextStream& err) {
             [](const QString& path) { return opensAsOfficeDocument(path); },
             [&args](const QByteArray& bytes, const QString& path, UnpackBudget& budget) {
                 OfficeText read =
-                    readOfficeDocument(bytes, u"%1: %2"_s.arg(args[0], path), budget, cliRunner());
+                    readOfficeDocument(bytes, ErrorPlace(args[0], path), budget, cliRunner());
                 // Its paragraphs are apart by LF already, as the import counts them: CR LF
                 // put in only to be taken out again costs a copy of a large text.
                 if (!read.text.contains(u'\r'))

@@ -141,7 +141,7 @@ private:
     }
 
     QList<Relationship> readRelationships(const QString& name, const QString& folder) {
-        XmlPart part(m_archive.read(name), m_archive.fileName(), name);
+        XmlPart part(m_archive.read(name), m_archive.place(), name);
         QList<Relationship> relationships;
         while (part.next() != QXmlStreamReader::EndDocument) {
             if (part.reader().tokenType() != QXmlStreamReader::StartElement ||
@@ -188,7 +188,7 @@ private:
 
     // --- theme, styles, numbering -----------------------------------------------------
     void readTheme(const QString& name) {
-        XmlPart part(m_archive.read(name), m_archive.fileName(), name);
+        XmlPart part(m_archive.read(name), m_archive.place(), name);
         QString* font = nullptr;
         while (part.next() != QXmlStreamReader::EndDocument) {
             QXmlStreamReader& reader = part.reader();
@@ -279,7 +279,7 @@ private:
     }
 
     void readStyles(const QString& name) {
-        XmlPart part(m_archive.read(name), m_archive.fileName(), name);
+        XmlPart part(m_archive.read(name), m_archive.place(), name);
         readRoot(part);
         while (part.nextChild()) {
             if (is(part, u"docDefaults")) {
@@ -358,7 +358,7 @@ private:
     }
 
     void readNumbering(const QString& name) {
-        XmlPart part(m_archive.read(name), m_archive.fileName(), name);
+        XmlPart part(m_archive.read(name), m_archive.place(), name);
         readRoot(part);
         while (part.nextChild()) {
             if (is(part, u"abstractNum")) {
@@ -480,7 +480,7 @@ private:
         }
         if (m_reading.pieces)
             *m_reading.pieces = 1;
-        XmlPart part(bytes, m_archive.fileName(), name);
+        XmlPart part(bytes, m_archive.place(), name);
         readRoot(part);
         if (!isWordDocument(part))
             m_archive.fail(u"the part \"%1\" that the file names as its document is no Word "
@@ -643,7 +643,7 @@ private:
     std::optional<QByteArray> bodyStart(const QByteArray& bytes, const QString& name) {
         constexpr qsizetype kHeadBytes = 64 * 1024;
         try {
-            XmlPart part(bytes.left(kHeadBytes), m_archive.fileName(), name);
+            XmlPart part(bytes.left(kHeadBytes), m_archive.place(), name);
             if (!part.nextChild())
                 return {};
             if (const QStringView encoding = part.reader().documentEncoding();
@@ -762,7 +762,7 @@ private:
 
     void readPiece(const QList<QByteArrayView>& bytes, const QString& name) {
         ViewsDevice device(bytes);
-        XmlPart part(&device, m_archive.fileName(), name);
+        XmlPart part(&device, m_archive.place(), name);
         readRoot(part);
         int bodies = 0;
         while (part.nextChild()) {
@@ -1116,7 +1116,7 @@ private:
 
     // Whether the part has text to show: Word writes empty headers too.
     bool holdsText(const QString& name) {
-        XmlPart part(m_archive.read(name), m_archive.fileName(), name);
+        XmlPart part(m_archive.read(name), m_archive.place(), name);
         bool inText = false;
         while (part.next() != QXmlStreamReader::EndDocument) {
             QXmlStreamReader& reader = part.reader();

@@ -99,7 +99,7 @@ private:
     // XML, so this is said before trying to read them.
     void checkManifest() {
         const QString name = u"META-INF/manifest.xml"_s;
-        XmlPart part(m_archive.read(name), m_archive.fileName(), name);
+        XmlPart part(m_archive.read(name), m_archive.place(), name);
         while (part.next() != QXmlStreamReader::EndDocument) {
             if (part.reader().isStartElement() && part.reader().name() == u"encryption-data" &&
                 part.reader().namespaceUri() == kManifestNs)
@@ -113,7 +113,7 @@ private:
     }
 
     void readPart(const QString& name) {
-        XmlPart part(m_archive.read(name), m_archive.fileName(), name);
+        XmlPart part(m_archive.read(name), m_archive.place(), name);
         if (!part.nextChild())
             part.fail(u"the part holds no XML element"_s);
         while (part.nextChild()) {

@@ -38,6 +38,11 @@ QByteArray checkedBytes(QByteArray bytes, const QString& fileName) {
     return bytes;
 }
 
+// A document inside an archive is named in words as it always was: "ARCHIVE: ENTRY".
+QString nameInWords(const ErrorPlace& place) {
+    return place.part.isEmpty() ? place.file : place.file + u": "_s + place.part;
+}
+
 } // namespace
 
 QString passwordProtectedMessage(const QString& fileName) {
@@ -46,12 +51,28 @@ QString passwordProtectedMessage(const QString& fileName) {
 }
 
 OfficeArchive::OfficeArchive(QByteArray bytes, QString fileName, qint64 maxUnpacked)
-    : m_fileName(fileName), m_zip(checkedBytes(std::move(bytes), fileName), fileName, maxUnpacked) {
-}
+    : m_place(fileName), m_fileName(fileName),
+      m_zip(checkedBytes(std::move(bytes), fileName), fileName, maxUnpacked) {}
 
 OfficeArchive::OfficeArchive(QByteArray bytes, QString fileName, UnpackBudget& budget)
-    : m_fileName(fileName), m_zip(checkedBytes(std::move(bytes), fileName), fileName, budget) {}
+    : OfficeArchive(std::move(bytes), ErrorPlace(std::move(fileName)), budget) {}
+
+OfficeArchive::OfficeArchive(QByteArray bytes, ErrorPlace place, UnpackBudget& budget)
+    : m_place(std::move(place)), m_fileName(nameInWords(m_place)),
+      m_zip(checkedBytes(std::move(bytes), m_fileName), m_fileName, budget) {}
+
+QByteArray OfficeArchive::read(const QString& part) {
+    try {
+        return m_zip.read(part);
+    } catch (const AppError& error) {
+        // The zip knows the document only by its name in words; what it places is placed
+        // again where the document is, so that the message names the place one way.
+        if (!error.place().isKnown() || m_place.part.isEmpty())
+            throw;
+        throw AppError(m_place, error.reason());
+    }
+}
 
 void OfficeArchive::fail(const QString& reason) const {
-    throw AppError(ErrorPlace{m_fileName}, reason);
+    throw AppError(m_place, reason);
 }

@@ -29,3 +29,10 @@ OfficeText readOfficeDocument(const QByteArray& bytes, const QString& path, Unpa
     OfficeArchive archive(bytes, path, budget);
     return isOdt(path) ? readOdt(archive) : readDocx(archive, runner);
 }
+
+OfficeText readOfficeDocument(const QByteArray& bytes, const ErrorPlace& place,
+                              UnpackBudget& budget, WorkRunner& runner) {
+    OfficeArchive archive(bytes, place, budget);
+    const QString& name = place.part.isEmpty() ? place.file : place.part;
+    return isOdt(name) ? readOdt(archive) : readDocx(archive, runner);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "officedoc/officetext.h"
+#include "text/apperror.h"
 #include "text/workrunner.h"
 #include "zip/ziparchive.h"
 
@@ -25,3 +26,9 @@ OfficeText readOfficeDocument(const QByteArray& bytes, const QString& path,
 // (a project's source) shares the budget of that archive.
 OfficeText readOfficeDocument(const QByteArray& bytes, const QString& path, UnpackBudget& budget,
                               WorkRunner& runner = serialRunner());
+
+// Reads the document as above, its parts drawing on `budget`, the document at `place`: the
+// entry `place.part` of the archive `place.file` (a project's source), whose errors name that
+// place, the entry and then the document's own part. Its kind is that of the entry's name.
+OfficeText readOfficeDocument(const QByteArray& bytes, const ErrorPlace& place,
+                              UnpackBudget& budget, WorkRunner& runner = serialRunner());

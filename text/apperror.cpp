@@ -21,6 +21,13 @@ QString placeText(const ErrorPlace& place) {
     return text;
 }
 
+ErrorPlace placeInside(const ErrorPlace& container, const QString& part) {
+    if (container.part.isEmpty())
+        return ErrorPlace(container.file, part);
+    return ErrorPlace(container.file,
+                      part.isEmpty() ? container.part : container.part + u", "_s + part);
+}
+
 QString locatedMessage(const ErrorPlace& place, const QString& reason) {
     const QString where = placeText(place);
     return where.isEmpty() ? reason : where + u": "_s + reason;

@@ -9,7 +9,10 @@
 // user named it, a part inside it (an archive's entry), a line and a column, both from 1.
 struct ErrorPlace {
     ErrorPlace() = default;
-    ErrorPlace(QString file, QString part = {}, qint64 line = 0, qint64 column = 0)
+    // A file's name alone becomes a place only when asked for by name: a string that already
+    // names a place would otherwise turn quietly into a file and be quoted again.
+    explicit ErrorPlace(QString file) : file(std::move(file)) {}
+    ErrorPlace(QString file, QString part, qint64 line = 0, qint64 column = 0)
         : file(std::move(file)), part(std::move(part)), line(line), column(column) {}
 
     QString file;
@@ -23,6 +26,11 @@ struct ErrorPlace {
 // The place as every message names it: "\"FILE\", PART, line L, column C", each piece only
 // when it is known (the file in quotes, the part as it is); empty when nothing is.
 QString placeText(const ErrorPlace& place);
+
+// The place of the entry `part` inside what `container` names (a file, or already an entry of
+// one, as a document inside a project's archive is): the same file, the parts one after the
+// other as placeText joins pieces, no line.
+ErrorPlace placeInside(const ErrorPlace& container, const QString& part);
 
 // "PLACE: REASON" with the place as placeText gives it, or the reason alone when no place is
 // known.

@@ -263,6 +263,28 @@ TEST(ExchangeCli, ASourceOfOnlyAWordFileComesInCoded) {
         << text.toStdString();
 }
 
+// A Word source that cannot be read is named at one place: the project, the source's file in
+// it, then the document's part and line.
+TEST(ExchangeCli, AFaultInAWordSourceNamesTheProjectTheSourceAndThePart) {
+    TempFolder folder;
+    const QByteArray qde =
+        "<Project xmlns=\"urn:QDA-XML:project:1.0\" name=\"p\">\n<Sources>"
+        "<TextSource guid=\"bbbbbbbb-0000-0000-0000-000000000001\" name=\"Interview\" "
+        "richTextPath=\"internal://talk.docx\"/></Sources></Project>\n";
+    const QByteArray word = officexml::zipped(
+        {{u"word/document.xml"_s, officexml::wordDocumentXml("<w:p>").chopped(5)}});
+    const QString qdpx = folder.write(
+        u"in.qdpx"_s,
+        zipArchiveBytes({zipEntry(u"project.qde"_s, qde), zipEntry(u"sources/talk.docx"_s, word)},
+                        6));
+    const CliRun run = runTessmarkCli({u"from-qdpx"_s, qdpx, folder.path(u"out"_s)});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(
+        run.err.startsWith(u'"' + qdpx + u"\", sources/talk.docx, word/document.xml, line 2: "_s))
+        << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.path(u"out"_s)));
+}
+
 TEST(ExchangeCli, QdpxWantsAProjectFileName) {
     TempFolder folder;
     const QString codes = folder.write(u"codes.ini"_s, kCodeList);

@@ -132,7 +132,7 @@ TEST(QdpxParse, ReadsEveryPartIntoItsStruct) {
 TEST(QdpxParse, AnotherToolsProjectIsNotOurs) {
     QByteArray other = kProject;
     other.replace("origin=\"Tessmark 2.1\"", "origin=\"Other 2.1\"");
-    EXPECT_FALSE(parseProjectFile(other, {u"p"_s}).ours);
+    EXPECT_FALSE(parseProjectFile(other, ErrorPlace{u"p"_s}).ours);
 }
 
 struct BadProjectFile {

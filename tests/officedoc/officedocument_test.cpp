@@ -920,6 +920,56 @@ INSTANTIATE_TEST_SUITE_P(
              {u"the bakery"_s, attributes(u"Liberation Serif"_s, 14, rgbColor(0xC0, 0, 0), 0)}}}),
     CaseName());
 
+struct PlacedRow {
+    std::string name;
+    QByteArray bytes;
+    QString message; // its place and the first words of its reason
+};
+
+void PrintTo(const PlacedRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class DocumentInAnArchive : public testing::TestWithParam<PlacedRow> {};
+
+// A document read out of a project's archive names its faults at one place: the archive, the
+// entry, then the document's own part and line where that is at fault, however the fault
+// arose (the XML, the zip, the reader's own check).
+TEST_P(DocumentInAnArchive, NamesTheArchiveTheEntryAndThePartAsOnePlace) {
+    UnpackBudget budget(1 << 20);
+    try {
+        readOfficeDocument(GetParam().bytes, ErrorPlace(u"p.qdpx"_s, u"sources/a.docx"_s), budget);
+        FAIL() << "read";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.message().startsWith(GetParam().message))
+            << error.message().toStdString();
+        EXPECT_EQ(error.place().file, u"p.qdpx"_s);
+        EXPECT_EQ(error.message(), locatedMessage(error.place(), error.reason()));
+    }
+}
+
+// A Word document whose part is stored, not compressed, with a byte of it changed after its
+// checksum was taken.
+QByteArray wordWithADamagedPart() {
+    QByteArray bytes =
+        zipArchiveBytes({zipEntry(u"word/document.xml"_s, wordDocumentXml(p(r("intact"))))}, 0);
+    const qsizetype at = bytes.indexOf("intact");
+    bytes[at] = 'X';
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DocumentInAnArchive,
+    testing::Values(PlacedRow{"malformedXml",
+                              zipped({{u"word/document.xml"_s,
+                                       wordDocumentXml("<w:p>").chopped(5)}}),
+                              u"\"p.qdpx\", sources/a.docx, word/document.xml, line 2: "_s},
+                    PlacedRow{"missingDocumentPart", zipped({{u"word/other.xml"_s, "<x/>"}}),
+                              u"\"p.qdpx\", sources/a.docx: the Word document part "_s},
+                    PlacedRow{"damagedPart", wordWithADamagedPart(),
+                              u"\"p.qdpx\", sources/a.docx: \"word/document.xml\" is damaged"_s}),
+    CaseName());
+
 // A project of `count` text sources, each only the Word file `word`.
 QByteArray projectOfWordSources(int count, const QByteArray& word) {
     QByteArray qde = "<Project xmlns=\"urn:QDA-XML:project:1.0\" name=\"p\"><Sources>";

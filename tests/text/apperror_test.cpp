@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -26,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
     AppError, PlaceText,
     testing::Values(
         PlaceCase{"Nothing", {}, QString()},
-        PlaceCase{"FileAlone", {u"codes.qdc"_s}, u"\"codes.qdc\""_s},
+        PlaceCase{"FileAlone", ErrorPlace{u"codes.qdc"_s}, u"\"codes.qdc\""_s},
         PlaceCase{"FileAndLine", {u"a.txt"_s, {}, 4}, u"\"a.txt\", line 4"_s},
         PlaceCase{"FileLineAndColumn", {u"a.txt"_s, {}, 2, 11}, u"\"a.txt\", line 2, column 11"_s},
         PlaceCase{"PartOfAnArchive",
@@ -37,6 +39,23 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{
             "PercentInTheName", {u"100%1.txt"_s, u"%2"_s, 3}, u"\"100%1.txt\", %2, line 3"_s}),
     [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
+
+// A string that already names a place ("\"p.qdpx\", project.qde") handed where a place is
+// wanted would become its file and be quoted again: only a place asked for by name is one.
+static_assert(!std::is_convertible_v<QString, ErrorPlace>);
+static_assert(std::is_constructible_v<ErrorPlace, QString>);
+
+// A part inside a file follows the file; inside an archive's entry it follows the entry, and
+// the entry's line is not the part's.
+TEST(AppError, PlaceInsideFollowsItsContainer) {
+    EXPECT_EQ(placeText(placeInside(ErrorPlace{u"in.docx"_s}, u"word/document.xml"_s)),
+              u"\"in.docx\", word/document.xml"_s);
+    const ErrorPlace inner =
+        placeInside({u"p.qdpx"_s, u"sources/a.docx"_s, 7}, u"word/document.xml"_s);
+    EXPECT_EQ(inner.file, u"p.qdpx"_s);
+    EXPECT_EQ(inner.line, 0);
+    EXPECT_EQ(placeText(inner), u"\"p.qdpx\", sources/a.docx, word/document.xml"_s);
+}
 
 TEST(AppError, MessageAloneKnowsNoPlace) {
     const AppError error(u"The disk is full"_s);
@@ -75,7 +94,7 @@ TEST(AppError, XmlFaultsCarryTheirPlace) {
         EXPECT_EQ(error.message(), u"\"in.docx\", word/document.xml, line 4: "_s + error.reason());
         EXPECT_FALSE(error.reason().isEmpty());
     }
-    const AppError made = xmlError({u"codes.qdc"_s}, 9, u"a code has no name"_s);
+    const AppError made = xmlError(ErrorPlace{u"codes.qdc"_s}, 9, u"a code has no name"_s);
     EXPECT_EQ(made.place().line, 9);
     EXPECT_EQ(made.message(), u"\"codes.qdc\", line 9: a code has no name"_s);
 }
