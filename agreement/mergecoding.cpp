@@ -42,7 +42,9 @@ QList<TagEdit> editsOf(const TTagArray& tags, const QString& document,
         copied = range.to;
     }
     shared += text.sliced(copied);
-    const QList<TagInsertion> insertions = tagInsertions(shared, spans, tags);
+    // In text order, to be walked beside what is left out.
+    QList<TagEdit> insertions = tagInsertions(shared, spans, tags);
+    std::reverse(insertions.begin(), insertions.end());
     constexpr qsizetype kNone = std::numeric_limits<qsizetype>::max();
     QList<TagEdit> edits;
     qsizetype r = 0;
@@ -50,7 +52,7 @@ QList<TagEdit> editsOf(const TTagArray& tags, const QString& document,
     qsizetype shift = 0; // what is left out before the place, in units of the copy
     while (r < removed.size() || i < insertions.size()) {
         const qsizetype nextRemoved = r < removed.size() ? removed[r].from - shift : kNone;
-        const qsizetype nextInserted = i < insertions.size() ? insertions[i].at : kNone;
+        const qsizetype nextInserted = i < insertions.size() ? insertions[i].from : kNone;
         const qsizetype at = std::min(nextRemoved, nextInserted);
         // What the copy holds at the place: the tags that follow each other there, all of
         // which give way to the new ones.
@@ -58,7 +60,7 @@ QList<TagEdit> editsOf(const TTagArray& tags, const QString& document,
         qsizetype gapTo = gapFrom;
         for (; r < removed.size() && removed[r].from == gapTo; ++r)
             gapTo = removed[r].to;
-        const QString wanted = nextInserted == at ? insertions[i++].tags : QString();
+        const QString wanted = nextInserted == at ? insertions[i++].text : QString();
         shift += gapTo - gapFrom;
         if (text.sliced(gapFrom, gapTo - gapFrom) != wanted)
             edits.append({gapFrom, gapTo, wanted});

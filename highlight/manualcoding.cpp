@@ -3,6 +3,7 @@
 #include "document/richtext.h"
 #include "document/textview.h"
 #include "segments/segmentedits.h"
+#include "segments/tagwriter.h"
 
 #include <QTextCharFormat>
 

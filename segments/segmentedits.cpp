@@ -17,8 +17,15 @@ QString editedText(const QString& text, const QList<TagEdit>& edits) {
     return edited;
 }
 
-QString withTags(const TTagInfo& code, QStringView text) {
-    return code.BeginTag + text + code.EndTag;
+void forEachEditedPiece(const QString& text, const QList<TagEdit>& edits,
+                        const std::function<void(QStringView)>& piece) {
+    qsizetype copied = 0;
+    for (auto edit = edits.crbegin(); edit != edits.crend(); ++edit) {
+        piece(QStringView(text).sliced(copied, edit->from - copied));
+        piece(edit->text);
+        copied = edit->to;
+    }
+    piece(QStringView(text).sliced(copied));
 }
 
 QList<TagEdit> tagRemoval(const SegmentSpan& segment) {

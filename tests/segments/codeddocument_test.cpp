@@ -1,6 +1,5 @@
 #include "segments/codeddocument.h"
 #include "segments/tagpairs.h"
-#include "stats/statistics.h"
 #include "tests/exchange/exchangecorpus.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
@@ -113,13 +112,25 @@ INSTANTIATE_TEST_SUITE_P(
                                {u"B"_s, 3, 3, 1, 0, QString(), false}}}),
     CaseName());
 
+// By code index, the pairs of each named code's tags that the statistics' expression finds
+// one code at a time and counts: the reference the one-pass coding is held to.
+QList<qint32> countedByTheExpression(const TTagArray& tags, const QString& text) {
+    QList<qint32> counted(tags.size(), 0);
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        if (tags[i].Name.isEmpty() || tags[i].isSeparator())
+            continue;
+        forEachTagPair(text, tags[i],
+                       [&counted, i](const SegmentSpan& pair) { counted[i] += pair.counted; });
+    }
+    return counted;
+}
+
 TEST(CodedDocument, CountsWhatTheStatisticsCountOnALargeCorpus) {
     const TTagArray tags = corpusCodes(6);
     for (unsigned seed = 1; seed <= 5; ++seed) {
         const QString text = corpusDocument(seed, 300, 6);
         const CodedDocument document = codeDocument(tags, u"c.txt"_s, text);
-        TStatArray stats;
-        ComputeStatistics(tags, {text}, stats);
+        const QList<qint32> expected = countedByTheExpression(tags, text);
         QList<qint32> counted(tags.size(), 0);
         const QString plain = plainText(document);
         const QList<uint> codePoints = plain.toUcs4();
@@ -131,8 +142,8 @@ TEST(CodedDocument, CountsWhatTheStatisticsCountOnALargeCorpus) {
                                         slice.size()),
                       segmentText(document, segment));
         }
-        for (qsizetype i = 0; i < stats.size(); ++i)
-            EXPECT_EQ(counted[i], stats[i].Frequency) << "seed " << seed << ", code " << i;
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(counted[i], expected[i]) << "seed " << seed << ", code " << i;
         EXPECT_FALSE(plain.contains(u"<K"_s));
     }
 }
@@ -144,13 +155,12 @@ TEST(CodedDocument, LargeDocumentGetsWhatCountingByHandGives) {
     const QString text = corpusDocument(11, 6000, 7);
     ASSERT_GT(text.size(), 1 << 18);
     const CodedDocument document = codeDocument(tags, u"c.txt"_s, text);
-    TStatArray stats;
-    ComputeStatistics(tags, {text}, stats);
+    const QList<qint32> expected = countedByTheExpression(tags, text);
     QList<qint32> counted(tags.size(), 0);
     for (const CodedSegment& segment : document.segments)
         counted[segment.code] += segment.counted ? 1 : 0;
-    for (qsizetype i = 0; i < stats.size(); ++i)
-        EXPECT_EQ(counted[i], stats[i].Frequency) << "code " << i;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(counted[i], expected[i]) << "code " << i;
 
     const QList<uint> codePoints = plainText(document).toUcs4();
     // Lines before each place of the document: CR LF, CR and LF each end one.

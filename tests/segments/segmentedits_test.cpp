@@ -1,5 +1,6 @@
 #include "segments/segmentedits.h"
 #include "segments/tagpairs.h"
+#include "segments/tagwriter.h"
 
 #include <gtest/gtest.h>
 
