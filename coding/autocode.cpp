@@ -11,18 +11,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Wrap {
-    qsizetype start;
-    qsizetype end;
-};
-
 // Wraps the matches of `matcher`, a matcher of `code`, in `text`, whose tags stand at
 // `spans`, writing the new text into `out` and the tags of the new text into `outSpans`, the
 // written ones included. Returns the number of matches; 0, and both outputs untouched, when
 // there is none.
 qsizetype wrapMatches(CodeMatcher& matcher, const TTagInfo& code, const QString& text,
                       const TextSpans& spans, QString& out, TextSpans& outSpans) {
-    std::vector<Wrap> wraps;
+    std::vector<TextRange> wraps; // the matches to wrap
     matcher.start(text, spans);
     while (matcher.next())
         wraps.push_back({matcher.matchStart(), matcher.matchEnd()});
@@ -53,14 +48,13 @@ qsizetype wrapMatches(CodeMatcher& matcher, const TTagInfo& code, const QString&
         out += source.sliced(copied, to - copied);
         copied = to;
     };
-    for (const Wrap& wrap : wraps) {
-        copyTo(wrap.start);
+    for (const TextRange& wrap : wraps) {
+        copyTo(wrap.from);
         const qsizetype beginAt = out.size();
-        const TextRange match =
-            appendWithTags(out, code, source.sliced(wrap.start, wrap.end - wrap.start));
+        const TextRange match = appendWithTags(out, code, source.sliced(wrap.from, wrap.size()));
         addSpan(beginAt, match.from);
         addSpan(match.to, out.size());
-        copied = wrap.end;
+        copied = wrap.to;
     }
     copyTo(text.size());
     return qsizetype(wraps.size());

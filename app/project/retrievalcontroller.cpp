@@ -125,8 +125,8 @@ void RetrievalController::runRetrieval() {
                 const CodedDocument document = codeDocument(tags, names[index], texts.text(index));
                 for (const qsizetype kept : retrieveSegments(document, query)) {
                     const CodedSegment& segment = document.segments[kept];
-                    rows.append({index, names[index], segment.code, segment.line, segment.textFrom,
-                                 segment.textTo, segmentInContext(document, segment), project,
+                    rows.append({index, names[index], segment.code, segment.line, segment.text.from,
+                                 segment.text.to, segmentInContext(document, segment), project,
                                  texts.paths[index]});
                 }
             } catch (const AppError&) {

@@ -54,8 +54,9 @@ TEST_P(Placing, PositionsCountCodePointsOfTheTextWithoutTags) {
     EXPECT_EQ(plainText(document), c.plain);
     QList<Expected> found;
     for (const CodedSegment& segment : document.segments)
-        found.append({kCodes[segment.code].Name, segment.start, segment.end, segment.line,
-                      segment.depth, segmentText(document, segment), segment.counted});
+        found.append({kCodes[segment.code].Name, segment.points.start, segment.points.end,
+                      segment.line, segment.depth, segmentText(document, segment),
+                      segment.counted});
     ASSERT_EQ(found.size(), c.segments.size());
     for (qsizetype i = 0; i < found.size(); ++i) {
         SCOPED_TRACE(i);
@@ -137,7 +138,8 @@ TEST(CodedDocument, CountsWhatTheStatisticsCountOnALargeCorpus) {
         for (const CodedSegment& segment : document.segments) {
             counted[segment.code] += segment.counted ? 1 : 0;
             // The position rule: the segment is plain[start:end] in code points.
-            const QList<uint> slice = codePoints.mid(segment.start, segment.end - segment.start);
+            const QList<uint> slice =
+                codePoints.mid(segment.points.start, segment.points.end - segment.points.start);
             ASSERT_EQ(QString::fromUcs4(reinterpret_cast<const char32_t*>(slice.constData()),
                                         slice.size()),
                       segmentText(document, segment));
@@ -174,16 +176,18 @@ TEST(CodedDocument, LargeDocumentGetsWhatCountingByHandGives) {
     for (qsizetype i = 0; i < segments.size(); ++i) {
         const CodedSegment& segment = segments[i];
         SCOPED_TRACE(i);
-        const QList<uint> slice = codePoints.mid(segment.start, segment.end - segment.start);
+        const QList<uint> slice =
+            codePoints.mid(segment.points.start, segment.points.end - segment.points.start);
         ASSERT_EQ(
             QString::fromUcs4(reinterpret_cast<const char32_t*>(slice.constData()), slice.size()),
             segmentText(document, segment));
-        ASSERT_EQ(segment.line, lineAt[segment.textFrom]);
+        ASSERT_EQ(segment.line, lineAt[segment.text.from]);
         qint32 enclosing = 0;
         for (const CodedSegment& other : segments) {
-            const bool same = other.tagStart == segment.tagStart && other.tagEnd == segment.tagEnd;
-            enclosing +=
-                !same && other.tagStart <= segment.tagStart && other.tagEnd >= segment.tagEnd;
+            const bool same =
+                other.tagged.from == segment.tagged.from && other.tagged.to == segment.tagged.to;
+            enclosing += !same && other.tagged.from <= segment.tagged.from &&
+                         other.tagged.to >= segment.tagged.to;
         }
         ASSERT_EQ(segment.depth, enclosing);
     }
@@ -202,10 +206,10 @@ TEST(CodedDocument, EmptyTagsFindNoSegments) {
 template <typename Spans> QString describe(const Spans& spans) {
     QString text;
     for (const SegmentSpan& s : spans)
-        text += u"[%1 %2 %3 %4%5]"_s.arg(s.start)
-                    .arg(s.textStart)
-                    .arg(s.textEnd)
-                    .arg(s.end)
+        text += u"[%1 %2 %3 %4%5]"_s.arg(s.tagged.from)
+                    .arg(s.text.from)
+                    .arg(s.text.to)
+                    .arg(s.tagged.to)
                     .arg(s.counted ? u"" : u" blank");
     return text;
 }
