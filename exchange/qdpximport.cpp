@@ -183,7 +183,7 @@ ImportedCodings importCodings(const ParsedProject& file, const NarrowCodePage& n
                     throw outsideTheSource(place, selection, source, length, true);
             }
         }
-        const QList<PositionRange> points =
+        const QList<CodePointRange> points =
             inCodePoints(plain, ranges, counting.value_or(PositionCounting::CodePoints));
         QList<TagSpan> spans;
         for (qsizetype s = 0; s < source.selections.size(); ++s) {
@@ -193,7 +193,7 @@ ImportedCodings importCodings(const ParsedProject& file, const NarrowCodePage& n
                     throw xmlError(place, coding.line,
                                    u"the coding refers to the code \"%1\", which the codebook "
                                    u"lacks"_s.arg(coding.code.toString(QUuid::WithoutBraces)));
-                spans.append({points[s].start, points[s].end, *tag});
+                spans.append({points[s], *tag});
             }
         }
         for (const auto& [tag, code] : tagsHeldBy(plain, project.tags))
