@@ -20,7 +20,7 @@ qsizetype wrapMatches(CodeMatcher& matcher, const TTagInfo& code, const QString&
     std::vector<TextRange> wraps; // the matches to wrap
     matcher.start(text, spans);
     while (matcher.next())
-        wraps.push_back({matcher.matchStart(), matcher.matchEnd()});
+        wraps.push_back(matcher.match());
     if (wraps.empty())
         return 0;
     const qsizetype size =

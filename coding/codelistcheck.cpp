@@ -176,8 +176,7 @@ ExpressionMatches findExpressionMatches(const QString& subject, const TTagArray&
                 break;
             }
             if (result.count < keep)
-                result.first.append(
-                    {matcher.matchStart(), matcher.matchEnd() - matcher.matchStart()});
+                result.first.append({matcher.match().from, matcher.match().size()});
             ++result.count;
         }
     } catch (const AppError& error) {

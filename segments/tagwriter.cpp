@@ -96,15 +96,6 @@ void forEachTag(const QString& plain, const QList<TagSpan>& spans, const TTagArr
 
 } // namespace
 
-TextRange appendWithTags(QString& out, const TTagInfo& code, QStringView text) {
-    out += code.BeginTag;
-    const qsizetype from = out.size();
-    out += text;
-    const qsizetype to = out.size();
-    out += code.EndTag;
-    return {from, to};
-}
-
 QString withTags(const TTagInfo& code, QStringView text) {
     QString out;
     out.reserve(code.BeginTag.size() + text.size() + code.EndTag.size());

@@ -12,8 +12,16 @@
 // Code) or at the places of many codings at once (merge, import).
 
 // Appends `text` coded with `code` to `out`: its begin tag, the text, its end tag, the tags
-// as they stand. Returns where the text lies in `out`, between the tags.
-TextRange appendWithTags(QString& out, const TTagInfo& code, QStringView text);
+// as they stand. Returns where the text lies in `out`, between the tags. In line: Auto Code
+// calls it for every match of a run.
+inline TextRange appendWithTags(QString& out, const TTagInfo& code, QStringView text) {
+    out += code.BeginTag;
+    const qsizetype from = out.size();
+    out += text;
+    const qsizetype to = out.size();
+    out += code.EndTag;
+    return {from, to};
+}
 
 // `text` coded with `code`, as appendWithTags writes it.
 QString withTags(const TTagInfo& code, QStringView text);
