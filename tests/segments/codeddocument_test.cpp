@@ -1,3 +1,4 @@
+#include "cli/clirunner.h"
 #include "segments/codeddocument.h"
 #include "segments/tagpairs.h"
 #include "tests/exchange/exchangecorpus.h"
@@ -156,7 +157,8 @@ TEST(CodedDocument, LargeDocumentGetsWhatCountingByHandGives) {
     const TTagArray tags = corpusCodes(7);
     const QString text = corpusDocument(11, 6000, 7);
     ASSERT_GT(text.size(), 1 << 18);
-    const CodedDocument document = codeDocument(tags, u"c.txt"_s, text);
+    CliRunner twoThreads(2);
+    const CodedDocument document = codeDocument(tags, u"c.txt"_s, text, twoThreads);
     const QList<qint32> expected = countedByTheExpression(tags, text);
     QList<qint32> counted(tags.size(), 0);
     for (const CodedSegment& segment : document.segments)
