@@ -47,8 +47,9 @@ void CollectSegmentSpans(const QString& text, const TTagInfo& code, QList<Segmen
 // the user is to hear of a malformed expression or a search that runs away (which ends that
 // search only, keeping what it found before).
 struct HighlightMatches {
-    // Pairs of int, not ranges: a long document's highlighting keeps millions of these at
-    // once, at half the memory of a range's two qsizetype.
+    // Pairs of int, not text ranges: highlighting holds one for every pair of every code and
+    // every angle bracket stretch of the document at once, in half the memory of two
+    // qsizetype.
     std::vector<std::pair<int, int>> found;
     std::optional<std::pair<MessageKind, QString>> message;
 };
