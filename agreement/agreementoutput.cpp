@@ -194,7 +194,7 @@ void writeAgreementPage(QIODevice& out, const TTagArray& tags, const SharedCodin
     std::vector<Event> events;
     for (qsizetype c = 0; c < coders; ++c) {
         for (qsizetype k = 0; k < shared.codes.size(); ++k) {
-            for (const Stretch& stretch : shared.coders[c].coded[shared.codes[k]]) {
+            for (const CodePointRange& stretch : shared.coders[c].coded[shared.codes[k]]) {
                 events.push_back({stretch.start, c, k, 1});
                 events.push_back({stretch.end, c, k, -1});
             }

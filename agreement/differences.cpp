@@ -25,7 +25,7 @@ QList<Difference> findDifferences(const SharedCoding& shared) {
         };
         std::vector<Event> events;
         for (qsizetype c = 0; c < coders; ++c) {
-            for (const Stretch& stretch : shared.coders[c].coded[code]) {
+            for (const CodePointRange& stretch : shared.coders[c].coded[code]) {
                 events.push_back({stretch.start, c, true});
                 events.push_back({stretch.end, c, false});
             }
@@ -92,7 +92,7 @@ qsizetype CodePointPlaces::lineAt(qint64 point) const {
     return walk(point).line;
 }
 
-QString CodePointPlaces::textOf(const Stretch& stretch) const {
+QString CodePointPlaces::textOf(const CodePointRange& stretch) const {
     const qsizetype from = unitAt(stretch.start);
     return m_text.sliced(from, unitAt(stretch.end) - from);
 }

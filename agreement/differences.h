@@ -11,7 +11,7 @@
 // none, and the stretches beside it are coded by other coders.
 struct Difference {
     qint32 code = 0;
-    Stretch stretch;
+    CodePointRange stretch;
     QList<qsizetype> coders; // the coders who coded it, by index, in order
 };
 
@@ -30,7 +30,7 @@ public:
     // The line, from 1, that code point `point` lies on; CR LF, CR and LF each end a line.
     qsizetype lineAt(qint64 point) const;
     // The text of the code points [start, end).
-    QString textOf(const Stretch& stretch) const;
+    QString textOf(const CodePointRange& stretch) const;
 
 private:
     struct Mark {

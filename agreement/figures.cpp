@@ -7,7 +7,7 @@
 namespace {
 
 // The characters in both of two sets of sorted stretches that neither overlap nor touch.
-qint64 sharedLength(const QList<Stretch>& a, const QList<Stretch>& b) {
+qint64 sharedLength(const QList<CodePointRange>& a, const QList<CodePointRange>& b) {
     qint64 length = 0;
     qsizetype i = 0;
     qsizetype j = 0;
@@ -22,9 +22,9 @@ qint64 sharedLength(const QList<Stretch>& a, const QList<Stretch>& b) {
     return length;
 }
 
-qint64 totalLength(const QList<Stretch>& stretches) {
+qint64 totalLength(const QList<CodePointRange>& stretches) {
     qint64 length = 0;
-    for (const Stretch& stretch : stretches)
+    for (const CodePointRange& stretch : stretches)
         length += stretch.end - stretch.start;
     return length;
 }
@@ -38,7 +38,8 @@ struct Candidate {
 };
 
 // Matches the segments of `a` and `b` (each by start) as comparePair describes.
-qint64 matchedSegments(const QList<Stretch>& a, const QList<Stretch>& b, double overlapPercent) {
+qint64 matchedSegments(const QList<CodePointRange>& a, const QList<CodePointRange>& b,
+                       double overlapPercent) {
     std::vector<Candidate> candidates;
     // Sweeps both by start; the segments still open of each side meet every later start of
     // the other, so every overlapping pair is found once.
@@ -58,7 +59,7 @@ qint64 matchedSegments(const QList<Stretch>& a, const QList<Stretch>& b, double 
         const bool takeA = j >= b.size() || (i < a.size() && a[i].start <= b[j].start);
         const qint64 start = takeA ? a[i].start : b[j].start;
         std::vector<qsizetype>& other = takeA ? openB : openA;
-        const QList<Stretch>& otherSide = takeA ? b : a;
+        const QList<CodePointRange>& otherSide = takeA ? b : a;
         std::erase_if(other, [&](qsizetype k) { return otherSide[k].end <= start; });
         for (const qsizetype k : other)
             takeA ? consider(i, k) : consider(k, j);
@@ -163,15 +164,15 @@ AlphaCounts alphaCounts(const SharedCoding& shared, qint32 code) {
     AlphaCounts counts{shared.characters, m, 0, 0};
     // Each coder's boundaries are in order already: merging them by always taking the nearest
     // next one walks the text from boundary to boundary, k coders coding between two.
-    std::vector<const QList<Stretch>*> coded;
+    std::vector<const QList<CodePointRange>*> coded;
     for (const CoderCoding& coder : shared.coders) {
         coded.push_back(&coder.coded[code]);
-        for (const Stretch& stretch : coder.coded[code])
+        for (const CodePointRange& stretch : coder.coded[code])
             counts.ones += stretch.end - stretch.start;
     }
     std::vector<qsizetype> next(coded.size(), 0); // boundary index: stretch * 2, + 1 for its end
     const auto boundary = [&](size_t c) {
-        const Stretch& stretch = (*coded[c])[next[c] / 2];
+        const CodePointRange& stretch = (*coded[c])[next[c] / 2];
         return next[c] % 2 == 0 ? stretch.start : stretch.end;
     };
     qint64 k = 0;

@@ -8,12 +8,13 @@
 QList<TagSpan> mergedCoding(const SharedCoding& shared) {
     QList<TagSpan> spans;
     for (const qint32 code : shared.codes) {
-        QList<Stretch> all;
+        QList<CodePointRange> all;
         for (const CoderCoding& coder : shared.coders)
             all += coder.coded[code];
-        std::sort(all.begin(), all.end(),
-                  [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
-        for (const Stretch& stretch : joinStretches(std::move(all)))
+        std::sort(all.begin(), all.end(), [](const CodePointRange& a, const CodePointRange& b) {
+            return a.start < b.start;
+        });
+        for (const CodePointRange& stretch : joinStretches(std::move(all)))
             spans.append({stretch.start, stretch.end, code});
     }
     return spans;
@@ -42,7 +43,9 @@ QList<TagEdit> editsOf(const TTagArray& tags, const QString& document,
         copied = range.to;
     }
     shared += text.sliced(copied);
-    const QList<TagInsertion> insertions = tagInsertions(shared, spans, tags);
+    // In text order, to be walked beside what is left out.
+    QList<TagEdit> insertions = tagInsertions(shared, spans, tags);
+    std::reverse(insertions.begin(), insertions.end());
     constexpr qsizetype kNone = std::numeric_limits<qsizetype>::max();
     QList<TagEdit> edits;
     qsizetype r = 0;
@@ -50,7 +53,7 @@ QList<TagEdit> editsOf(const TTagArray& tags, const QString& document,
     qsizetype shift = 0; // what is left out before the place, in units of the copy
     while (r < removed.size() || i < insertions.size()) {
         const qsizetype nextRemoved = r < removed.size() ? removed[r].from - shift : kNone;
-        const qsizetype nextInserted = i < insertions.size() ? insertions[i].at : kNone;
+        const qsizetype nextInserted = i < insertions.size() ? insertions[i].from : kNone;
         const qsizetype at = std::min(nextRemoved, nextInserted);
         // What the copy holds at the place: the tags that follow each other there, all of
         // which give way to the new ones.
@@ -58,7 +61,7 @@ QList<TagEdit> editsOf(const TTagArray& tags, const QString& document,
         qsizetype gapTo = gapFrom;
         for (; r < removed.size() && removed[r].from == gapTo; ++r)
             gapTo = removed[r].to;
-        const QString wanted = nextInserted == at ? insertions[i++].tags : QString();
+        const QString wanted = nextInserted == at ? insertions[i++].text : QString();
         shift += gapTo - gapFrom;
         if (text.sliced(gapFrom, gapTo - gapFrom) != wanted)
             edits.append({gapFrom, gapTo, wanted});

@@ -220,9 +220,9 @@ qsizetype lineOf(const QString& text, qsizetype at) {
 
 } // namespace
 
-QList<Stretch> joinStretches(QList<Stretch> sorted) {
+QList<CodePointRange> joinStretches(QList<CodePointRange> sorted) {
     qsizetype kept = 0;
-    for (const Stretch& stretch : std::as_const(sorted)) {
+    for (const CodePointRange& stretch : std::as_const(sorted)) {
         if (stretch.end <= stretch.start)
             continue;
         if (kept > 0 && stretch.start <= sorted[kept - 1].end)
@@ -303,17 +303,19 @@ SharedCoding lineUpCopies(const TTagArray& tags, const QList<CodedDocument>& cop
         for (const CodedSegment& segment : copies[c].segments) {
             if (!segment.counted)
                 continue;
-            const Stretch stretch = leftovers.starts.empty()
-                                        ? Stretch{segment.start, segment.end}
-                                        : Stretch{sharedPlace(leftovers, segment.start),
-                                                  sharedPlace(leftovers, segment.end)};
+            const CodePointRange stretch =
+                leftovers.starts.empty()
+                    ? CodePointRange{segment.points.start, segment.points.end}
+                    : CodePointRange{sharedPlace(leftovers, segment.points.start),
+                                     sharedPlace(leftovers, segment.points.end)};
             coder.segments[segment.code].append({clipped(stretch.start), clipped(stretch.end)});
         }
         coder.coded.resize(tags.size());
         for (qsizetype code = 0; code < tags.size(); ++code) {
-            QList<Stretch>& segments = coder.segments[code];
-            std::stable_sort(segments.begin(), segments.end(),
-                             [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
+            QList<CodePointRange>& segments = coder.segments[code];
+            std::stable_sort(
+                segments.begin(), segments.end(),
+                [](const CodePointRange& a, const CodePointRange& b) { return a.start < b.start; });
             coder.coded[code] = joinStretches(segments);
         }
     });

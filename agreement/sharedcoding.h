@@ -8,16 +8,14 @@
 #include <QString>
 #include <QStringList>
 
-// A stretch of the text the copies share.
-using Stretch = CodePointRange;
-
 // What one coder coded in the shared text.
 struct CoderCoding {
-    // By code index of the table: the characters coded with the code, as sorted stretches
-    // that neither overlap nor touch (nested and repeated segments of one code count once).
-    QList<QList<Stretch>> coded;
+    // By code index of the table: the characters coded with the code, as sorted stretches of
+    // the shared text that neither overlap nor touch (nested and repeated segments of one code
+    // count once).
+    QList<QList<CodePointRange>> coded;
     // By code index: the counted segments of the code, by start.
-    QList<QList<Stretch>> segments;
+    QList<QList<CodePointRange>> segments;
 };
 
 // Several coders' copies of one document lined up on the text they share: the text without
@@ -47,4 +45,4 @@ QString sharedText(const TTagArray& tags, const CodedDocument& copy);
 
 // The stretches of `sorted` (by start) joined where they overlap or touch, the empty ones
 // left out.
-QList<Stretch> joinStretches(QList<Stretch> sorted);
+QList<CodePointRange> joinStretches(QList<CodePointRange> sorted);

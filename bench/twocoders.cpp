@@ -18,13 +18,14 @@ TwoCopies twoCoderCopies(int codes, int megabytes, int segments) {
     for (const CodedSegment& segment : coded.segments) {
         ++i;
         if (i % 7 == 0) {
-            spans.append({std::max<qint64>(0, segment.start - 40), segment.start - 20,
+            spans.append({std::max<qint64>(0, segment.points.start - 40), segment.points.start - 20,
                           (segment.code + 1) % codes});
             continue;
         }
         const qint64 shift = i % 3 == 0 ? 3 : 0;
-        spans.append({segment.start + shift,
-                      std::max(segment.start + shift + 1, segment.end - shift), segment.code});
+        spans.append({segment.points.start + shift,
+                      std::max(segment.points.start + shift + 1, segment.points.end - shift),
+                      segment.code});
     }
     two.second = textWithTags(plainText(coded), spans, tags);
     return two;

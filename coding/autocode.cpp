@@ -2,6 +2,7 @@
 
 #include "coding/codematcher.h"
 #include "regex/searchbudget.h"
+#include "segments/tagwriter.h"
 #include "text/lines.h"
 
 #include <vector>
@@ -10,25 +11,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Wrap {
-    qsizetype start;
-    qsizetype end;
-};
-
-// Wraps the matches of `matcher` in `text`, whose tags stand at `spans`, writing the new
-// text into `out` and the tags of the new text into `outSpans`, the written ones included.
-// Returns the number of matches; 0, and both outputs untouched, when there is none.
-qsizetype wrapMatches(CodeMatcher& matcher, const QString& text, const TextSpans& spans,
-                      QString& out, TextSpans& outSpans) {
-    std::vector<Wrap> wraps;
-    const QString& before = matcher.before();
-    const QString& after = matcher.after();
+// Wraps the matches of `matcher`, a matcher of `code`, in `text`, whose tags stand at
+// `spans`, writing the new text into `out` and the tags of the new text into `outSpans`, the
+// written ones included. Returns the number of matches; 0, and both outputs untouched, when
+// there is none.
+qsizetype wrapMatches(CodeMatcher& matcher, const TTagInfo& code, const QString& text,
+                      const TextSpans& spans, QString& out, TextSpans& outSpans) {
+    std::vector<TextRange> wraps; // the matches to wrap
     matcher.start(text, spans);
     while (matcher.next())
-        wraps.push_back({matcher.matchStart(), matcher.matchEnd()});
+        wraps.push_back(matcher.match());
     if (wraps.empty())
         return 0;
-    const qsizetype size = text.size() + qsizetype(wraps.size()) * (before.size() + after.size());
+    const qsizetype size =
+        text.size() + qsizetype(wraps.size()) * (code.BeginTag.size() + code.EndTag.size());
 
     // Growing a string of many megabytes step by step costs more than sizing it first.
     out.resize(0);
@@ -52,16 +48,13 @@ qsizetype wrapMatches(CodeMatcher& matcher, const QString& text, const TextSpans
         out += source.sliced(copied, to - copied);
         copied = to;
     };
-    for (const Wrap& wrap : wraps) {
-        copyTo(wrap.start);
+    for (const TextRange& wrap : wraps) {
+        copyTo(wrap.from);
         const qsizetype beginAt = out.size();
-        out += before;
-        addSpan(beginAt, out.size());
-        out += source.sliced(wrap.start, wrap.end - wrap.start);
-        const qsizetype endAt = out.size();
-        out += after;
-        addSpan(endAt, out.size());
-        copied = wrap.end;
+        const TextRange match = appendWithTags(out, code, source.sliced(wrap.from, wrap.size()));
+        addSpan(beginAt, match.from);
+        addSpan(match.to, out.size());
+        copied = wrap.to;
     }
     copyTo(text.size());
     return qsizetype(wraps.size());
@@ -92,7 +85,7 @@ SkippedMatches autoCodeString(const TTagArray& tags, QString& text,
         if (isBlank(tags[index].RegExpr))
             continue;
         CodeMatcher matcher(tags, forms, index);
-        const qsizetype matches = wrapMatches(matcher, text, spans, spare, spareSpans);
+        const qsizetype matches = wrapMatches(matcher, tags[index], text, spans, spare, spareSpans);
         skipped[size_t(index)] = matcher.skipped();
         if (matches > 0) {
             text.swap(spare);

@@ -10,8 +10,8 @@
 #include "text/apperror.h"
 #include "text/codepage.h"
 #include "text/lines.h"
+#include "text/literalfinder.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -50,56 +50,47 @@ struct TagPlace {
 };
 
 // For each tag of a code of a list, the tags of codes that hold it (it itself among them), in
-// entry order, each code's begin tag before its end tag. Only the substrings of the lengths
-// tags have are looked up, so a list of many codes is checked in about linear time; the
-// places are kept in one array, those of each tag text side by side.
+// entry order, each code's begin tag before its end tag. The tags are looked for in each other
+// with the literal finder, so a list of many codes is checked in about linear time; the places
+// are kept in one array, those of each tag text side by side.
 class TagHolders {
 public:
     explicit TagHolders(const TTagArray& tags) : m_own(2 * tags.size(), -1) {
-        m_ids.reserve(2 * tags.size());
-        QList<qsizetype> lengths;
+        // Each tag text once, numbered in entry order.
+        std::vector<QStringView> texts;
+        for (const TTagInfo& tag : tags) {
+            if (!isCode(tag))
+                continue;
+            texts.push_back(tag.BeginTag);
+            texts.push_back(tag.EndTag);
+        }
+        const LiteralFinder finder(texts);
+        m_texts = finder.size();
         for (qsizetype j = 0; j < tags.size(); ++j) {
             if (!isCode(tags[j]))
                 continue;
-            for (const bool end : {false, true}) {
-                const QString& text = end ? tags[j].EndTag : tags[j].BeginTag;
-                if (text.isEmpty())
-                    continue;
-                const auto found = m_ids.constFind(text);
-                if (found != m_ids.cend()) {
-                    m_own[2 * j + end] = *found;
-                    continue;
-                }
-                m_own[2 * j + end] = m_ids.size();
-                m_ids.insert(text, m_ids.size());
-                lengths.append(text.size());
-            }
+            for (const bool end : {false, true})
+                m_own[2 * j + end] = finder.numberOf(end ? tags[j].EndTag : tags[j].BeginTag);
         }
-        std::sort(lengths.begin(), lengths.end());
-        lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
         // Every (text, holder) pair in entry order, then sorted by text without changing that
         // order; a text held twice in one tag counts once.
         std::vector<std::pair<qsizetype, TagPlace>> pairs;
-        std::vector<qsizetype> lastHolder(size_t(m_ids.size()), -1);
+        std::vector<qsizetype> lastHolder(size_t(m_texts), -1);
         for (qsizetype j = 0; j < tags.size(); ++j) {
             if (!isCode(tags[j]))
                 continue;
             for (const bool end : {false, true}) {
                 const QStringView text = end ? tags[j].EndTag : tags[j].BeginTag;
-                for (const qsizetype length : std::as_const(lengths)) {
-                    if (length > text.size())
-                        break;
-                    for (qsizetype at = 0; at + length <= text.size(); ++at) {
-                        const auto found = m_ids.constFind(text.sliced(at, length));
-                        if (found == m_ids.cend() || lastHolder[size_t(*found)] == 2 * j + end)
-                            continue;
-                        lastHolder[size_t(*found)] = 2 * j + end;
-                        pairs.push_back({*found, {j, end}});
-                    }
-                }
+                const qsizetype holder = 2 * j + end;
+                finder.forEachOccurrence(text, [&](qsizetype, qsizetype number) {
+                    if (lastHolder[size_t(number)] == holder)
+                        return;
+                    lastHolder[size_t(number)] = holder;
+                    pairs.push_back({number, {j, end}});
+                });
             }
         }
-        m_start.assign(size_t(m_ids.size()) + 1, 0);
+        m_start.assign(size_t(m_texts) + 1, 0);
         for (const auto& pair : pairs)
             ++m_start[size_t(pair.first) + 1];
         for (size_t id = 1; id < m_start.size(); ++id)
@@ -120,9 +111,9 @@ public:
     }
 
 private:
-    QHash<QStringView, qsizetype> m_ids; // each tag text once, numbered from 0
-    QList<qsizetype> m_own;              // the number of code j's begin (2j) and end (2j+1) tag
-    std::vector<qsizetype> m_start;      // where each text's holders start in m_places
+    qsizetype m_texts = 0;          // the distinct tag texts, numbered from 0
+    QList<qsizetype> m_own;         // the number of code j's begin (2j) and end (2j+1) tag
+    std::vector<qsizetype> m_start; // where each text's holders start in m_places
     std::vector<TagPlace> m_places;
 };
 
@@ -176,8 +167,7 @@ ExpressionMatches findExpressionMatches(const QString& subject, const TTagArray&
                 break;
             }
             if (result.count < keep)
-                result.first.append(
-                    {matcher.matchStart(), matcher.matchEnd() - matcher.matchStart()});
+                result.first.append({matcher.match().from, matcher.match().size()});
             ++result.count;
         }
     } catch (const AppError& error) {

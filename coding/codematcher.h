@@ -64,11 +64,8 @@ public:
     // malformed expression or a search over its limits.
     bool next();
 
-    qsizetype matchStart() const { return m_start; }
-    qsizetype matchEnd() const { return m_end; }
-    // The tags written before and after every match.
-    const QString& before() const { return m_form.before; }
-    const QString& after() const { return m_form.after; }
+    // Where the match next() moved to lies in the text.
+    TextRange match() const { return {m_start, m_end}; }
 
     // How many matches since start() were passed over because they hold no character.
     qsizetype skipped() const { return m_skipped; }

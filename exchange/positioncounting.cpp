@@ -158,18 +158,18 @@ std::optional<PositionCounting> detectCounting(QStringView text, const QList<Pos
     return best;
 }
 
-QList<PositionRange> inCodePoints(QStringView text, const QList<PositionRange>& ranges,
-                                  PositionCounting counting) {
+QList<CodePointRange> inCodePoints(QStringView text, const QList<PositionRange>& ranges,
+                                   PositionCounting counting) {
     const std::vector<qint64> positions = sortedPositions(ranges);
     const std::vector<Place> places = placesOf(text, positions, counting);
-    QList<PositionRange> counted;
+    QList<CodePointRange> counted;
     counted.reserve(ranges.size());
     for (const PositionRange& range : ranges) {
         const Place& from = placeOf(positions, places, range.start);
         const Place& to = placeOf(positions, places, range.end);
         const qint64 toPoint = to.codePoint + (to.inPair ? 1 : 0);
-        PositionRange moved{from.codePoint + (from.inLineBreak ? 1 : 0),
-                            toPoint - (to.inLineBreak ? 1 : 0)};
+        CodePointRange moved{from.codePoint + (from.inLineBreak ? 1 : 0),
+                             toPoint - (to.inLineBreak ? 1 : 0)};
         if (moved.start >= moved.end && from.codePoint < toPoint)
             moved = {from.codePoint - (from.inLineBreak ? 1 : 0),
                      toPoint + (to.inLineBreak ? 1 : 0)};

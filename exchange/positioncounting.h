@@ -1,5 +1,7 @@
 #pragma once
 
+#include "segments/textrange.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -19,7 +21,7 @@ enum class PositionCounting {
 // The words "positions counted in ..." for `counting`, as the import's output names it.
 QString countingDescription(PositionCounting counting);
 
-// A selection's start and end, as positions of a counting or as code points.
+// A selection's start and end as positions of a counting, not yet known which.
 struct PositionRange {
     qint64 start = 0;
     qint64 end = 0;
@@ -40,5 +42,5 @@ std::optional<PositionCounting> detectCounting(QStringView text, const QList<Pos
 // an end before the CR), or, where that would leave the range empty, out to take the whole
 // break, so that a range keeps its characters and no break is split; an end inside a surrogate
 // pair takes the whole character.
-QList<PositionRange> inCodePoints(QStringView text, const QList<PositionRange>& ranges,
-                                  PositionCounting counting);
+QList<CodePointRange> inCodePoints(QStringView text, const QList<PositionRange>& ranges,
+                                   PositionCounting counting);

@@ -6,6 +6,7 @@
 #include "segments/overlaps.h"
 
 #include "text/apperror.h"
+#include "text/literalfinder.h"
 #include "text/xmlreader.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -78,51 +80,37 @@ AppError outsideTheSource(const ErrorPlace& place, const ParsedSelection& select
                                           : QString()));
 }
 
-// The begin and end tags of the codes of `tags` that `text` holds, each once with its code's
-// name, in the order of the list. Only the places of a tag's first character are looked at,
-// with the lengths tags have.
+// The begin and end tags of the codes of `tags` that `text` holds, each once with the name of
+// the first code that has it, in the order of the list.
 QList<std::pair<QString, QString>> tagsHeldBy(QStringView text, const TTagArray& tags) {
-    QHash<QStringView, qsizetype> order;
-    QList<qsizetype> lengths;
-    QSet<char16_t> firsts;
+    std::vector<QStringView> literals;
+    std::vector<const QString*> names; // the code of each of `literals`
     for (const TTagInfo& tag : tags) {
         if (tag.Name.isEmpty() || tag.isSeparator())
             continue;
-        for (const QString* text : {&tag.BeginTag, &tag.EndTag}) {
-            if (text->isEmpty() || order.contains(*text))
-                continue;
-            order.insert(*text, order.size());
-            firsts.insert(text->front().unicode());
-            if (!lengths.contains(text->size()))
-                lengths.append(text->size());
+        for (const QString* tagText : {&tag.BeginTag, &tag.EndTag}) {
+            literals.push_back(*tagText);
+            names.push_back(&tag.Name);
         }
     }
-    QList<bool> found(order.size(), false);
-    qsizetype left = order.size();
-    for (qsizetype at = 0; at < text.size() && left > 0; ++at) {
-        if (!firsts.contains(text[at].unicode()))
-            continue;
-        for (const qsizetype length : std::as_const(lengths)) {
-            if (at + length > text.size())
-                continue;
-            const auto hit = order.constFind(text.sliced(at, length));
-            if (hit != order.cend() && !found[*hit]) {
-                found[*hit] = true;
+    const LiteralFinder finder(literals);
+    std::vector<bool> found(size_t(finder.size()), false);
+    qsizetype left = finder.size();
+    for (qsizetype at = finder.nextCandidate(text, 0); at < text.size() && left > 0;
+         at = finder.nextCandidate(text, at + 1)) {
+        finder.forEachAt(text, at, [&found, &left](qsizetype number) {
+            if (!found[size_t(number)]) {
+                found[size_t(number)] = true;
                 --left;
             }
-        }
+        });
     }
     QList<std::pair<QString, QString>> held;
-    QSet<QStringView> said;
-    for (const TTagInfo& tag : tags) {
-        if (tag.Name.isEmpty() || tag.isSeparator())
-            continue;
-        for (const QString* text : {&tag.BeginTag, &tag.EndTag}) {
-            const auto place = order.constFind(*text);
-            if (place != order.cend() && found[*place] && !said.contains(*text)) {
-                said.insert(*text);
-                held.append({*text, tag.Name});
-            }
+    for (size_t i = 0; i < literals.size(); ++i) {
+        const qsizetype number = finder.numberOf(literals[i]);
+        if (number >= 0 && found[size_t(number)]) {
+            found[size_t(number)] = false; // said once
+            held.append({literals[i].toString(), *names[i]});
         }
     }
     return held;
@@ -195,7 +183,7 @@ ImportedCodings importCodings(const ParsedProject& file, const NarrowCodePage& n
                     throw outsideTheSource(place, selection, source, length, true);
             }
         }
-        const QList<PositionRange> points =
+        const QList<CodePointRange> points =
             inCodePoints(plain, ranges, counting.value_or(PositionCounting::CodePoints));
         QList<TagSpan> spans;
         for (qsizetype s = 0; s < source.selections.size(); ++s) {
@@ -205,7 +193,7 @@ ImportedCodings importCodings(const ParsedProject& file, const NarrowCodePage& n
                     throw xmlError(place, coding.line,
                                    u"the coding refers to the code \"%1\", which the codebook "
                                    u"lacks"_s.arg(coding.code.toString(QUuid::WithoutBraces)));
-                spans.append({points[s].start, points[s].end, *tag});
+                spans.append({points[s], *tag});
             }
         }
         for (const auto& [tag, code] : tagsHeldBy(plain, project.tags))
@@ -231,13 +219,7 @@ ImportedCodings importCodings(const ParsedProject& file, const NarrowCodePage& n
 
 void writeTagsInto(const QString& plain, const QList<TagSpan>& spans, const TTagArray& tags,
                    const std::function<void(QStringView)>& piece) {
-    qsizetype copied = 0;
-    for (const TagInsertion& insertion : tagInsertions(plain, spans, tags)) {
-        piece(QStringView(plain).sliced(copied, insertion.at - copied));
-        piece(insertion.tags);
-        copied = insertion.at;
-    }
-    piece(QStringView(plain).sliced(copied));
+    forEachEditedPiece(plain, tagInsertions(plain, spans, tags), piece);
 }
 
 ImportedProject importProject(const ParsedProject& parsed, const NarrowCodePage& narrow,

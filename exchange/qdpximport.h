@@ -80,8 +80,9 @@ ImportedCodings
 importCodings(const ParsedProject& parsed, const NarrowCodePage& narrow, const SourceTexts& texts,
               const std::function<void(qsizetype document, QString& plain)>& read = {});
 
-// Hands `plain` with the tags of the codes of `tags` around `spans` written in (see
-// tagInsertions) to `piece` a part at a time, in order, without copying the text whole.
+// Hands `plain` with the tags of the codes of `tags` around `spans` written in (the edits of
+// tagInsertions, see forEachEditedPiece) to `piece` a part at a time, in order, without
+// copying the text whole.
 void writeTagsInto(const QString& plain, const QList<TagSpan>& spans, const TTagArray& tags,
                    const std::function<void(QStringView)>& piece);
 

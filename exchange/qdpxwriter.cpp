@@ -163,9 +163,9 @@ public:
                 at = writeBytes(at, m_openSelection);
                 at = m_guids.write(at, guid);
                 at = writeBytes(at, m_start);
-                at = writeNumber(at, segment.start);
+                at = writeNumber(at, segment.points.start);
                 at = writeBytes(at, m_end);
-                at = writeNumber(at, segment.end);
+                at = writeNumber(at, segment.points.end);
                 at = writeBytes(at, m_coding);
                 at = m_guids.write(at, guid + 1);
                 at = writeBytes(at, m_codeRef);

@@ -178,12 +178,12 @@ void KeptSegmentTable::add(const CodedDocument& document, const QList<qsizetype>
         table.field(document.name);
         table.field(tag.Name);
         table.field(tag.Abbr);
-        table.field(segment.start);
-        table.field(segment.end);
+        table.field(segment.points.start);
+        table.field(segment.points.end);
         table.field(segment.line);
         table.field(segment.depth);
         m_text.resize(0); // keeps its buffer
-        appendPlainTextBetween(document, segment.textFrom, segment.textTo, m_text);
+        appendPlainTextBetween(document, segment.text.from, segment.text.to, m_text);
         table.field(m_text);
         table.endRow();
     }

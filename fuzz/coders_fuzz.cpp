@@ -102,26 +102,26 @@ bool tagsStandApart(const TTagArray& tags) {
     return true;
 }
 
-QString describe(const QList<Stretch>& stretches) {
+QString describe(const QList<CodePointRange>& stretches) {
     QStringList parts;
-    for (const Stretch& s : stretches)
+    for (const CodePointRange& s : stretches)
         parts.append(u"%1-%2"_s.arg(s.start).arg(s.end));
     return parts.join(u' ');
 }
 
 // `stretches` as the tags written into `text` can hold them: a place between CR and LF is
 // the one before the CR, so that no tag splits a line break.
-QList<Stretch> asWritten(QList<Stretch> stretches, const QList<uint>& codePoints) {
+QList<CodePointRange> asWritten(QList<CodePointRange> stretches, const QList<uint>& codePoints) {
     const auto place = [&](qint64 p) {
         return p > 0 && p < codePoints.size() && codePoints[p - 1] == u'\r' &&
                        codePoints[p] == u'\n'
                    ? p - 1
                    : p;
     };
-    for (Stretch& s : stretches)
+    for (CodePointRange& s : stretches)
         s = {place(s.start), place(s.end)};
     std::sort(stretches.begin(), stretches.end(),
-              [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
+              [](const CodePointRange& a, const CodePointRange& b) { return a.start < b.start; });
     return joinStretches(stretches);
 }
 
@@ -176,14 +176,15 @@ void checkMerged(const char* how, const TTagArray& tags, const QString& written,
                       .arg(written));
     const QList<uint> codePoints = text.toUcs4();
     for (qsizetype code = 0; code < tags.size(); ++code) {
-        QList<Stretch> any;
+        QList<CodePointRange> any;
         for (const CoderCoding& coder : shared.coders)
             any.append(coder.coded.value(code));
-        std::sort(any.begin(), any.end(),
-                  [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
-        const QList<Stretch> joined = joinStretches(any);
-        const QList<Stretch> expected = asWritten(joined, codePoints);
-        const QList<Stretch> found = asWritten(read.coders[0].coded.value(code), codePoints);
+        std::sort(any.begin(), any.end(), [](const CodePointRange& a, const CodePointRange& b) {
+            return a.start < b.start;
+        });
+        const QList<CodePointRange> joined = joinStretches(any);
+        const QList<CodePointRange> expected = asWritten(joined, codePoints);
+        const QList<CodePointRange> found = asWritten(read.coders[0].coded.value(code), codePoints);
         if (found != expected)
             fail(how, u"code %1 covers %2, not %3:\n%4"_s.arg(code + 1).arg(
                           describe(found), describe(expected), written));
@@ -264,12 +265,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // are passed over.
     const QList<uint> shownPoints = text.toUcs4();
     for (qsizetype code = 0; code < tags.size(); ++code) {
-        QList<Stretch> any;
+        QList<CodePointRange> any;
         for (const CoderCoding& coder : shared.coders)
             any.append(coder.coded.value(code));
-        std::sort(any.begin(), any.end(),
-                  [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
-        for (const Stretch& stretch : joinStretches(any)) {
+        std::sort(any.begin(), any.end(), [](const CodePointRange& a, const CodePointRange& b) {
+            return a.start < b.start;
+        });
+        for (const CodePointRange& stretch : joinStretches(any)) {
             bool blank = true;
             for (qint64 c = stretch.start; c < stretch.end && c < shownPoints.size() && blank; ++c)
                 blank = shownPoints[c] <= 0x20;

@@ -3,6 +3,7 @@
 #include "document/richtext.h"
 #include "document/textview.h"
 #include "segments/segmentedits.h"
+#include "segments/tagwriter.h"
 
 #include <QTextCharFormat>
 
@@ -27,23 +28,23 @@ void CodeSelection(TextView& view, const TTagInfo& code) {
 void RemoveSegmentTags(TextView& view, const SegmentSpan& segment,
                        const QList<ColouredRange>& others) {
     RichText& editor = view.rich();
-    view.setSelStart(segment.start);
-    view.setSelLength(segment.end - segment.start);
+    view.setSelStart(segment.tagged.from);
+    view.setSelLength(segment.tagged.to - segment.tagged.from);
     const RichText::EditStep step(editor); // one step: both tags and the colours
     for (const TagEdit& edit : tagRemoval(segment)) {
         view.setSelStart(edit.from);
         view.setSelLength(edit.to - edit.from);
         view.replaceSelection(edit.text);
     }
-    const qsizetype from = segment.start;
-    const qsizetype to = afterTagRemoval(segment, segment.textEnd);
+    const qsizetype from = segment.tagged.from;
+    const qsizetype to = afterTagRemoval(segment, segment.text.to);
     if (to > from) {
         QTextCharFormat plain;
         plain.setForeground(toQColor(editor.defaults().color));
         editor.formatRange(from, to - from, plain);
         for (const ColouredRange& other : others) {
-            const qsizetype start = qMax(from, afterTagRemoval(segment, other.range.start));
-            const qsizetype end = qMin(to, afterTagRemoval(segment, other.range.end));
+            const qsizetype start = qMax(from, afterTagRemoval(segment, other.range.tagged.from));
+            const qsizetype end = qMin(to, afterTagRemoval(segment, other.range.tagged.to));
             if (end <= start)
                 continue;
             QTextCharFormat colour;

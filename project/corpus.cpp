@@ -129,7 +129,7 @@ QList<RetrievedSegment> retrievedSegments(const Corpus& corpus, qsizetype index,
     for (const qsizetype at : kept) {
         const CodedSegment& segment = document.segments[at];
         rows.append({index, corpus.name(index), corpus.paths[index], segment.code, segment.line,
-                     segment.textFrom, segment.textTo, segmentInContext(document, segment)});
+                     segment.text.from, segment.text.to, segmentInContext(document, segment)});
     }
     return rows;
 }

@@ -80,8 +80,8 @@ void placeSegments(const CodedDocument& document, std::span<CodedSegment> segmen
     std::vector<std::pair<qsizetype, qsizetype>> boundaries;
     boundaries.reserve(segments.size() * 2);
     for (size_t i = 0; i < segments.size(); ++i) {
-        boundaries.emplace_back(segments[i].textFrom, 2 * qsizetype(i));
-        boundaries.emplace_back(segments[i].textTo, 2 * qsizetype(i) + 1);
+        boundaries.emplace_back(segments[i].text.from, 2 * qsizetype(i));
+        boundaries.emplace_back(segments[i].text.to, 2 * qsizetype(i) + 1);
     }
     std::sort(boundaries.begin(), boundaries.end());
 
@@ -128,10 +128,10 @@ void placeSegments(const CodedDocument& document, std::span<CodedSegment> segmen
         }
         CodedSegment& segment = segments[size_t(slot / 2)];
         if (slot % 2 == 0) {
-            segment.start = codePoint;
+            segment.points.start = codePoint;
             segment.line = line;
         } else {
-            segment.end = codePoint;
+            segment.points.end = codePoint;
         }
     }
 }
@@ -143,7 +143,7 @@ void setDepths(std::span<CodedSegment> segments) {
     // segments, quicker than searching a sorted list for every segment.
     std::vector<std::pair<qsizetype, size_t>> byEnd(segments.size());
     for (size_t i = 0; i < segments.size(); ++i)
-        byEnd[i] = {segments[i].tagEnd, i};
+        byEnd[i] = {segments[i].tagged.to, i};
     std::sort(byEnd.begin(), byEnd.end());
     std::vector<size_t> rankOf(segments.size());
     size_t ranks = 0;
@@ -158,11 +158,11 @@ void setDepths(std::span<CodedSegment> segments) {
     std::vector<qint32> tree(ranks + 1, 0);
     qint32 inserted = 0;
     for (size_t first = 0; first < segments.size();) {
-        const qsizetype start = segments[first].tagStart;
-        const qsizetype end = segments[first].tagEnd;
+        const qsizetype start = segments[first].tagged.from;
+        const qsizetype end = segments[first].tagged.to;
         size_t last = first;
-        while (last < segments.size() && segments[last].tagStart == start &&
-               segments[last].tagEnd == end)
+        while (last < segments.size() && segments[last].tagged.from == start &&
+               segments[last].tagged.to == end)
             ++last;
         const size_t rank = rankOf[first];
         qint32 endingBefore = 0;
@@ -229,7 +229,7 @@ CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QSt
         std::vector<size_t> cursor(spans.size(), 0);
         for (size_t code = 0; code < spans.size(); ++code) {
             if (!spans[code].empty())
-                heads.emplace(spans[code][0].start, -spans[code][0].end, qint32(code));
+                heads.emplace(spans[code][0].tagged.from, -spans[code][0].tagged.to, qint32(code));
         }
         while (!heads.empty()) {
             const qint32 code = std::get<2>(heads.top());
@@ -238,21 +238,19 @@ CodedDocument codeDocument(const TTagArray& tags, const QString& name, const QSt
             const SegmentSpan& span = found[cursor[size_t(code)]];
             if (++cursor[size_t(code)] < found.size()) {
                 const SegmentSpan& next = found[cursor[size_t(code)]];
-                heads.emplace(next.start, -next.end, code);
+                heads.emplace(next.tagged.from, -next.tagged.to, code);
             }
-            if (span.end == span.start)
+            if (span.tagged.to == span.tagged.from)
                 continue;
-            segment->tagStart = span.start;
-            segment->textFrom = span.textStart;
-            segment->textTo = span.textEnd;
-            segment->tagEnd = span.end;
+            segment->tagged = span.tagged;
+            segment->text = span.text;
             segment->code = code;
             segment->counted = span.counted;
             ++segment;
-            if (span.start < span.textStart)
-                *tag++ = {span.start, span.textStart};
-            if (span.textEnd < span.end)
-                *tag++ = {span.textEnd, span.end};
+            if (span.tagged.from < span.text.from)
+                *tag++ = {span.tagged.from, span.text.from};
+            if (span.text.to < span.tagged.to)
+                *tag++ = {span.text.to, span.tagged.to};
         }
         document.segments.resize(segment - document.segments.constData());
         document.tags.resize(tag - document.tags.constData());
@@ -291,5 +289,5 @@ QString plainText(const CodedDocument& document) {
 }
 
 QString segmentText(const CodedDocument& document, const CodedSegment& segment) {
-    return plainTextBetween(document, segment.textFrom, segment.textTo);
+    return plainTextBetween(document, segment.text.from, segment.text.to);
 }

@@ -9,15 +9,12 @@
 
 // One pair of a code's begin and end tag in a document.
 struct CodedSegment {
-    // The segment's text as 0-based code points of the plain text, end exclusive.
-    qint64 start = 0;
-    qint64 end = 0;
-    // Where the pair lies in the document, in UTF-16 units: the begin tag at
-    // [tagStart, textFrom), the text at [textFrom, textTo), the end tag at [textTo, tagEnd).
-    qsizetype tagStart = 0;
-    qsizetype textFrom = 0;
-    qsizetype textTo = 0;
-    qsizetype tagEnd = 0;
+    // The segment's text as code points of the plain text.
+    CodePointRange points;
+    // Where the pair lies in the document, in UTF-16 units, as SegmentSpan has it: with its
+    // tags at `tagged`, its text at `text`.
+    TextRange tagged;
+    TextRange text;
     qsizetype line = 1;   // the document line the text starts on, from 1
     qint32 code = 0;      // index of its code in the code table
     qint32 depth = 0;     // segments of other codes whose tags enclose this one's

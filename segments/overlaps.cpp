@@ -12,13 +12,13 @@ void forEachOverlap(const CodedDocument& document,
         const CodedSegment& segment = segments[i];
         // A counted segment may still hold no code point: its text can be nothing but the
         // tags of other segments.
-        if (segment.counted && segment.start < segment.end && takesPart(segment))
+        if (segment.counted && segment.points.start < segment.points.end && takesPart(segment))
             order.push_back(i);
     }
     // Segments in the order of their begin tags have their starts in order too; a document
     // made otherwise is sorted first.
     const auto byStart = [&segments](qsizetype a, qsizetype b) {
-        return segments[a].start < segments[b].start;
+        return segments[a].points.start < segments[b].points.start;
     };
     if (!std::is_sorted(order.begin(), order.end(), byStart))
         std::stable_sort(order.begin(), order.end(), byStart);
@@ -31,9 +31,9 @@ void forEachOverlap(const CodedDocument& document,
     std::vector<Open> open;
     for (const qsizetype index : order) {
         const CodedSegment& segment = segments[index];
-        std::erase_if(open, [&segment](const Open& o) { return o.end <= segment.start; });
+        std::erase_if(open, [&segment](const Open& o) { return o.end <= segment.points.start; });
         for (const Open& other : open)
             meet(other.index, index);
-        open.push_back({segment.end, index});
+        open.push_back({segment.points.end, index});
     }
 }

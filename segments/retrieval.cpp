@@ -101,7 +101,7 @@ QList<qsizetype> retrieveSegments(const CodedDocument& document, const Retrieval
 
 SegmentInContext segmentInContext(const CodedDocument& document, const CodedSegment& segment,
                                   qsizetype around) {
-    return {plainCodePoints(document, segment.textFrom, around, true),
+    return {plainCodePoints(document, segment.text.from, around, true),
             segmentText(document, segment),
-            plainCodePoints(document, segment.textTo, around, false)};
+            plainCodePoints(document, segment.text.to, around, false)};
 }

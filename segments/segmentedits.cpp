@@ -17,26 +17,33 @@ QString editedText(const QString& text, const QList<TagEdit>& edits) {
     return edited;
 }
 
-QString withTags(const TTagInfo& code, QStringView text) {
-    return code.BeginTag + text + code.EndTag;
+void forEachEditedPiece(const QString& text, const QList<TagEdit>& edits,
+                        const std::function<void(QStringView)>& piece) {
+    qsizetype copied = 0;
+    for (auto edit = edits.crbegin(); edit != edits.crend(); ++edit) {
+        piece(QStringView(text).sliced(copied, edit->from - copied));
+        piece(edit->text);
+        copied = edit->to;
+    }
+    piece(QStringView(text).sliced(copied));
 }
 
 QList<TagEdit> tagRemoval(const SegmentSpan& segment) {
     // The end tag first, so the begin tag's place still holds.
-    return {{segment.textEnd, segment.end, QString()},
-            {segment.start, segment.textStart, QString()}};
+    return {{segment.text.to, segment.tagged.to, QString()},
+            {segment.tagged.from, segment.text.from, QString()}};
 }
 
 qsizetype afterTagRemoval(const SegmentSpan& segment, qsizetype p) {
-    const qsizetype beginLength = segment.textStart - segment.start;
-    const qsizetype endLength = segment.end - segment.textEnd;
-    if (p <= segment.start)
+    const qsizetype beginLength = segment.text.from - segment.tagged.from;
+    const qsizetype endLength = segment.tagged.to - segment.text.to;
+    if (p <= segment.tagged.from)
         return p;
-    if (p <= segment.textStart)
-        return segment.start;
-    if (p <= segment.textEnd)
+    if (p <= segment.text.from)
+        return segment.tagged.from;
+    if (p <= segment.text.to)
         return p - beginLength;
-    if (p <= segment.end)
-        return segment.textEnd - beginLength;
+    if (p <= segment.tagged.to)
+        return segment.text.to - beginLength;
     return p - beginLength - endLength;
 }

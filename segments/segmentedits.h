@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 // The edits that write coding into a document and take it out again, in the document's
 // UTF-16 units: manual coding, removing a segment, renaming tags, merging coders' copies and
 // importing all change a text through these.
@@ -23,8 +25,10 @@ struct TagEdit {
 // edit's units are those of the text as the edits before it left it.
 QString editedText(const QString& text, const QList<TagEdit>& edits);
 
-// `text` coded with `code`: its begin tag, the text, its end tag, the tags as they stand.
-QString withTags(const TTagInfo& code, QStringView text);
+// Hands the text editedText gives to `piece` a part at a time, in order, without copying it
+// whole.
+void forEachEditedPiece(const QString& text, const QList<TagEdit>& edits,
+                        const std::function<void(QStringView)>& piece);
 
 // The edits that take both tags of `segment` out of its text, the end tag first.
 QList<TagEdit> tagRemoval(const SegmentSpan& segment);

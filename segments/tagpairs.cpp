@@ -55,7 +55,8 @@ void pairTags(QStringView text, const TagOccurrences& found, size_t begin, size_
             return;
         const qsizetype textEnd = *nextEnd;
         searchFrom = textEnd + endLength;
-        spans.push_back({start, textStart, textEnd, searchFrom,
+        spans.push_back({{start, searchFrom},
+                         {textStart, textEnd},
                          !trimBlankView(text.sliced(textStart, textEnd - textStart)).isEmpty()});
     }
 }
@@ -107,9 +108,9 @@ QList<HoldingSegment> segmentsHolding(const std::vector<std::vector<SegmentSpan>
     for (size_t code = 0; code < pairs.size(); ++code) {
         const SegmentSpan* innermost = nullptr;
         for (const SegmentSpan& span : pairs[code]) {
-            const bool holds = from < to ? span.start <= from && to <= span.end
-                                         : span.start < from && from < span.end;
-            if (holds && (!innermost || span.end - span.start < innermost->end - innermost->start))
+            const bool holds = from < to ? span.tagged.from <= from && to <= span.tagged.to
+                                         : span.tagged.from < from && from < span.tagged.to;
+            if (holds && (!innermost || span.tagged.size() < innermost->tagged.size()))
                 innermost = &span;
         }
         if (innermost)
@@ -117,7 +118,7 @@ QList<HoldingSegment> segmentsHolding(const std::vector<std::vector<SegmentSpan>
     }
     std::stable_sort(held.begin(), held.end(),
                      [](const HoldingSegment& a, const HoldingSegment& b) {
-                         return a.span.end - a.span.start < b.span.end - b.span.start;
+                         return a.span.tagged.size() < b.span.tagged.size();
                      });
     return held;
 }

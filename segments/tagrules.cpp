@@ -59,7 +59,8 @@ void forEachTagPair(const QString& text, const TTagInfo& code,
             if (textEnd < 0)
                 return;
             const qsizetype pairEnd = textEnd + end.size();
-            add({start, textStart, textEnd, pairEnd,
+            add({{start, pairEnd},
+                 {textStart, textEnd},
                  !trimBlankView(QStringView(text).sliced(textStart, textEnd - textStart))
                       .isEmpty()});
             start = text.indexOf(begin, pairEnd);
@@ -71,8 +72,7 @@ void forEachTagPair(const QString& text, const TTagInfo& code,
     for (bool found = engine.exec(text); found; found = engine.execNext()) {
         const TextRange pair = matchRange(engine, 0);
         const TextRange text = matchRange(engine, 1);
-        add({pair.from, text.from, text.to, pair.to,
-             !trimBlankView(engine.matchView(1)).isEmpty()});
+        add({pair, text, !trimBlankView(engine.matchView(1)).isEmpty()});
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codelist/taginfo.h"
+#include "segments/textrange.h"
 #include "text/messages.h"
 
 #include <QList>
@@ -15,14 +16,12 @@
 // with the nearest end tag after it, the tags literal text whatever characters they hold;
 // they differ in letter case, where the statistics and highlighting differ.
 
-// Where one pair of a code's begin and end tag lies in a text, in 0-based UTF-16 units: the
-// begin tag at [start, textStart), the segment's text at [textStart, textEnd), the end tag at
-// [textEnd, end).
+// Where one pair of a code's begin and end tag lies in a text, in its UTF-16 units: the pair
+// with its tags at `tagged`, the segment's text between them at `text`, so the begin tag at
+// [tagged.from, text.from) and the end tag at [text.to, tagged.to).
 struct SegmentSpan {
-    qsizetype start = 0;
-    qsizetype textStart = 0;
-    qsizetype textEnd = 0;
-    qsizetype end = 0;
+    TextRange tagged;
+    TextRange text;
     bool counted = false; // its trimmed text is not empty, so the statistics count it
 };
 
@@ -48,6 +47,9 @@ void CollectSegmentSpans(const QString& text, const TTagInfo& code, QList<Segmen
 // the user is to hear of a malformed expression or a search that runs away (which ends that
 // search only, keeping what it found before).
 struct HighlightMatches {
+    // Pairs of int, not text ranges: highlighting holds one for every pair of every code and
+    // every angle bracket stretch of the document at once, in half the memory of two
+    // qsizetype.
     std::vector<std::pair<int, int>> found;
     std::optional<std::pair<MessageKind, QString>> message;
 };

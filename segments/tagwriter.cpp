@@ -96,14 +96,22 @@ void forEachTag(const QString& plain, const QList<TagSpan>& spans, const TTagArr
 
 } // namespace
 
-QList<TagInsertion> tagInsertions(const QString& plain, const QList<TagSpan>& spans,
-                                  const TTagArray& tags) {
-    QList<TagInsertion> insertions;
+QString withTags(const TTagInfo& code, QStringView text) {
+    QString out;
+    out.reserve(code.BeginTag.size() + text.size() + code.EndTag.size());
+    appendWithTags(out, code, text);
+    return out;
+}
+
+QList<TagEdit> tagInsertions(const QString& plain, const QList<TagSpan>& spans,
+                             const TTagArray& tags) {
+    QList<TagEdit> insertions;
     forEachTag(plain, spans, tags, [&insertions](qsizetype at, const QString& tag) {
-        if (insertions.isEmpty() || insertions.back().at != at)
-            insertions.append({at, QString()});
-        insertions.back().tags += tag;
+        if (insertions.isEmpty() || insertions.back().from != at)
+            insertions.append({at, at, QString()});
+        insertions.back().text += tag;
     });
+    std::reverse(insertions.begin(), insertions.end());
     return insertions;
 }
 

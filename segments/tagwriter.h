@@ -1,10 +1,30 @@
 #pragma once
 
 #include "codelist/taginfo.h"
+#include "segments/segmentedits.h"
 #include "segments/textrange.h"
 
 #include <QList>
 #include <QString>
+#include <QStringView>
+
+// Every tag written into a text is written here: around one stretch (manual coding, Auto
+// Code) or at the places of many codings at once (merge, import).
+
+// Appends `text` coded with `code` to `out`: its begin tag, the text, its end tag, the tags
+// as they stand. Returns where the text lies in `out`, between the tags. In line: Auto Code
+// calls it for every match of a run.
+inline TextRange appendWithTags(QString& out, const TTagInfo& code, QStringView text) {
+    out += code.BeginTag;
+    const qsizetype from = out.size();
+    out += text;
+    const qsizetype to = out.size();
+    out += code.EndTag;
+    return {from, to};
+}
+
+// `text` coded with `code`, as appendWithTags writes it.
+QString withTags(const TTagInfo& code, QStringView text);
 
 // A coding to be written as tags: code `code` of the code table around the code points
 // [start, end) of a plain text.
@@ -23,11 +43,8 @@ struct TagSpan : CodePointRange {
 // break.
 QString textWithTags(const QString& plain, const QList<TagSpan>& spans, const TTagArray& tags);
 
-// The tags textWithTags writes into `plain`, all of one place together: before the UTF-16
-// unit `at` of `plain`, places in text order.
-struct TagInsertion {
-    qsizetype at = 0;
-    QString tags;
-};
-QList<TagInsertion> tagInsertions(const QString& plain, const QList<TagSpan>& spans,
-                                  const TTagArray& tags);
+// The tags textWithTags writes into `plain` as the edits that insert them, all of one place
+// in one edit: last place first, as editedText makes them, so that
+// editedText(plain, tagInsertions(...)) is textWithTags(...).
+QList<TagEdit> tagInsertions(const QString& plain, const QList<TagSpan>& spans,
+                             const TTagArray& tags);

@@ -13,6 +13,8 @@ class RegexEngine;
 struct TextRange {
     qsizetype from = 0;
     qsizetype to = 0;
+    // How many units it holds.
+    qsizetype size() const { return to - from; }
     friend bool operator==(const TextRange&, const TextRange&) = default;
 };
 

@@ -75,7 +75,7 @@ void forEachCountedSegment(const TTagArray& tags, const QString& text, Add add) 
     for (const CodedSegment& segment : document.segments) {
         if (segment.counted)
             add(segment.code, trimBlankView(QStringView(text).sliced(
-                                  segment.textFrom, segment.textTo - segment.textFrom)));
+                                  segment.text.from, segment.text.to - segment.text.from)));
     }
 }
 

@@ -43,5 +43,5 @@ private:
     QLabel* m_heading;
     QTreeWidget* m_figures;
     QTreeWidget* m_differences;
-    QList<Stretch> m_stretches;
+    QList<CodePointRange> m_stretches;
 };

@@ -82,9 +82,9 @@ void CodingController::removeCodingClick(qsizetype code) {
     QList<ColouredRange> others;
     for (size_t i = 0; i < pairs.size(); ++i) {
         for (const SegmentSpan& span : pairs[i]) {
-            const bool removed = qsizetype(i) == code && span.start == chosen->span.start &&
-                                 span.end == chosen->span.end;
-            if (!removed && span.start < chosen->span.end && chosen->span.start < span.end)
+            const bool removed = qsizetype(i) == code && span.tagged == chosen->span.tagged;
+            if (!removed && span.tagged.from < chosen->span.tagged.to &&
+                chosen->span.tagged.from < span.tagged.to)
                 others.append({span, m_codes.tags()[qsizetype(i)].Color});
         }
     }

@@ -31,10 +31,10 @@ constexpr qint32 kA = 0;
 constexpr qint32 kB = 2;
 
 // A copy of `plain` coded with code A around each of `spans`, as a coder's file holds it.
-CodedDocument copyWith(const QString& name, const QString& plain, const QList<Stretch>& spans,
-                       qint32 codeIndex = kA) {
+CodedDocument copyWith(const QString& name, const QString& plain,
+                       const QList<CodePointRange>& spans, qint32 codeIndex = kA) {
     QList<TagSpan> tagSpans;
-    for (const Stretch& span : spans)
+    for (const CodePointRange& span : spans)
         tagSpans.append({span.start, span.end, codeIndex});
     return codeDocument(kCodes, name, textWithTags(plain, tagSpans, kCodes));
 }
@@ -44,8 +44,8 @@ SharedCoding lineUp(const QList<CodedDocument>& copies) {
 }
 
 // Two coders of code A over `length` characters.
-PairCounts figuresOf(qint64 length, const QList<Stretch>& first, const QList<Stretch>& second,
-                     double overlap = 90) {
+PairCounts figuresOf(qint64 length, const QList<CodePointRange>& first,
+                     const QList<CodePointRange>& second, double overlap = 90) {
     const QString plain(length, u'x');
     return comparePair(
         lineUp({copyWith(u"1.txt"_s, plain, first), copyWith(u"2.txt"_s, plain, second)}), 0, 1, kA,
@@ -55,8 +55,8 @@ PairCounts figuresOf(qint64 length, const QList<Stretch>& first, const QList<Str
 struct FigureCase {
     std::string name;
     qint64 length;
-    QList<Stretch> first;
-    QList<Stretch> second;
+    QList<CodePointRange> first;
+    QList<CodePointRange> second;
     qint64 both, firstOnly, secondOnly, neither;
     QString agreement, kappa, alpha;
 };
@@ -157,14 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // A copy whose segments are given directly, as the tags of one code cannot nest or cross.
-CodedDocument copyWithSegments(const QString& plain, const QList<Stretch>& segments) {
+CodedDocument copyWithSegments(const QString& plain, const QList<CodePointRange>& segments) {
     CodedDocument copy;
     copy.name = u"direct.txt"_s;
     copy.text = plain;
-    for (const Stretch& s : segments) {
+    for (const CodePointRange& s : segments) {
         CodedSegment segment;
-        segment.start = s.start;
-        segment.end = s.end;
+        segment.points = s;
         segment.code = kA;
         segment.counted = true;
         copy.segments.append(segment);
@@ -178,7 +177,7 @@ TEST(Agreement, NestedCrossingAndRepeatedSegmentsOfOneCodeCountEachCharacterOnce
     const SharedCoding shared =
         lineUp({copyWithSegments(plain, {{0, 10}, {2, 8}, {8, 14}, {16, 18}, {16, 18}}),
                 copyWithSegments(plain, {{0, 14}, {16, 18}})});
-    EXPECT_EQ(shared.coders[0].coded[kA], (QList<Stretch>{{0, 14}, {16, 18}}));
+    EXPECT_EQ(shared.coders[0].coded[kA], (QList<CodePointRange>{{0, 14}, {16, 18}}));
     const PairCounts counts = comparePair(shared, 0, 1, kA, 90);
     EXPECT_EQ(counts.both, 16);
     EXPECT_EQ(counts.firstOnly + counts.secondOnly, 0);
@@ -192,8 +191,8 @@ TEST(Agreement, NestedCrossingAndRepeatedSegmentsOfOneCodeCountEachCharacterOnce
 
 struct MatchCase {
     std::string name;
-    QList<Stretch> first;
-    QList<Stretch> second;
+    QList<CodePointRange> first;
+    QList<CodePointRange> second;
     double overlap;
     qint64 matched;
 };
@@ -253,9 +252,9 @@ TEST(Agreement, PositionsCountCodePointsAndCrLfTwoAsTheSegmentsTableDoes) {
     EXPECT_EQ(shared.characters, 10);
     const QList<Difference> differences = findDifferences(shared);
     ASSERT_EQ(differences.size(), 2);
-    EXPECT_EQ(differences[0].stretch, (Stretch{4, 5}));
+    EXPECT_EQ(differences[0].stretch, (CodePointRange{4, 5}));
     EXPECT_EQ(differences[0].coders, QList<qsizetype>{0});
-    EXPECT_EQ(differences[1].stretch, (Stretch{6, 7}));
+    EXPECT_EQ(differences[1].stretch, (CodePointRange{6, 7}));
     EXPECT_EQ(differences[1].coders, QList<qsizetype>{1});
     const QString text = sharedText(kCodes, copies[1]);
     EXPECT_EQ(text, plain);
@@ -408,7 +407,7 @@ TEST(Agreement, TagsThatOpenOrCloseNoSegmentAreLeftOutOfTheSharedText) {
     EXPECT_EQ(shared.characters, 6);
     EXPECT_EQ(shared.leftoverCounts, (QList<qsizetype>{1, 1}));
     EXPECT_EQ(shared.leftoverLines, (QList<qsizetype>{2, 1}));
-    EXPECT_EQ(shared.coders[1].coded[kA], (QList<Stretch>{{0, 2}}));
+    EXPECT_EQ(shared.coders[1].coded[kA], (QList<CodePointRange>{{0, 2}}));
     EXPECT_EQ(comparePair(shared, 0, 1, kA, 90).both, 2);
     EXPECT_EQ(sharedText(kCodes, copies[1]), u"xyz\r\nw"_s);
 }
@@ -422,8 +421,8 @@ TEST(Agreement, SegmentsKeepTheirPlacesAfterAnyNumberOfStrayTags) {
     const SharedCoding shared = lineUp(copies);
     EXPECT_EQ(shared.leftoverCounts, (QList<qsizetype>{5, 0}));
     EXPECT_EQ(shared.characters, 6);
-    EXPECT_EQ(shared.coders[0].coded[kA], (QList<Stretch>{{3, 4}, {5, 6}}));
-    EXPECT_EQ(shared.coders[1].coded[kB], (QList<Stretch>{{2, 3}}));
+    EXPECT_EQ(shared.coders[0].coded[kA], (QList<CodePointRange>{{3, 4}, {5, 6}}));
+    EXPECT_EQ(shared.coders[1].coded[kB], (QList<CodePointRange>{{2, 3}}));
 }
 
 TEST(Agreement, OnlyCountedSegmentsTakePart) {
@@ -440,11 +439,11 @@ TEST(Agreement, DifferencesNameEveryCoderOfAStretch) {
     const SharedCoding shared =
         lineUp({copyWith(u"1.txt"_s, plain, {{0, 6}}), copyWith(u"2.txt"_s, plain, {{2, 6}}),
                 copyWith(u"3.txt"_s, plain, {{4, 8}})});
-    QList<std::pair<Stretch, QList<qsizetype>>> found;
+    QList<std::pair<CodePointRange, QList<qsizetype>>> found;
     for (const Difference& difference : findDifferences(shared))
         found.append({difference.stretch, difference.coders});
     // [4,6) all three coded: no difference there.
-    EXPECT_EQ(found, (QList<std::pair<Stretch, QList<qsizetype>>>{
+    EXPECT_EQ(found, (QList<std::pair<CodePointRange, QList<qsizetype>>>{
                          {{0, 2}, {0}}, {{2, 4}, {0, 1}}, {{6, 8}, {2}}}));
 }
 
@@ -466,8 +465,8 @@ TEST(Agreement, MergedCodingCoversWhatAnyCoderCodedWithoutNestingACode) {
         codeDocument(kCodes, u"m.txt"_s, textWithTags(plain, merged, kCodes));
     EXPECT_EQ(plainText(written), plain);
     ASSERT_EQ(written.segments.size(), 3);
-    EXPECT_EQ(written.segments[0].start, 0);
-    EXPECT_EQ(written.segments[0].end, 5);
+    EXPECT_EQ(written.segments[0].points.start, 0);
+    EXPECT_EQ(written.segments[0].points.end, 5);
 }
 
 QString edited(QString text, const QList<TagEdit>& edits) {
@@ -510,7 +509,7 @@ TEST_P(CodingEdits, GiveWhatTheMergeCommandWrites) {
     const SharedCoding again = lineUp({back, copies[1]});
     EXPECT_EQ(again.leftoverCounts[0], 0);
     for (const qint32 code : again.codes) {
-        QList<Stretch> expected;
+        QList<CodePointRange> expected;
         for (const TagSpan& span : merge.spans) {
             if (span.code == code)
                 expected.append({span.start, span.end});
@@ -574,7 +573,7 @@ TEST_P(SharedTags, AreWrittenOnceAtAPlaceAndReadBackAsTheMergedCoding) {
         lineUpCopies(c.codes, {codeDocument(c.codes, u"m.txt"_s, merged), copies[1]});
     EXPECT_EQ(back.leftoverCounts[0], 0);
     for (const qint32 code : back.codes) {
-        QList<Stretch> expected;
+        QList<CodePointRange> expected;
         for (const TagSpan& span : merge.spans) {
             if (span.code == code)
                 expected.append({span.start, span.end});

@@ -1,6 +1,6 @@
+#include "cli/clirunner.h"
 #include "segments/codeddocument.h"
 #include "segments/tagpairs.h"
-#include "stats/statistics.h"
 #include "tests/exchange/exchangecorpus.h"
 #include "tests/testutil.h"
 #include "text/apperror.h"
@@ -55,8 +55,9 @@ TEST_P(Placing, PositionsCountCodePointsOfTheTextWithoutTags) {
     EXPECT_EQ(plainText(document), c.plain);
     QList<Expected> found;
     for (const CodedSegment& segment : document.segments)
-        found.append({kCodes[segment.code].Name, segment.start, segment.end, segment.line,
-                      segment.depth, segmentText(document, segment), segment.counted});
+        found.append({kCodes[segment.code].Name, segment.points.start, segment.points.end,
+                      segment.line, segment.depth, segmentText(document, segment),
+                      segment.counted});
     ASSERT_EQ(found.size(), c.segments.size());
     for (qsizetype i = 0; i < found.size(); ++i) {
         SCOPED_TRACE(i);
@@ -113,26 +114,39 @@ INSTANTIATE_TEST_SUITE_P(
                                {u"B"_s, 3, 3, 1, 0, QString(), false}}}),
     CaseName());
 
+// By code index, the pairs of each named code's tags that the statistics' expression finds
+// one code at a time and counts: the reference the one-pass coding is held to.
+QList<qint32> countedByTheExpression(const TTagArray& tags, const QString& text) {
+    QList<qint32> counted(tags.size(), 0);
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        if (tags[i].Name.isEmpty() || tags[i].isSeparator())
+            continue;
+        forEachTagPair(text, tags[i],
+                       [&counted, i](const SegmentSpan& pair) { counted[i] += pair.counted; });
+    }
+    return counted;
+}
+
 TEST(CodedDocument, CountsWhatTheStatisticsCountOnALargeCorpus) {
     const TTagArray tags = corpusCodes(6);
     for (unsigned seed = 1; seed <= 5; ++seed) {
         const QString text = corpusDocument(seed, 300, 6);
         const CodedDocument document = codeDocument(tags, u"c.txt"_s, text);
-        TStatArray stats;
-        ComputeStatistics(tags, {text}, stats);
+        const QList<qint32> expected = countedByTheExpression(tags, text);
         QList<qint32> counted(tags.size(), 0);
         const QString plain = plainText(document);
         const QList<uint> codePoints = plain.toUcs4();
         for (const CodedSegment& segment : document.segments) {
             counted[segment.code] += segment.counted ? 1 : 0;
             // The position rule: the segment is plain[start:end] in code points.
-            const QList<uint> slice = codePoints.mid(segment.start, segment.end - segment.start);
+            const QList<uint> slice =
+                codePoints.mid(segment.points.start, segment.points.end - segment.points.start);
             ASSERT_EQ(QString::fromUcs4(reinterpret_cast<const char32_t*>(slice.constData()),
                                         slice.size()),
                       segmentText(document, segment));
         }
-        for (qsizetype i = 0; i < stats.size(); ++i)
-            EXPECT_EQ(counted[i], stats[i].Frequency) << "seed " << seed << ", code " << i;
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(counted[i], expected[i]) << "seed " << seed << ", code " << i;
         EXPECT_FALSE(plain.contains(u"<K"_s));
     }
 }
@@ -143,14 +157,14 @@ TEST(CodedDocument, LargeDocumentGetsWhatCountingByHandGives) {
     const TTagArray tags = corpusCodes(7);
     const QString text = corpusDocument(11, 6000, 7);
     ASSERT_GT(text.size(), 1 << 18);
-    const CodedDocument document = codeDocument(tags, u"c.txt"_s, text);
-    TStatArray stats;
-    ComputeStatistics(tags, {text}, stats);
+    CliRunner twoThreads(2);
+    const CodedDocument document = codeDocument(tags, u"c.txt"_s, text, twoThreads);
+    const QList<qint32> expected = countedByTheExpression(tags, text);
     QList<qint32> counted(tags.size(), 0);
     for (const CodedSegment& segment : document.segments)
         counted[segment.code] += segment.counted ? 1 : 0;
-    for (qsizetype i = 0; i < stats.size(); ++i)
-        EXPECT_EQ(counted[i], stats[i].Frequency) << "code " << i;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(counted[i], expected[i]) << "code " << i;
 
     const QList<uint> codePoints = plainText(document).toUcs4();
     // Lines before each place of the document: CR LF, CR and LF each end one.
@@ -164,16 +178,18 @@ TEST(CodedDocument, LargeDocumentGetsWhatCountingByHandGives) {
     for (qsizetype i = 0; i < segments.size(); ++i) {
         const CodedSegment& segment = segments[i];
         SCOPED_TRACE(i);
-        const QList<uint> slice = codePoints.mid(segment.start, segment.end - segment.start);
+        const QList<uint> slice =
+            codePoints.mid(segment.points.start, segment.points.end - segment.points.start);
         ASSERT_EQ(
             QString::fromUcs4(reinterpret_cast<const char32_t*>(slice.constData()), slice.size()),
             segmentText(document, segment));
-        ASSERT_EQ(segment.line, lineAt[segment.textFrom]);
+        ASSERT_EQ(segment.line, lineAt[segment.text.from]);
         qint32 enclosing = 0;
         for (const CodedSegment& other : segments) {
-            const bool same = other.tagStart == segment.tagStart && other.tagEnd == segment.tagEnd;
-            enclosing +=
-                !same && other.tagStart <= segment.tagStart && other.tagEnd >= segment.tagEnd;
+            const bool same =
+                other.tagged.from == segment.tagged.from && other.tagged.to == segment.tagged.to;
+            enclosing += !same && other.tagged.from <= segment.tagged.from &&
+                         other.tagged.to >= segment.tagged.to;
         }
         ASSERT_EQ(segment.depth, enclosing);
     }
@@ -192,10 +208,10 @@ TEST(CodedDocument, EmptyTagsFindNoSegments) {
 template <typename Spans> QString describe(const Spans& spans) {
     QString text;
     for (const SegmentSpan& s : spans)
-        text += u"[%1 %2 %3 %4%5]"_s.arg(s.start)
-                    .arg(s.textStart)
-                    .arg(s.textEnd)
-                    .arg(s.end)
+        text += u"[%1 %2 %3 %4%5]"_s.arg(s.tagged.from)
+                    .arg(s.text.from)
+                    .arg(s.text.to)
+                    .arg(s.tagged.to)
                     .arg(s.counted ? u"" : u" blank");
     return text;
 }

@@ -185,8 +185,8 @@ QList<qsizetype> everyPairRetrieval(const CodedDocument& document, const Retriev
     const auto meets = [&](qsizetype i, const QList<qint32>& codes) {
         for (qsizetype j = 0; j < segments.size(); ++j) {
             if (j != i && segments[j].counted && codes.contains(segments[j].code) &&
-                std::max(segments[i].start, segments[j].start) <
-                    std::min(segments[i].end, segments[j].end))
+                std::max(segments[i].points.start, segments[j].points.start) <
+                    std::min(segments[i].points.end, segments[j].points.end))
                 return true;
         }
         return false;

@@ -1,5 +1,6 @@
 #include "segments/segmentedits.h"
 #include "segments/tagpairs.h"
+#include "segments/tagwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ TEST(SegmentEdits, TagsWrittenAroundTextAreFoundAsItsSegmentAndTakenOutAgain) {
     const auto pairs = findTagPairs({tag}, text);
     ASSERT_EQ(pairs[0].size(), 1u);
     const SegmentSpan& segment = pairs[0][0];
-    EXPECT_EQ(text.sliced(segment.textStart, segment.textEnd - segment.textStart), u"two"_s);
+    EXPECT_EQ(text.sliced(segment.text.from, segment.text.to - segment.text.from), u"two"_s);
     // The end tag's edit comes first, so the begin tag's units still hold when it is made.
     const QList<TagEdit> removal = tagRemoval(segment);
     ASSERT_EQ(removal.size(), 2);
@@ -28,7 +29,7 @@ TEST(SegmentEdits, TagsWrittenAroundTextAreFoundAsItsSegmentAndTakenOutAgain) {
 
 TEST(SegmentEdits, PositionsAfterTheTagsAreTakenOut) {
     // "ab<A>cd</A>ef": the begin tag at [2, 5), the text [5, 7), the end tag [7, 11).
-    const SegmentSpan segment{2, 5, 7, 11, true};
+    const SegmentSpan segment{{2, 11}, {5, 7}, true};
     const std::pair<qsizetype, qsizetype> moves[] = {
         {0, 0},  {2, 2},  // before the segment: unmoved
         {3, 2},  {5, 2},  // inside the begin tag or right after it: where it was

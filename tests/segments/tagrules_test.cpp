@@ -23,7 +23,7 @@ TTagInfo code(const QString& begin, const QString& end) {
 QString statisticsTexts(const QString& text, const TTagInfo& tag) {
     QStringList texts;
     forEachTagPair(text, tag, [&](const SegmentSpan& span) {
-        texts.append(text.mid(span.textStart, span.textEnd - span.textStart));
+        texts.append(text.mid(span.text.from, span.text.to - span.text.from));
     });
     return texts.join(u'|');
 }
@@ -130,8 +130,8 @@ TEST(TagRules, OnePassScanFindsTheStatisticsPairs) {
         for (qsizetype i = 0; i < expected.size(); ++i) {
             const SegmentSpan& a = found[size_t(c)][size_t(i)];
             const SegmentSpan& b = expected[i];
-            EXPECT_EQ(std::tie(a.start, a.textStart, a.textEnd, a.end, a.counted),
-                      std::tie(b.start, b.textStart, b.textEnd, b.end, b.counted))
+            EXPECT_EQ(std::tie(a.tagged.from, a.text.from, a.text.to, a.tagged.to, a.counted),
+                      std::tie(b.tagged.from, b.text.from, b.text.to, b.tagged.to, b.counted))
                 << "code " << c << " pair " << i;
         }
     }
@@ -154,10 +154,10 @@ TEST(TagRules, StatisticsPairsAreThoseOfTheExpression) {
         const QString text = pick(0, 40);
         QStringList scanned;
         forEachTagPair(text, tag, [&](const SegmentSpan& span) {
-            scanned.append(u"%1 %2 %3 %4"_s.arg(span.start)
-                               .arg(span.textStart)
-                               .arg(span.textEnd)
-                               .arg(span.end));
+            scanned.append(u"%1 %2 %3 %4"_s.arg(span.tagged.from)
+                               .arg(span.text.from)
+                               .arg(span.text.to)
+                               .arg(span.tagged.to));
         });
         QStringList searched;
         RegexEngine engine;

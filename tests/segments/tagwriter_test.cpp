@@ -38,6 +38,15 @@ TEST_P(TagWriting, PutsTagsWhereTheSelectionsSay) {
     EXPECT_EQ(textWithTags(GetParam().plain, GetParam().spans, codes()), GetParam().expected);
 }
 
+// The import and merge write the tags as insertion edits: made as any edits are, they must
+// give the same text.
+TEST_P(TagWriting, InsertionEditsGiveTheSameText) {
+    const QList<TagEdit> edits = tagInsertions(GetParam().plain, GetParam().spans, codes());
+    for (const TagEdit& edit : edits)
+        EXPECT_EQ(edit.from, edit.to);
+    EXPECT_EQ(editedText(GetParam().plain, edits), GetParam().expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Exchange, TagWriting,
     testing::Values(
@@ -86,6 +95,12 @@ TEST_P(SharedTagWriting, WritesATagTwoCodesShareOnceAtAPlace) {
               GetParam().expected);
 }
 
+TEST_P(SharedTagWriting, InsertionEditsWriteItOnceToo) {
+    EXPECT_EQ(editedText(GetParam().plain,
+                         tagInsertions(GetParam().plain, GetParam().spans, sharingCodes())),
+              GetParam().expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Exchange, SharedTagWriting,
     testing::Values(
@@ -98,5 +113,25 @@ INSTANTIATE_TEST_SUITE_P(
                 {{0, 1, 0}, {0, 1, 1}, {1, 2, 1}, {1, 2, 2}},
                 u"<E>a</E></J><E><F>b</E>"_s}),
     CaseName());
+
+// Manual coding and Auto Code write one stretch's tags, appended to what the buffer holds:
+// the same text the writer of many codings gives for that one, tags as they stand, and the
+// stretch's place in the buffer, not in the stretch.
+TEST(TagWriting, AroundOneStretchAsAroundMany) {
+    TTagInfo code;
+    code.Name = u"A"_s;
+    code.BeginTag = u"<$1\\>"_s;
+    code.EndTag = u"</a.*>"_s;
+    for (const QString& text : {u"two"_s, QString(), u"a\r\nb"_s, u"\U0001F600x"_s}) {
+        SCOPED_TRACE(text.toStdString());
+        QString out = u"kept "_s;
+        const TextRange placed = appendWithTags(out, code, text);
+        EXPECT_EQ(out, u"kept "_s + code.BeginTag + text + code.EndTag);
+        EXPECT_EQ(placed,
+                  (TextRange{5 + code.BeginTag.size(), 5 + code.BeginTag.size() + text.size()}));
+        EXPECT_EQ(withTags(code, text),
+                  textWithTags(text, {{{0, codePointCount(text)}, 0}}, {code}));
+    }
+}
 
 } // namespace
