@@ -67,8 +67,9 @@ bool isNamedCode(const TTagInfo& tag) {
 
 } // namespace
 
-std::vector<std::vector<SegmentSpan>> findTagPairs(const TTagArray& tags, const QString& text) {
-    std::vector<std::vector<SegmentSpan>> spans(size_t(tags.size()));
+void forEachCodesTagPairs(
+    const TTagArray& tags, const QString& text,
+    const std::function<void(qsizetype code, std::vector<SegmentSpan>&& spans)>& take) {
     // A code with an empty tag goes through its pattern, which finds empty pairs.
     std::vector<bool> isPlain(size_t(tags.size()), false);
     std::vector<QStringView> literals;
@@ -90,15 +91,25 @@ std::vector<std::vector<SegmentSpan>> findTagPairs(const TTagArray& tags, const 
     }
     found.search(text);
     for (qsizetype code = 0; code < tags.size(); ++code) {
-        if (isPlain[size_t(code)])
-            pairTags(text, found, plain[size_t(code)].first, plain[size_t(code)].second,
-                     spans[size_t(code)]);
-        else if (isNamedCode(tags[code])) {
-            QList<SegmentSpan> found;
-            CollectSegmentSpans(text, tags[code], found);
-            spans[size_t(code)].assign(found.begin(), found.end());
+        std::vector<SegmentSpan> spans;
+        if (isPlain[size_t(code)]) {
+            pairTags(text, found, plain[size_t(code)].first, plain[size_t(code)].second, spans);
+        } else if (isNamedCode(tags[code])) {
+            QList<SegmentSpan> collected;
+            CollectSegmentSpans(text, tags[code], collected);
+            spans.assign(collected.begin(), collected.end());
+        } else {
+            continue;
         }
+        take(code, std::move(spans));
     }
+}
+
+std::vector<std::vector<SegmentSpan>> findTagPairs(const TTagArray& tags, const QString& text) {
+    std::vector<std::vector<SegmentSpan>> spans(size_t(tags.size()));
+    forEachCodesTagPairs(tags, text, [&spans](qsizetype code, std::vector<SegmentSpan>&& found) {
+        spans[size_t(code)] = std::move(found);
+    });
     return spans;
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // Every named code's pairs of begin and end tag in `text`, by code index, exactly as
@@ -14,6 +15,15 @@
 // text; a code with an empty tag through its pattern. Throws AppError as CollectSegmentSpans
 // does.
 std::vector<std::vector<SegmentSpan>> findTagPairs(const TTagArray& tags, const QString& text);
+
+// Calls `take(code, spans)` for every named code of `tags`, in code order, with its pairs in
+// `text` as findTagPairs finds them. The text is searched once for every code's tags, and only
+// one code's pairs are held at a time: what the statistics of a large document count without
+// holding all its segments. Throws AppError as findTagPairs does, after the codes before the
+// failing one were taken.
+void forEachCodesTagPairs(
+    const TTagArray& tags, const QString& text,
+    const std::function<void(qsizetype code, std::vector<SegmentSpan>&& spans)>& take);
 
 // A code's segment that holds a place in the text.
 struct HoldingSegment {

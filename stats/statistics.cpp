@@ -3,7 +3,7 @@
 #include "stats/html.h"
 
 #include "regex/searchbudget.h"
-#include "segments/codeddocument.h"
+#include "segments/tagpairs.h"
 #include "text/apperror.h"
 #include "text/lines.h"
 
@@ -66,17 +66,28 @@ const QCollator& caseIgnoringCollator() {
     return collator;
 }
 
-// Calls `add(code, segment)` with the index in `tags` of every counted segment's code in the
-// coded document of `text` and the segment's trimmed text, a view into `text`. The trimmed
-// text is what lies between the tags as written, tags of other codes inside it included.
+// The text of `span` in `text` between its tags as written, tags of other codes inside it
+// included, trimmed: what the statistics count of a segment.
+QStringView trimmedText(const QString& text, const SegmentSpan& span) {
+    return trimBlankView(QStringView(text).sliced(span.text.from, span.text.to - span.text.from));
+}
+
+// Calls `add(segment)` with the trimmed text of every counted segment of code `code` of
+// `tags` in `text`, in text order. The segments are the coded document's (the same pairing of
+// tags), found for this one code alone.
 template <typename Add>
-void forEachCountedSegment(const TTagArray& tags, const QString& text, Add add) {
-    const CodedDocument document = codeDocument(tags, QString(), text);
-    for (const CodedSegment& segment : document.segments) {
-        if (segment.counted)
-            add(segment.code, trimBlankView(QStringView(text).sliced(
-                                  segment.text.from, segment.text.to - segment.text.from)));
+void forEachCountedSegment(const TTagArray& tags, qsizetype code, const QString& text, Add add) {
+    TTagArray only = tags;
+    for (qsizetype other = 0; other < only.size(); ++other) {
+        if (other != code)
+            only[other].Name.clear();
     }
+    forEachCodesTagPairs(only, text, [&](qsizetype, std::vector<SegmentSpan>&& spans) {
+        for (const SegmentSpan& span : spans) {
+            if (span.counted)
+                add(trimmedText(text, span));
+        }
+    });
 }
 
 // Groups the exact texts of `countOfText` (pairs of text and count) by their key and fills the
@@ -143,16 +154,6 @@ bool isNamedCode(const TTagInfo& tag) {
     return !tag.Name.isEmpty() && !tag.isSeparator();
 }
 
-// The table with every code but `kept` taken out (its name cleared), indices unchanged.
-TTagArray onlyCode(const TTagArray& tags, qsizetype kept) {
-    TTagArray only = tags;
-    for (qsizetype code = 0; code < only.size(); ++code) {
-        if (code != kept)
-            only[code].Name.clear();
-    }
-    return only;
-}
-
 // The record of `tag` from the views of its counted segments.
 TStatInfo recordOf(const TTagInfo& tag, const QList<QStringView>& segments) {
     TStatInfo info = statInfoOf(tag);
@@ -164,24 +165,6 @@ TStatInfo recordOf(const TTagInfo& tag, const QList<QStringView>& segments) {
     return info;
 }
 
-// ComputeStatistics one code at a time over every text, as the codes are listed: when some
-// code's tags fail, `stats` keeps the records of the codes before it and that code's own
-// error is thrown, whichever text it failed on.
-void statisticsCodeByCode(const TTagArray& tags, const QStringList& texts, TStatArray& stats) {
-    const SearchBudget budget;
-    stats.clear();
-    for (qsizetype code = 0; code < tags.size(); ++code) {
-        if (!isNamedCode(tags[code]))
-            continue;
-        const TTagArray only = onlyCode(tags, code);
-        QList<QStringView> segments;
-        for (const QString& text : texts)
-            forEachCountedSegment(only, text,
-                                  [&segments](qint32, QStringView s) { segments.append(s); });
-        stats.append(recordOf(tags[code], segments));
-    }
-}
-
 } // namespace
 
 void CollectSegments(const QString& text, const TTagInfo& code, QStringList& segments) {
@@ -189,7 +172,7 @@ void CollectSegments(const QString& text, const TTagInfo& code, QStringList& seg
     TTagInfo named = code;
     if (!isNamedCode(named))
         named.Name = u"code"_s;
-    forEachCountedSegment({named}, text, [&segments](qint32, QStringView segment) {
+    forEachCountedSegment({named}, 0, text, [&segments](QStringView segment) {
         segments.append(segment.toString());
     });
 }
@@ -210,41 +193,48 @@ QString FormatItemList(const TextCountList& pairs) {
 }
 
 void ComputeStatistics(const TTagArray& tags, const QStringList& texts, TStatArray& stats) {
+    const SearchBudget budget; // one for every code over every text
     stats.clear();
-    std::vector<QList<QStringView>> segments(size_t(tags.size()));
-    try {
-        const SearchBudget budget; // one for every code over every text
-        for (const QString& text : texts)
-            forEachCountedSegment(tags, text, [&segments](qint32 code, QStringView s) {
-                segments[size_t(code)].append(s);
-            });
-    } catch (const AppError&) {
-        // Gone over again code by code, which keeps the records before the code that failed.
-        statisticsCodeByCode(tags, texts, stats);
+    // Code by code, as they are listed: when some code's tags fail, `stats` keeps the records
+    // of the codes before it and that code's own error is thrown, whichever text it failed on.
+    if (texts.size() == 1) {
+        // One search of the text for every code's tags; one code's segments held at a time.
+        const QString& text = texts.front();
+        forEachCodesTagPairs(tags, text, [&](qsizetype code, std::vector<SegmentSpan>&& spans) {
+            QList<QStringView> segments;
+            for (const SegmentSpan& span : spans) {
+                if (span.counted)
+                    segments.append(trimmedText(text, span));
+            }
+            stats.append(recordOf(tags[code], segments));
+        });
         return;
     }
     for (qsizetype code = 0; code < tags.size(); ++code) {
-        if (isNamedCode(tags[code]))
-            stats.append(recordOf(tags[code], segments[size_t(code)]));
+        if (!isNamedCode(tags[code]))
+            continue;
+        QList<QStringView> segments;
+        for (const QString& text : texts)
+            forEachCountedSegment(tags, code, text,
+                                  [&segments](QStringView s) { segments.append(s); });
+        stats.append(recordOf(tags[code], segments));
     }
 }
 
 SegmentCounts CountSegments(const TTagArray& tags, const QString& text) {
     const SearchBudget budget; // one for every code over the text, on this thread
-    std::vector<ExactCounts> countsOfCode(size_t(tags.size()));
-    forEachCountedSegment(tags, text, [&countsOfCode](qint32 code, QStringView s) {
-        ++countsOfCode[size_t(code)][s];
-    });
     SegmentCounts counts;
-    for (qsizetype code = 0; code < tags.size(); ++code) {
-        if (!isNamedCode(tags[code]))
-            continue;
-        const ExactCounts& countOfText = countsOfCode[size_t(code)];
+    forEachCodesTagPairs(tags, text, [&](qsizetype, std::vector<SegmentSpan>&& spans) {
+        ExactCounts countOfText;
+        for (const SegmentSpan& span : spans) {
+            if (span.counted)
+                ++countOfText[trimmedText(text, span)];
+        }
         QHash<QString, qint32>& table = counts.codes.emplace_back();
         table.reserve(qsizetype(countOfText.size()));
         for (const auto& [segment, count] : countOfText)
             table.insert(segment.toString(), count);
-    }
+    });
     return counts;
 }
 

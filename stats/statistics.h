@@ -27,8 +27,9 @@ struct TextCount {
 };
 using TextCountList = QList<TextCount>;
 
-// The statistics count the segments of the coded document (codeDocument): each begin tag
-// pairs with the nearest end tag after it, the tags literal text. A segment's counted text
+// The statistics count the segments of the coded document, paired as codeDocument pairs them
+// (findTagPairs, one code's pairs held at a time): each begin tag pairs with the nearest end
+// tag after it, the tags literal text. A segment's counted text
 // is all that lies between its two tags, trimmed, other codes' tags in it included; blank
 // ones are not counted.
 
