@@ -25,6 +25,10 @@ const QString kCodeListKey = u"codelist"_s;
 const QString kDocumentKey = u"document"_s;
 const QString kMemoSection = u"Memo"_s;
 const QString kTextKey = u"text"_s;
+const QString kVariableSection = u"Variable"_s;
+const QString kValuesSection = u"Values"_s;
+const QString kNameKey = u"name"_s;
+const QString kTypeKey = u"type"_s;
 
 // The value of a "key=value" line whose key is `key` (regardless of case), or nothing.
 std::optional<QString> valueOf(const QString& line, const QString& key) {
@@ -60,6 +64,64 @@ QString pathValue(const QString& path) {
 // Paths are stored with "/" on every system, so that a project made on one reads on another.
 QString comparable(const QString& absolutePath) {
     return QDir::cleanPath(QDir::fromNativeSeparators(absolutePath));
+}
+
+// A variable's name as the key of a [Values] line (see the class comment).
+QString nameKey(const QString& name) {
+    const bool plain = !name.isEmpty() && name.front() > u' ' && name.back() > u' ' &&
+                       !name.contains(u'=') && !name.contains(u'\\') && !name.contains(u'\n') &&
+                       !name.contains(u'\r') && !name.startsWith(u';') && !name.startsWith(u'#') &&
+                       !name.startsWith(u'[') && !name.startsWith(u'"') &&
+                       name.compare(kDocumentKey, Qt::CaseInsensitive) != 0;
+    if (plain)
+        return name;
+    QString key;
+    for (const QChar c : escapeValue(name)) {
+        if (c == u'=')
+            key += u"\\e"_s;
+        else if (c == u'"')
+            key += u"\\q"_s;
+        else
+            key += c;
+    }
+    return u'"' + key + u'"';
+}
+
+// The variable's name and the value (unescaped) of a [Values] line, or nothing.
+std::optional<std::pair<QString, QString>> valueLine(const QString& line) {
+    const QString trimmed = trimBlank(line);
+    QString name;
+    QStringView rest;
+    if (trimmed.startsWith(u'"')) {
+        const qsizetype close = trimmed.indexOf(u'"', 1);
+        if (close < 0)
+            return std::nullopt;
+        QString escaped;
+        const QStringView inner = QStringView(trimmed).sliced(1, close - 1);
+        for (qsizetype i = 0; i < inner.size(); ++i) {
+            const QChar next = i + 1 < inner.size() ? inner[i + 1] : QChar();
+            if (inner[i] == u'\\' && (next == u'e' || next == u'q')) {
+                escaped += next == u'e' ? u'=' : u'"';
+                ++i;
+            } else if (inner[i] == u'\\' && next == u'\\') {
+                escaped += u"\\\\"_s; // left for unescapeValue
+                ++i;
+            } else {
+                escaped += inner[i];
+            }
+        }
+        name = unescapeValue(escaped);
+        rest = trimBlankView(QStringView(trimmed).sliced(close + 1));
+        if (!rest.startsWith(u'='))
+            return std::nullopt;
+    } else {
+        const qsizetype equals = trimmed.indexOf(u'=');
+        if (equals <= 0)
+            return std::nullopt;
+        name = trimBlank(trimmed.left(equals));
+        rest = QStringView(trimmed).sliced(equals);
+    }
+    return std::pair{name, unescapeMemo(trimBlankView(rest.sliced(1)))};
 }
 
 } // namespace
@@ -106,6 +168,8 @@ Project Project::read(const QString& path) {
     project.m_fileLines = splitLines(text); // a last line break gives no line of its own
     bool isProject = false;
     QList<std::pair<QString, QString>> memos;
+    // Values may come before their variables and documents too.
+    QList<std::pair<QString, QList<std::pair<QString, QString>>>> values;
     for (const IniSection& section : sections) {
         const QString name = trimBlank(section.name);
         if (name.compare(kProjectSection, Qt::CaseInsensitive) == 0) {
@@ -126,6 +190,29 @@ Project Project::read(const QString& path) {
             // Memos may come before their documents' list: taken once all is read.
             if (document && memo)
                 memos.append({project.absolute(*document), *memo});
+        } else if (name.compare(kVariableSection, Qt::CaseInsensitive) == 0) {
+            std::optional<QString> variable;
+            VariableType type = VariableType::Text;
+            for (const QString& line : section.lines) {
+                if (const std::optional<QString> value = valueOf(line, kNameKey))
+                    variable = unescapeValue(*value);
+                else if (const std::optional<QString> value = valueOf(line, kTypeKey))
+                    type = variableTypeNamed(*value).value_or(VariableType::Text);
+            }
+            if (variable)
+                project.addVariable(*variable, type);
+        } else if (name.compare(kValuesSection, Qt::CaseInsensitive) == 0) {
+            std::optional<QString> document;
+            QList<std::pair<QString, QString>> documentValues;
+            for (const QString& line : section.lines) {
+                if (const std::optional<QString> value = valueOf(line, kDocumentKey)) {
+                    if (!document)
+                        document = fromFile(*value);
+                } else if (std::optional<std::pair<QString, QString>> pair = valueLine(line))
+                    documentValues.append(std::move(*pair));
+            }
+            if (document)
+                values.append({project.absolute(*document), documentValues});
         } else if (name.compare(kDocumentsSection, Qt::CaseInsensitive) == 0) {
             for (const QString& line : section.lines) {
                 const std::optional<QString> value = valueOf(line, kDocumentKey);
@@ -138,6 +225,17 @@ Project Project::read(const QString& path) {
         if (const qsizetype index = project.indexOf(document); index >= 0)
             project.m_memos[index] = memo;
     }
+    for (const auto& [document, documentValues] : values) {
+        const qsizetype index = project.indexOf(document);
+        for (const auto& [variable, value] : documentValues) {
+            if (value.isEmpty())
+                continue;
+            project.addVariable(variable, VariableType::Text); // not declared: kept as text
+            if (index >= 0 && project.value(index, variable).isEmpty())
+                project.setValue(index, variable, value);
+        }
+    }
+    project.m_readAttributes = project.attributeText();
     if (!isProject)
         throw AppError(u"\"%1\" is not a Tessmark project: it has no [Project] section"_s.arg(
             QDir::toNativeSeparators(absolutePath)));
@@ -159,6 +257,10 @@ std::optional<QString> sectionOf(const QString& line) {
 
 bool named(const QString& section, const QString& name) {
     return section.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+bool isAttributeSection(const QString& section) {
+    return named(section, kVariableSection) || named(section, kValuesSection);
 }
 
 QString memoSection(const QString& document, const QString& memo) {
@@ -186,6 +288,7 @@ QByteArray Project::fileBytes() const {
             if (!m_memos[i].isEmpty())
                 text += memoSection(m_documents[i], m_memos[i]);
         }
+        text += attributeText();
     } else {
         text = editedFileText();
     }
@@ -248,10 +351,13 @@ QString Project::editedFileText() const {
         memoLines.clear();
     };
     const auto endSection = [&] { endMemo(); };
+    const bool attributesChanged = attributeText() != m_readAttributes;
     for (const QString& line : m_fileLines) {
         if (const std::optional<QString> name = sectionOf(line)) {
             endSection();
             section = *name;
+            if (attributesChanged && isAttributeSection(section))
+                continue;
             if (named(section, kMemoSection)) {
                 memoLines.append(line);
                 continue;
@@ -263,7 +369,9 @@ QString Project::editedFileText() const {
                 projectEnd = out.size(); // a code list not named yet goes first
             continue;
         }
-        if (named(section, kMemoSection)) {
+        if (attributesChanged && isAttributeSection(section)) {
+            continue; // written anew below
+        } else if (named(section, kMemoSection)) {
             memoLines.append(line);
         } else if (named(section, kProjectSection) && valueOf(line, kCodeListKey)) {
             if (!std::exchange(codeListWritten, true) && !m_codeList.isEmpty())
@@ -306,6 +414,28 @@ QString Project::editedFileText() const {
     for (qsizetype i = 0; i < m_documents.size(); ++i) {
         if (!memoWritten[i] && !m_memos[i].isEmpty())
             text += memoSection(m_documents[i], m_memos[i]);
+    }
+    if (attributesChanged)
+        text += attributeText();
+    return text;
+}
+
+QString Project::attributeText() const {
+    QString text;
+    for (const Variable& variable : m_variables) {
+        text +=
+            u"[%1]\n%2=%3\n%4=%5\n"_s.arg(kVariableSection, kNameKey, escapeValue(variable.name),
+                                          kTypeKey, variableTypeName(variable.type));
+    }
+    for (qsizetype i = 0; i < m_documents.size(); ++i) {
+        if (m_values[i].isEmpty())
+            continue;
+        text += u"[%1]\n%2=%3\n"_s.arg(kValuesSection, kDocumentKey, pathValue(m_documents[i]));
+        for (const Variable& variable : m_variables) {
+            const QString value = m_values[i].value(variable.name);
+            if (!value.isEmpty())
+                text += u"%1=%2\n"_s.arg(nameKey(variable.name), escapeMemo(value));
+        }
     }
     return text;
 }
@@ -356,6 +486,7 @@ qsizetype Project::addDocuments(const QStringList& absolutePaths) {
             continue;
         m_documents.append(stored(path));
         m_memos.append(QString());
+        m_values.append(QHash<QString, QString>());
         ++added;
     }
     return added;
@@ -373,6 +504,7 @@ void Project::removeDocument(qsizetype index) {
     if (index >= 0 && index < m_documents.size()) {
         m_documents.removeAt(index);
         m_memos.removeAt(index);
+        m_values.removeAt(index);
     }
 }
 
@@ -404,4 +536,70 @@ QStringList Project::shownNames() const {
         names.append(u"%1 (%2)"_s.arg(name, QDir::toNativeSeparators(where)));
     }
     return names;
+}
+
+qsizetype Project::variableIndex(const QString& name) const {
+    for (qsizetype i = 0; i < m_variables.size(); ++i) {
+        if (m_variables[i].name == name)
+            return i;
+    }
+    return -1;
+}
+
+bool Project::addVariable(const QString& name, VariableType type) {
+    if (name.isEmpty() || variableIndex(name) >= 0)
+        return false;
+    m_variables.append({name, type});
+    return true;
+}
+
+bool Project::renameVariable(const QString& from, const QString& to) {
+    const qsizetype index = variableIndex(from);
+    if (index < 0 || to.isEmpty() || (to != from && variableIndex(to) >= 0))
+        return false;
+    m_variables[index].name = to;
+    for (QHash<QString, QString>& values : m_values) {
+        if (const auto value = values.constFind(from); value != values.cend()) {
+            const QString held = *value;
+            values.erase(value);
+            values.insert(to, held);
+        }
+    }
+    return true;
+}
+
+bool Project::removeVariable(const QString& name) {
+    const qsizetype index = variableIndex(name);
+    if (index < 0)
+        return false;
+    m_variables.removeAt(index);
+    for (QHash<QString, QString>& values : m_values)
+        values.remove(name);
+    return true;
+}
+
+bool Project::setVariableType(const QString& name, VariableType type) {
+    const qsizetype index = variableIndex(name);
+    if (index < 0)
+        return false;
+    m_variables[index].type = type;
+    return true;
+}
+
+QString Project::value(qsizetype index, const QString& variable) const {
+    if (index < 0 || index >= m_values.size())
+        return {};
+    return m_values[index].value(variable);
+}
+
+bool Project::setValue(qsizetype index, const QString& variable, const QString& value) {
+    if (index < 0 || index >= m_values.size() || variableIndex(variable) < 0)
+        return false;
+    QString normal = value;
+    normal.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    if (normal.isEmpty())
+        m_values[index].remove(variable);
+    else
+        m_values[index].insert(variable, normal);
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/attributes.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -27,6 +29,27 @@
 // written in quotes, escaped as escapeValue does. Documents keep their order; one is named
 // once. A document's memo lives here too, so that it moves with the folder: a [Memo] section
 // per document that has one, escaped as code lists escape memos (escapeMemo).
+//
+// The documents' variables and their values live here as well, one [Variable] section per
+// variable in their order and one [Values] section per document that has a value:
+//
+//   [Variable]
+//   name=site
+//   type=text
+//   [Values]
+//   document=interviews/anna.txt
+//   site=Leipzig
+//
+// A variable's name is written escaped (escapeValue); a value as a memo is (escapeMemo). A
+// name that could not stand as a key as it is (one holding "=", a backslash or a line break,
+// beginning with ";", "#", "[" or a quote, blanks or control characters at an end, or
+// "document") is written in quotes, escaped, with "\e" for "=" and "\q" for a quote. An
+// empty value is no value. Reading keeps what it can: a variable named twice is the first,
+// a type the program does not know reads as text, a value for a variable no [Variable]
+// section names makes that variable a text one (after the others), so that no value is lost
+// by writing the file again; values of a document the project does not list are left out.
+// While the variables and values are as read, their sections stay line for line; once they
+// change, they are written anew after the rest of the file (comments inside them go).
 class Project {
 public:
     // The extension of project files, without the dot.
@@ -89,17 +112,43 @@ public:
     // share one, the folder (relative to the project) before it, so that they are told apart.
     QStringList shownNames() const;
 
+    // The variables, in project order.
+    const QList<Variable>& variables() const { return m_variables; }
+
+    // Adds a variable at the end, with no values; false (and nothing changes) when `name` is
+    // empty or a variable of that name exists.
+    bool addVariable(const QString& name, VariableType type);
+    // Gives the variable `from` the name `to`, with its values; false (and nothing changes)
+    // when there is no `from`, or `to` is empty or another variable's name.
+    bool renameVariable(const QString& from, const QString& to);
+    // Takes the variable out of the project with all its values; false when there is none.
+    bool removeVariable(const QString& name);
+    // Sets a variable's type; its values stay as written. False when there is no variable.
+    bool setVariableType(const QString& name, VariableType type);
+
+    // The value of the variable `variable` for the document at `index`; empty when it has
+    // none, the document or the variable does not exist.
+    QString value(qsizetype index, const QString& variable) const;
+    // Sets it (empty takes it away; line breaks as LF); false when there is no such document
+    // or variable.
+    bool setValue(qsizetype index, const QString& variable, const QString& value);
+
 private:
     QString absolute(const QString& stored) const;
     QString editedFileText() const;
     QString stored(const QString& absolutePath) const;
+    QString attributeText() const;
+    qsizetype variableIndex(const QString& name) const;
 
     QString m_path;
     QString m_folder;        // the folder of the file itself, where m_path is a link to it
     QString m_codeList;      // as stored: relative to folder() where it can be
     QStringList m_documents; // as stored
     QStringList m_memos;     // one per document
-    QStringList m_fileLines; // the file as read, which write() changes only where it must
+    QList<Variable> m_variables;
+    QList<QHash<QString, QString>> m_values; // one per document: variable name to value
+    QString m_readAttributes; // attributeText() as the file was read: unchanged, lines stay
+    QStringList m_fileLines;  // the file as read, which write() changes only where it must
     // Documents replaced since the file was read: as stored then, and as stored now.
     QHash<QString, QString> m_replaced;
 };
