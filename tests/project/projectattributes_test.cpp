@@ -60,8 +60,7 @@ TEST(ProjectAttributes, NamesAndValuesReadBackExactly) {
         << written.toStdString();
     EXPECT_TRUE(written.contains(u"\n[Variable]\nname=consent\ntype=yes/no\n"_s));
     EXPECT_TRUE(written.contains(u"\n[Values]\ndocument=anna.txt\nsite=Leipzig\nage=61\n"_s));
-    EXPECT_FALSE(written.contains(u"document=ben.txt\n["_s) &&
-                 written.count(u"document=ben.txt"_s) > 1)
+    EXPECT_EQ(written.count(u"document=ben.txt"_s), 1)
         << "a document without values has no [Values] section";
 
     const Project read = Project::read(project.path());
