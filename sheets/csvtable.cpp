@@ -13,53 +13,55 @@ constexpr std::array<QChar, 3> kDelimiters{u',', u';', u'\t'};
 // Enough lines to see a header and a few rows; a large file is not read twice whole.
 constexpr int kSampleLines = 20;
 
-// How often each delimiter stands outside quotes on each of the first lines.
-QList<std::array<int, 3>> delimiterCounts(QStringView text) {
-    QList<std::array<int, 3>> lines;
-    std::array<int, 3> counts{};
+// How often `delimiter` stands outside quotes on each of the first lines, a quote opening
+// a quoted cell only at the cell's start as readCsvTable has it.
+QList<int> delimiterCounts(QStringView text, QChar delimiter) {
+    QList<int> lines;
+    int count = 0;
     bool quoted = false;
+    bool cellStart = true;
     for (qsizetype i = 0; i < text.size() && lines.size() < kSampleLines; ++i) {
         const QChar c = text[i];
-        if (c == u'"') {
-            quoted = !quoted;
-        } else if (!quoted && (c == u'\n' || c == u'\r')) {
+        if (quoted) {
+            quoted = c != u'"';
+        } else if (c == u'\n' || c == u'\r') {
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
-            lines.append(counts);
-            counts = {};
-        } else if (!quoted) {
-            for (size_t d = 0; d < kDelimiters.size(); ++d)
-                counts[d] += c == kDelimiters[d];
+            lines.append(count);
+            count = 0;
+            cellStart = true;
+        } else if (c == delimiter) {
+            ++count;
+            cellStart = true;
+        } else {
+            quoted = c == u'"' && cellStart;
+            cellStart = false;
         }
     }
-    if (lines.size() < kSampleLines && counts != std::array<int, 3>{})
-        lines.append(counts);
+    if (lines.size() < kSampleLines && count > 0)
+        lines.append(count);
     return lines;
 }
 
 } // namespace
 
 QChar csvDelimiter(QStringView text) {
-    const QList<std::array<int, 3>> lines = delimiterCounts(text);
-    if (lines.isEmpty())
-        return u',';
     // A semicolon file's decimal commas vary from row to row; its semicolons do not.
-    int best = -1;
+    QChar best = u',';
     int bestSteady = 0;
-    for (size_t d = 0; d < kDelimiters.size(); ++d) {
-        const int first = lines.first()[d];
-        if (first == 0)
+    int bestFirst = 0;
+    for (const QChar delimiter : kDelimiters) {
+        const QList<int> lines = delimiterCounts(text, delimiter);
+        if (lines.isEmpty() || lines.first() == 0)
             continue;
-        int steady = 0;
-        for (const auto& counts : lines)
-            steady += counts[d] == first;
-        if (best < 0 || steady > bestSteady ||
-            (steady == bestSteady && first > lines.first()[size_t(best)])) {
-            best = int(d);
+        const int steady = int(lines.count(lines.first()));
+        if (steady > bestSteady || (steady == bestSteady && lines.first() > bestFirst)) {
+            best = delimiter;
             bestSteady = steady;
+            bestFirst = lines.first();
         }
     }
-    return best < 0 ? u',' : kDelimiters[size_t(best)];
+    return best;
 }
 
 SheetTable readCsvTable(const QByteArray& bytes, const ErrorPlace& place) {

@@ -39,6 +39,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {{u"file"_s, u"age"_s, u"score"_s},
                  {u"a.txt"_s, u"61"_s, u"1,5"_s},
                  {u"b.txt"_s, u"40"_s, u"2"_s}}},
+        // The first line alone would choose the comma.
+        CsvCase{"a header with commas in its names",
+                "Name, first, last;age\nAda;36\nBo;41\n",
+                {{u"Name, first, last"_s, u"age"_s}, {u"Ada"_s, u"36"_s}, {u"Bo"_s, u"41"_s}}},
+        // A quote inside an unquoted cell opens nothing, in choosing the delimiter as well.
+        CsvCase{"a quote inside an unquoted cell in a semicolon file",
+                "5\" disk;b\nc;d\n",
+                {{u"5\" disk"_s, u"b"_s}, {u"c"_s, u"d"_s}}},
         CsvCase{"tab with commas in its text",
                 "file\tnote\na.txt\tyes, often\n",
                 {{u"file"_s, u"note"_s}, {u"a.txt"_s, u"yes, often"_s}}},
