@@ -79,6 +79,22 @@ TEST(XlsxTable, NeedsNoSharedStringsForNumbers) {
               (SheetTable{{}, {u""_s, u"1E-3"_s}}));
 }
 
+// An import's budget covers the workbook's parts, which a spreadsheet cannot slip past.
+TEST(XlsxTable, UnpacksOutOfTheBudgetItIsHanded) {
+    QByteArray sheet;
+    for (int row = 1; row <= 200; ++row)
+        sheet += "<row r=\"" + QByteArray::number(row) + "\"><c><v>" + QByteArray::number(row) +
+                 "</v></c></row>";
+    UnpackBudget budget(4096, u"import may unpack"_s);
+    try {
+        readXlsxTable(workbook(sheet), ErrorPlace(u"cases.xlsx"_s), budget);
+        FAIL() << "no error";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), u"\"cases.xlsx\": \"xl/worksheets/sheet2.xml\" unpacks to "
+                                   u"more than the 4096 bytes import may unpack"_s);
+    }
+}
+
 struct BadWorkbook {
     const char* name;
     QByteArray bytes;
