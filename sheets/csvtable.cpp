@@ -4,6 +4,8 @@
 #include "text/textdecode.h"
 
 #include <array>
+#include <optional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -13,52 +15,76 @@ constexpr std::array<QChar, 3> kDelimiters{u',', u';', u'\t'};
 // Enough lines to see a header and a few rows; a large file is not read twice whole.
 constexpr int kSampleLines = 20;
 
-// How often `delimiter` stands outside quotes on each of the first lines, a quote opening
-// a quoted cell only at the cell's start as readCsvTable has it.
-QList<int> delimiterCounts(QStringView text, QChar delimiter) {
+// How `delimiter` reads the first lines: how often it stands outside quotes on each, and
+// how many quotes it leaves standing inside cells or never closed, as a wrong delimiter does
+// with cells quoted for the right one. A quote opens a quoted cell only at the cell's start,
+// as readCsvTable has it.
+struct DelimiterSample {
     QList<int> lines;
+    int strayQuotes = 0;
+};
+
+DelimiterSample sampleDelimiter(QStringView text, QChar delimiter) {
+    DelimiterSample sample;
     int count = 0;
     bool quoted = false;
     bool cellStart = true;
-    for (qsizetype i = 0; i < text.size() && lines.size() < kSampleLines; ++i) {
+    bool afterClose = false; // just past a quoted cell's closing quote
+    for (qsizetype i = 0; i < text.size() && sample.lines.size() < kSampleLines; ++i) {
         const QChar c = text[i];
         if (quoted) {
-            quoted = c != u'"';
+            if (c == u'"') {
+                if (i + 1 < text.size() && text[i + 1] == u'"') {
+                    ++i;
+                } else {
+                    quoted = false;
+                    afterClose = true;
+                }
+            }
         } else if (c == u'\n' || c == u'\r') {
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
-            lines.append(count);
+            sample.lines.append(count);
             count = 0;
             cellStart = true;
+            afterClose = false;
         } else if (c == delimiter) {
             ++count;
             cellStart = true;
+            afterClose = false;
         } else {
-            quoted = c == u'"' && cellStart;
+            if (c == u'"' && cellStart)
+                quoted = true;
+            else if (c == u'"' || afterClose)
+                ++sample.strayQuotes;
             cellStart = false;
+            afterClose = false;
         }
     }
-    if (lines.size() < kSampleLines && count > 0)
-        lines.append(count);
-    return lines;
+    if (quoted)
+        ++sample.strayQuotes;
+    if (sample.lines.size() < kSampleLines && count > 0)
+        sample.lines.append(count);
+    return sample;
 }
 
 } // namespace
 
 QChar csvDelimiter(QStringView text) {
-    // A semicolon file's decimal commas vary from row to row; its semicolons do not.
+    // Quotes that a delimiter leaves out of place count first; then, as a semicolon file's
+    // decimal commas vary from row to row and its semicolons do not, the lines that have as
+    // many as the first.
     QChar best = u',';
-    int bestSteady = 0;
-    int bestFirst = 0;
+    std::optional<std::tuple<int, int, int>> bestRank; // less is better
     for (const QChar delimiter : kDelimiters) {
-        const QList<int> lines = delimiterCounts(text, delimiter);
-        if (lines.isEmpty() || lines.first() == 0)
+        const DelimiterSample sample = sampleDelimiter(text, delimiter);
+        if (sample.lines.isEmpty() || sample.lines.first() == 0)
             continue;
-        const int steady = int(lines.count(lines.first()));
-        if (steady > bestSteady || (steady == bestSteady && lines.first() > bestFirst)) {
+        const std::tuple rank{sample.strayQuotes, -int(sample.lines.count(sample.lines.first())),
+                              -sample.lines.first()};
+        if (!bestRank || rank < *bestRank) {
             best = delimiter;
-            bestSteady = steady;
-            bestFirst = lines.first();
+            bestRank = rank;
         }
     }
     return best;

@@ -47,6 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"a quote inside an unquoted cell in a semicolon file",
                 "5\" disk;b\nc;d\n",
                 {{u"5\" disk"_s, u"b"_s}, {u"c"_s, u"d"_s}}},
+        // Read at semicolons, the quotes would stand inside cells and the last never close.
+        CsvCase{"quoted semicolons outnumbering the commas",
+                "\"a\",\"b\",\";; ;\"\r\n\";\"\r\n",
+                {{u"a"_s, u"b"_s, u";; ;"_s}, {u";"_s}}},
+        CsvCase{"semicolons after a doubled quote stay inside the cell",
+                "\"a\"\";b;c\",d\n\"e\"\";f;g\",h\n",
+                {{u"a\";b;c"_s, u"d"_s}, {u"e\";f;g"_s, u"h"_s}}},
         CsvCase{"tab with commas in its text",
                 "file\tnote\na.txt\tyes, often\n",
                 {{u"file"_s, u"note"_s}, {u"a.txt"_s, u"yes, often"_s}}},
