@@ -11,7 +11,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
 seconds=${1:-600}
 jobs=${2:-2}
-targets=(ini regex template rtf qdpx officedoc officeparts coders codebook project)
+targets=(ini regex template rtf qdpx officedoc officeparts coders codebook project csv)
 if [ $# -gt 2 ]; then
     targets=("${@:3}")
 fi
