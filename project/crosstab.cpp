@@ -64,7 +64,58 @@ CrosstabColumns rangeColumns(const QList<double>& cuts, const QStringList& value
     return columns;
 }
 
+QList<double> quartileCuts(const QStringList& values) {
+    QList<double> numbers;
+    for (const QString& value : values) {
+        if (const std::optional<double> number = parseNumber(value))
+            numbers.append(*number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    QList<double> cuts;
+    if (numbers.isEmpty())
+        return cuts;
+    for (const double p : {0.25, 0.5, 0.75}) {
+        const double at = p * double(numbers.size() - 1);
+        const qsizetype low = qsizetype(at);
+        const qsizetype high = std::min(low + 1, numbers.size() - 1);
+        const double cut = numbers[low] + (at - double(low)) * (numbers[high] - numbers[low]);
+        if (cuts.isEmpty() || cut > cuts.last())
+            cuts.append(cut);
+    }
+    return cuts;
+}
+
+CrosstabColumns yearColumns(const QStringList& values) {
+    CrosstabColumns columns;
+    columns.type = VariableType::Number;
+    columns.years = true;
+    QList<int> years;
+    for (const QString& value : values) {
+        if (value.isEmpty())
+            columns.noValueColumn = true;
+        else if (const std::optional<QDate> date = parseDate(value))
+            years.append(date->year());
+    }
+    std::sort(years.begin(), years.end());
+    years.erase(std::unique(years.begin(), years.end()), years.end());
+    if (columns.noValueColumn) {
+        columns.values.append(QString());
+        columns.labels.append(noValueLabel());
+    }
+    for (const int year : years) {
+        columns.values.append(QString::number(year));
+        columns.labels.append(QString::number(year));
+    }
+    return columns;
+}
+
 qsizetype columnOf(const CrosstabColumns& columns, const QString& value) {
+    if (columns.years) {
+        if (value.isEmpty())
+            return columns.noValueColumn ? 0 : -1;
+        const std::optional<QDate> date = parseDate(value);
+        return date ? columns.values.indexOf(QString::number(date->year())) : -1;
+    }
     if (!columns.ranges) {
         for (qsizetype i = 0; i < columns.values.size(); ++i) {
             if (compareValues(columns.type, columns.values[i], value) == 0)

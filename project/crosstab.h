@@ -20,6 +20,8 @@ struct CrosstabColumns {
     QList<double> cuts;
     bool ranges = false;
     bool noValueColumn = false;
+    // Columns by a date's year: `values` holds the years, a date falls in its year's column.
+    bool years = false;
 };
 
 // The label of the column of documents without a value.
@@ -34,6 +36,15 @@ CrosstabColumns valueColumns(VariableType type, const QStringList& values);
 // "A – < B", ..., ">= last"; a value equal to a cut belongs to the range above it), after a
 // "(no value)" column when one of `values` is empty. No cuts give one range of every number.
 CrosstabColumns rangeColumns(const QList<double>& cuts, const QStringList& values);
+
+// The cut points that split the numbers of `values` into quartiles: the 25th, 50th and 75th
+// percentiles (interpolated between neighbours as R's default does), each once; none when no
+// value is a number.
+QList<double> quartileCuts(const QStringList& values);
+
+// One column per year of the dates of `values`, in order, after a "(no value)" column when
+// one of them is empty; a value that is no date stands in no column.
+CrosstabColumns yearColumns(const QStringList& values);
 
 // The column a document with `value` stands in, or -1 for none (a value no column holds, or,
 // for ranges, one that is no number).

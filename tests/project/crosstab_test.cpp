@@ -147,3 +147,23 @@ TEST(Crosstab, RangesPutAValueAtACutInTheRangeAbove) {
     EXPECT_EQ(table.documents, 1);
     EXPECT_EQ(table.total, (CrosstabCell{1, 1}));
 }
+
+TEST(Crosstab, QuartilesAndYears) {
+    // 1..8: the quartiles lie between neighbours (2.75, 4.5, 6.25); words are no numbers.
+    const QStringList eight = {u"8"_s, u"1"_s, u"2"_s, u"3"_s,   u"4"_s,
+                               u"5"_s, u"6"_s, u"7"_s, u"n/a"_s, u""_s};
+    EXPECT_EQ(quartileCuts(eight), QList<double>({2.75, 4.5, 6.25}));
+    // Values all alike give one cut, not three equal ones that would make empty ranges.
+    EXPECT_EQ(quartileCuts({u"5"_s, u"5"_s, u"5"_s}), QList<double>({5}));
+    EXPECT_TRUE(quartileCuts({u"none"_s}).isEmpty());
+
+    const QStringList dates = {u"2021-12-31"_s, u"2020-01-01"_s, u""_s, u"2021-01-01"_s,
+                               u"31.12.2021"_s};
+    const CrosstabColumns years = yearColumns(dates);
+    EXPECT_EQ(years.labels, QStringList({u"(no value)"_s, u"2020"_s, u"2021"_s}));
+    EXPECT_EQ(columnOf(years, u"2021-12-31"_s), 2);
+    EXPECT_EQ(columnOf(years, u"2020-06-15"_s), 1);
+    EXPECT_EQ(columnOf(years, u""_s), 0);
+    EXPECT_EQ(columnOf(years, u"31.12.2021"_s), -1);
+    EXPECT_EQ(columnOf(years, u"2019-01-01"_s), -1);
+}
